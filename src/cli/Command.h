@@ -1,0 +1,35 @@
+#pragma once
+// Subcommands of `klq`. Each feature registers its own from a file of its own:
+//   static klq::cli::Registration reg{"lookup", "KEY [--program-dir DIR]", &runLookup};
+// A command gets the arguments after its name and returns the exit code. Output goes to
+// std::cout unchanged (every line ended by LF); errors go to std::cerr with exit code 2.
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace klq::cli {
+
+using Args = std::vector<std::string>;
+using Handler = std::function<int(const Args&)>;
+
+struct Registration {
+  Registration(std::string name, std::string usage, Handler handler);
+};
+
+// The folder of the running `klq` executable.
+std::string executableDir();
+
+// Removes "--flag" from args; true when it was there.
+bool takeFlag(Args& args, const std::string& flag);
+// Removes "--option VALUE" from args and returns VALUE (or `fallback` when absent).
+// Returns false when the option is given without a value.
+bool takeOption(Args& args, const std::string& option, std::string& value);
+
+// The program folder for commands that take --program-dir DIR: DIR made absolute
+// without a trailing '/', or klq's own folder.
+std::string programDir(Args& args);
+
+// Prints "klq: message" on standard error and returns 2.
+int fail(const std::string& message);
+
+}  // namespace klq::cli

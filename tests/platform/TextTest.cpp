@@ -1,0 +1,52 @@
+#include "platform/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace klq;
+
+TEST(Text, SplitLinesTable) {
+  struct Case {
+    std::string in;
+    std::vector<std::string> out;
+  } cases[] = {
+      {"", {}},
+      {"a", {"a"}},
+      {"a\r\n", {"a"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\nb\rc", {"a", "b", "c"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\n", {""}},
+      {"a\n\rb", {"a", "", "b"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(splitLines(c.in), c.out) << c.in;
+}
+
+TEST(Text, UnescapeTurnsBackslashPairsIntoLineBreaks) {
+  EXPECT_EQ(unescape("a\\\\b"), "a\r\nb");
+  EXPECT_EQ(unescape("a\\b"), "a\\b");
+  EXPECT_EQ(unescape("\\\\\\"), "\r\n\\");
+  EXPECT_EQ(unescape("\\\\\\\\"), "\r\n\r\n");
+}
+
+TEST(Text, CompareIgnoreCaseFoldsAsciiOnly) {
+  EXPECT_EQ(compareIgnoreCase("ABC", "abc"), 0);
+  EXPECT_LT(compareIgnoreCase("a", "B"), 0);
+  EXPECT_LT(compareIgnoreCase("ab", "abc"), 0);
+  // '_' (0x5F) sorts after capitals folded to small letters? No: after folding,
+  // "a" is 0x61 and '_' is 0x5F, so '_' comes first.
+  EXPECT_LT(compareIgnoreCase("_", "A"), 0);
+  EXPECT_FALSE(equalsIgnoreCase("\xC4", "\xE4"));
+}
+
+TEST(Text, ParseInt32) {
+  int v = 0;
+  EXPECT_TRUE(parseInt32("-12", v));
+  EXPECT_EQ(v, -12);
+  EXPECT_TRUE(parseInt32("+7", v));
+  EXPECT_EQ(v, 7);
+  EXPECT_TRUE(parseInt32("2147483647", v));
+  EXPECT_TRUE(parseInt32("-2147483648", v));
+  EXPECT_EQ(v, -2147483648LL);
+  for (const char* bad : {"", "-", "1a", " 1", "2147483648", "1.0"})
+    EXPECT_FALSE(parseInt32(bad, v)) << bad;
+}
