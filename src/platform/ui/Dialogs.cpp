@@ -1,0 +1,110 @@
+#include "platform/ui/Dialogs.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace klq::ui {
+namespace {
+MessageService g_realMessages;
+MessageService* g_messages = nullptr;
+FileDialogService g_realDialogs;
+FileDialogService* g_dialogs = nullptr;
+}  // namespace
+
+MsgAnswer MessageService::show(QWidget* parent, const QString& text, const QString& title,
+                               MsgIcon icon, MsgButtons buttons) {
+  QMessageBox box(parent);
+  box.setText(text);
+  box.setWindowTitle(title);
+  switch (icon) {
+    case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Error: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+  }
+  switch (buttons) {
+    case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MsgButtons::YesNoCancel:
+      box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+      break;
+  }
+  switch (box.exec()) {
+    case QMessageBox::Ok: return MsgAnswer::Ok;
+    case QMessageBox::Yes: return MsgAnswer::Yes;
+    case QMessageBox::No: return MsgAnswer::No;
+    default: return MsgAnswer::Cancel;
+  }
+}
+
+MessageService& MessageService::current() { return g_messages ? *g_messages : g_realMessages; }
+void MessageService::install(MessageService* service) { g_messages = service; }
+
+MsgAnswer message(QWidget* parent, const QString& text, const QString& title, MsgIcon icon,
+                  MsgButtons buttons) {
+  return MessageService::current().show(parent, text, title, icon, buttons);
+}
+
+QString FileDialogService::openFile(QWidget* parent, const QString& title, const QString& dir,
+                                    const QString& filter, QString* selectedFilter) {
+  return QFileDialog::getOpenFileName(parent, title, dir, filter, selectedFilter);
+}
+QStringList FileDialogService::openFiles(QWidget* parent, const QString& title, const QString& dir,
+                                         const QString& filter) {
+  return QFileDialog::getOpenFileNames(parent, title, dir, filter);
+}
+QString FileDialogService::saveFile(QWidget* parent, const QString& title, const QString& path,
+                                    const QString& filter, QString* selectedFilter) {
+  return QFileDialog::getSaveFileName(parent, title, path, filter, selectedFilter);
+}
+QString FileDialogService::folder(QWidget* parent, const QString& title, const QString& dir) {
+  return QFileDialog::getExistingDirectory(parent, title, dir);
+}
+FileDialogService& FileDialogService::current() { return g_dialogs ? *g_dialogs : g_realDialogs; }
+void FileDialogService::install(FileDialogService* service) { g_dialogs = service; }
+
+MsgAnswer ScriptedMessages::show(QWidget*, const QString& text, const QString& title,
+                                 MsgIcon icon, MsgButtons buttons) {
+  shown.push_back({text, title, icon, buttons});
+  if (answers.empty()) return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
+  MsgAnswer a = answers.front();
+  answers.pop_front();
+  return a;
+}
+
+QString ScriptedFileDialogs::next(const QString& title, const QString& dir, QString* selectedFilter) {
+  asked.push_back(title);
+  askedDirs.push_back(dir);
+  if (selectedFilter && !answerFilters.empty()) {
+    *selectedFilter = answerFilters.front();
+    answerFilters.pop_front();
+  }
+  if (answers.empty()) return {};
+  QString a = answers.front();
+  answers.pop_front();
+  return a;
+}
+QString ScriptedFileDialogs::openFile(QWidget*, const QString& title, const QString& dir,
+                                      const QString&, QString* selectedFilter) {
+  return next(title, dir, selectedFilter);
+}
+QStringList ScriptedFileDialogs::openFiles(QWidget*, const QString& title, const QString& dir,
+                                           const QString&) {
+  asked.push_back(title);
+  askedDirs.push_back(dir);
+  if (multiAnswers.empty()) return {};
+  QStringList a = multiAnswers.front();
+  multiAnswers.pop_front();
+  return a;
+}
+QString ScriptedFileDialogs::saveFile(QWidget*, const QString& title, const QString& path,
+                                      const QString&, QString* selectedFilter) {
+  return next(title, path, selectedFilter);
+}
+QString ScriptedFileDialogs::folder(QWidget*, const QString& title, const QString& dir) {
+  return next(title, dir, nullptr);
+}
+
+}  // namespace klq::ui
