@@ -1,0 +1,100 @@
+#include "app/TPWForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+QPointer<TPWForm> g_instance;
+// Painting on every step would slow long loops down; a pass every few milliseconds
+// keeps the window alive and the step text current.
+constexpr qint64 kEventPassMs = 15;
+}  // namespace
+
+TPWForm& TPWForm::instance(QWidget* mainWindow) {
+  if (!g_instance) {
+    g_instance = new TPWForm(mainWindow);
+    // Lives until the application goes, as the other top-level windows do.
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, g_instance.data(), &QObject::deleteLater);
+  } else if (mainWindow) {
+    g_instance->mainWindow_ = mainWindow;
+  }
+  return *g_instance;
+}
+
+TPWForm::TPWForm(QWidget* mainWindow)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowStaysOnTopHint),
+      mainWindow_(mainWindow) {
+  setObjectName("TPWForm");
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
+  layout->setSpacing(4);
+  title_ = new QLabel(this);
+  title_->setObjectName("Label1");
+  title_->setAlignment(Qt::AlignCenter);
+  QFont bold = title_->font();
+  bold.setBold(true);
+  title_->setFont(bold);
+  bar_ = new QProgressBar(this);
+  bar_->setObjectName("ProgressBar1");
+  bar_->setRange(0, 100);
+  bar_->setValue(0);
+  bar_->setTextVisible(false);
+  bar_->setAccessibleName(tr("Progress"));
+  step_ = new QLabel(this);
+  step_->setObjectName("Label2");
+  step_->setAlignment(Qt::AlignCenter);
+  layout->addWidget(title_);
+  layout->addWidget(bar_);
+  layout->addWidget(step_);
+  setFixedWidth(300);
+  setFixedHeight(sizeHint().height());
+  sinceEvents_.start();
+}
+
+void TPWForm::setTitle(const QString& text) {
+  title_->setText(text);
+  setWindowTitle(text);
+}
+void TPWForm::setBarMinimum(int value) { bar_->setMinimum(value); }
+void TPWForm::setBarMaximum(int value) { bar_->setMaximum(value); }
+void TPWForm::setBarPosition(int value) { bar_->setValue(value); }
+void TPWForm::stepIt() {
+  if (bar_->value() < bar_->maximum()) bar_->setValue(bar_->value() + 1);
+}
+
+void TPWForm::setStepText(const QString& text) {
+  step_->setText(text);
+  letEventsRun();
+}
+
+void TPWForm::letEventsRun() {
+  if (sinceEvents_.elapsed() < kEventPassMs) return;
+  QCoreApplication::processEvents();
+  sinceEvents_.restart();
+}
+
+void TPWForm::showCentred() {
+  QRect host;
+  if (mainWindow_)
+    host = mainWindow_->frameGeometry();
+  else if (QScreen* screen = QGuiApplication::primaryScreen())
+    host = screen->availableGeometry();
+  if (host.isValid()) move(host.center() - QPoint(width() / 2, height() / 2));
+  show();
+  raise();
+  // The first paint must not wait for the throttle.
+  QCoreApplication::processEvents();
+  sinceEvents_.restart();
+}
+
+QString TPWForm::title() const { return title_->text(); }
+QString TPWForm::stepText() const { return step_->text(); }
+int TPWForm::barMinimum() const { return bar_->minimum(); }
+int TPWForm::barMaximum() const { return bar_->maximum(); }
+int TPWForm::barPosition() const { return bar_->value(); }
