@@ -1,0 +1,39 @@
+#pragma once
+// ComposeDescription: the description text of a reference entry, with the picture
+// entries and the related format pages that the links file attaches to its lines.
+#include <string>
+#include <vector>
+
+#include "syntax/ReferenceDatabase.h"
+
+namespace klq::syntax {
+
+struct DescriptionOptions {
+  bool withPictures = true;    // refresh pictures and format links (the panel), or not (search)
+  bool illustrating = true;    // setting "Illustrating"
+  bool formatLinking = false;  // setting "FormatLinking"
+  bool searchRunning = false;  // format links are not collected while a search runs
+};
+
+struct Description {
+  // Escaped text (the caller applies unescape before showing it), ending with
+  // "\r\n<Description>: " + numbers + ".".
+  std::string text;
+  // ImageEntries: the picture entries in order (empty unless withPictures).
+  std::vector<std::string> imageEntries;
+  // Items of the format-links menu (empty unless withPictures).
+  std::vector<FormatMenuItem> formatLinks;
+};
+
+// `key` is the entry key ("Trigger12", "Format7_5", ...); "_Description" is appended.
+Description composeDescription(const ReferenceDatabase& db, const std::string& key,
+                               const DescriptionOptions& options);
+
+// How a picture entry is to be shown.
+struct PictureSource {
+  enum Type { ArchivePcx, ArchiveDef, GameFile, ProgramFile } type = ProgramFile;
+  std::string rest;  // the entry without its prefix ("[LODPCX]"/"[LODDEF]"/"[TALVENDIR]")
+};
+PictureSource classifyPicture(const std::string& entry);
+
+}  // namespace klq::syntax

@@ -1,0 +1,382 @@
+#include "syntax/SyntaxLoader.h"
+
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+namespace klq::syntax {
+namespace {
+
+// A flag count beyond this cannot be shown or used and would only exhaust memory, so
+// it is handled like a count that is not a number.
+constexpr int kMaxFlags = 100000;
+
+const char* const kKindFlagsStatus[kKindCount] = {"Triggers flags... ", "Receivers flags... ",
+                                                  "Instructions flags... "};
+const char* const kKindFlagsLog[kKindCount] = {" >> Loading triggers flags...",
+                                               " >> Loading receivers flags...",
+                                               " >> Loading instructions flags..."};
+
+// The "Items" and "Captions" sections of InsList.INI: key -> value, first occurrence
+// winning, section and key names compared ignoring case, blanks around both trimmed.
+struct InsListFile {
+  std::unordered_map<std::string, std::string> items, captions;
+};
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+InsListFile readInsList(const std::string& path) {
+  InsListFile file;
+  std::vector<std::string> lines;
+  if (!SyntaxLoader::readLines(path, lines)) return file;
+  std::unordered_map<std::string, std::string>* section = nullptr;
+  for (const std::string& raw : lines) {
+    std::string_view line = trimBlanks(raw);
+    if (line.empty() || line.front() == ';') continue;
+    if (line.front() == '[') {
+      size_t close = line.find(']');
+      std::string name = lowerAscii(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+      section = name == "items" ? &file.items : name == "captions" ? &file.captions : nullptr;
+      continue;
+    }
+    size_t eq = line.find('=');
+    if (!section || eq == std::string_view::npos) continue;
+    section->try_emplace(lowerAscii(trimBlanks(line.substr(0, eq))), std::string(trimBlanks(line.substr(eq + 1))));
+  }
+  return file;
+}
+
+}  // namespace
+
+std::vector<InsertListEntry> buildInsertList(const ReferenceDatabase& db,
+                                             const std::string& programDir) {
+  std::vector<InsertListEntry> list;
+  list.push_back({db.beginWord, db.beginWord + "\tBegining of the scrypt"});
+
+  std::vector<std::string> ins = splitLines(unescape(db.value("InsListIns")));
+  std::vector<std::string> caps = splitLines(unescape(db.value("InsListCap")));
+  for (size_t i = 0; i < ins.size(); ++i)
+    list.push_back({ins[i], ins[i] + "\t" + (i < caps.size() ? caps[i] : std::string())});
+
+  InsListFile file = readInsList(programDir + "/InsList.INI");
+  for (size_t n = 0;; ++n) {
+    const std::string key = std::to_string(n);
+    auto item = file.items.find(key);
+    auto caption = file.captions.find(key);
+    std::string text = item == file.items.end() ? std::string() : item->second;
+    std::string cap = caption == file.captions.end() ? std::string() : caption->second;
+    if (text.empty() && cap.empty()) break;
+    std::string shown = text.size() > 13 ? text.substr(0, 10) + "..." : text;
+    list.push_back({text, shown + "\t" + cap});
+  }
+  return list;
+}
+
+SyntaxLoader::SyntaxLoader(ReferenceDatabase& db, std::string programDir, LoadSink& sink,
+                           LoaderTexts texts)
+    : db_(db), programDir_(std::move(programDir)), sink_(sink), texts_(std::move(texts)) {}
+
+std::string SyntaxLoader::syntaxPath(const std::string& name) const {
+  return programDir_ + "/SYNTAX/" + toSlashes(name);
+}
+
+bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines) {
+  lines.clear();
+  std::optional<std::string> data = readFile(resolveCase(path));
+  if (!data) return false;
+  size_t nul = data->find('\0');
+  if (nul != std::string::npos) data->resize(nul);
+  lines = splitLines(*data);
+  return true;
+}
+
+void SyntaxLoader::warn(const std::string& rest) {
+  ++db_.warningCount;
+  sink_.logLine(" WARNING (" + std::to_string(db_.warningCount) + rest);
+}
+
+void SyntaxLoader::error(const std::string& rest) {
+  ++db_.errorCount;
+  sink_.logLine(" ERROR (" + std::to_string(db_.errorCount) + rest);
+}
+
+int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool clear, bool verbose) {
+  std::vector<std::string>& lines = db_.lists[static_cast<size_t>(list)];
+  if (clear) lines.clear();
+  sink_.status(prefix + "... ");
+  sink_.processEvents();
+
+  for (const char* suffix : {"_1stItemForCommonOptions", "_1stItemForFlags"}) {
+    std::string key = prefix + suffix;
+    if (!isDigitsOnly(db_.value(key))) db_.setValue(key, "0");
+  }
+
+  std::string h = db_.value(prefix + "_HintList");
+  if (verbose) {
+    if (h.empty())
+      warn(")>> Parameter <" + prefix + "_HintList> is empty.");
+    else
+      sink_.logLine(" >> Parameter <" + prefix + "_HintList> = \"" + h + "\".");
+  }
+
+  int result = 0;
+  std::vector<std::string> fileLines;
+  // An absent name would point at the SYNTAX folder itself, which is no list file.
+  if (!h.empty() && readLines(syntaxPath(h), fileLines)) {
+    result = static_cast<int>(fileLines.size());
+    lines.insert(lines.end(), std::make_move_iterator(fileLines.begin()),
+                 std::make_move_iterator(fileLines.end()));
+    if (verbose)
+      sink_.logLine(" OK >> " + std::to_string(result) + " lines loaded in <" + listName(list) + ">.");
+  } else if (!h.empty() && verbose) {
+    error(")>> File \"" + syntaxPath(h) + "\" not found.");
+  }
+  sink_.listChanged(list, lines);
+  sink_.headingText(list, texts_.countLabel + " " + std::to_string(lines.size()));
+  return result;
+}
+
+void SyntaxLoader::rebuildInsertList() {
+  db_.insertList = buildInsertList(db_, programDir_);
+  sink_.insertListChanged();
+}
+
+void SyntaxLoader::loadSyntax(bool sort, bool fast) {
+  ReferenceDatabase& db = db_;
+  // 1. Reset.
+  db.warningCount = 0;
+  db.errorCount = 0;
+  db.syntaxValues.setFileOrderMode();
+  db.rememberedSelection.fill(-1);
+  db.ownOptionCount.fill(0);
+  db.descriptionLines.clear();
+  db.linkLines.clear();
+  for (auto& f : db.flagLines) f.clear();
+  sink_.resetPictureArea();
+
+  sink_.section(" Loading:");
+  sink_.status("KLQ.CFG file... ");
+
+  int items[kKindCount] = {0, 0, 0};
+  int formatsLoaded = 0;
+  long formatLines = 0;
+  const std::string cfgPath = programDir_ + "/SYNTAX/KLQ.CFG";
+  std::vector<std::string> cfg;
+
+  if (!readLines(cfgPath, cfg)) {
+    // The previous SyntaxValues and lists stay; only steps 14 and 15 run.
+    ++db.errorCount;
+    sink_.logLine(" GLOBAL ERROR >> File \"" + cfgPath + "\" not found.");
+    sink_.errorBox(formatTemplate(texts_.fileNotFound, cfgPath) + "\n" + texts_.restart);
+  } else {
+    // 4. The configuration.
+    sink_.logLine(" >> KLQ syntax loading...");
+    db.syntaxValues.assign(std::move(cfg));
+    db.aboutVersion = db.value("Version");
+    db.aboutDate = db.value("DateOfRelease");
+    db.aboutLanguage = db.value("Language");
+    sink_.aboutRows(db.aboutVersion, db.aboutDate, db.aboutLanguage);
+    sink_.logLine(" OK >> " + std::to_string(db.syntaxValues.size()) + " lines loaded in <KLQ>.");
+
+    // 5. Modes.
+    sink_.logLine(fast ? " >> Settings: Fast mode." : " >> Settings: Full mode.");
+    sink_.logLine(sort ? " >> Settings: Sort mode on." : " >> Settings: Sort mode off.");
+
+    // 6. Information keys.
+    sink_.status("Information... ");
+    struct Info {
+      const char* key;
+      const char* log;
+      const char* suffix;
+    };
+    static const Info infos[] = {{"Version", " >> KLQ Version: ", ""},
+                                 {"Language", " >> KLQ Language: ", ""},
+                                 {"DateOfRelease", " >> Date of KLQ.CFG release: ", ""},
+                                 {"Comment", " >> KLQ comment: \"", "\""}};
+    for (const Info& info : infos) {
+      std::string v = db.value(info.key);
+      if (!v.empty()) {
+        sink_.logLine(info.log + v + info.suffix);
+        continue;
+      }
+      std::string rest = std::string(")>> \"") + info.key + "\" parameter not found!";
+      if (std::strcmp(info.key, "Language") == 0) {
+        // This one line has always been written without the leading blank.
+        ++db.warningCount;
+        sink_.logLine("WARNING (" + std::to_string(db.warningCount) + rest);
+      } else {
+        warn(rest);
+      }
+      db.setValue(info.key, "Unknown");
+    }
+
+    // 7. Begin word.
+    sink_.status("\"BegWord\" parameter... ");
+    std::string k = db.value("BegWord");
+    if (k.empty()) {
+      warn(")>> \"BegWord\" parameter is empty. Was use defoult value=\"Instruction0\".");
+      db.setValue("BegWord", "Instruction0");
+      k = "Instruction0";
+    }
+    db.beginWord = db.value(k);
+    if (db.beginWord.empty()) {
+      warn(")>> \"" + k +
+           "\" parameter is empty. Was use defoult value for beginning of KLQ-script = \"XJQE\".");
+      db.beginWord = kDefaultBeginWord;
+    }
+
+    // 8. Descriptions.
+    sink_.status("KLQ descriptions... ");
+    std::string d = db.value("Descriptions");
+    sink_.logLine(" >> Parameter <Descriptions> = \"" + d + "\".");
+    if (!d.empty()) {
+      readLines(syntaxPath(d), db.descriptionLines);
+      sink_.logLine(" OK >> " + std::to_string(db.descriptionLines.size()) +
+                    " lines loaded in <KLQDescriptions>.");
+    }
+    if (db.descriptionLines.empty())
+      warn(")>> \"Descriptions\" parameter is empty. File \"" + syntaxPath(d) +
+           "\" is empty or not found.");
+
+    // 9. Fast insert list.
+    sink_.status("\"InsertList\" parameters... ");
+    rebuildInsertList();
+
+    if (fast) {
+      sink_.beep();
+    } else {
+      // 11.1 Links.
+      sink_.logLine(" ==========");
+      sink_.status("KLQ links... ");
+      std::string l = db.value("Links");
+      sink_.logLine(" >> Parameter <Links> = \"" + l + "\".");
+      if (!l.empty()) {
+        std::vector<std::string> links;
+        readLines(syntaxPath(l), links);
+        db.linkLines.assign(std::move(links));
+        sink_.logLine(" OK >> " + std::to_string(db.linkLines.size()) + " lines loaded in <KLQLinks>.");
+      }
+      if (db.linkLines.empty())
+        warn(")>> \"Images\" parameter is empty. File \"" + syntaxPath(l) +
+             "\" is empty or not found.");
+
+      // 11.2 Flags.
+      for (int kind = 0; kind < kKindCount; ++kind) {
+        const std::string word = kindWord(static_cast<Kind>(kind));
+        sink_.status(kKindFlagsStatus[kind]);
+        sink_.logLine(kKindFlagsLog[kind]);
+        const std::string key = word + "_NumFlags";
+        std::string v = db.value(key);
+        int n = 0;
+        if (!parseInt32(v, n) || (!v.empty() && v[0] == '+') || n > kMaxFlags) {
+          warn(")>> Parameter \"" + key + "\": \"" + v + "\" found, but digit expected (line #" +
+               std::to_string(db.syntaxValues.indexOf(key)) + "). Was use defoult value=\"1000\".");
+          n = 1000;
+        }
+        auto& flags = db.flagLines[static_cast<size_t>(kind)];
+        if (n > 0) flags.reserve(static_cast<size_t>(n));
+        for (int j = 1; j <= n; ++j) flags.push_back("  Flag " + std::to_string(j));
+        sink_.logLine(" OK >> " + std::to_string(n) + " lines loaded.");
+      }
+
+      // 11.3 Item lists and their options.
+      for (int kind = 0; kind < kKindCount; ++kind) {
+        const Kind kd = static_cast<Kind>(kind);
+        const std::string word = kindWord(kd);
+        items[kind] = fillSyntaxList(word, itemList(kd), true, true);
+        sink_.captionText(itemList(kd), db.value(word + "_Caption"));
+
+        const std::string optKey = word + "_IsOptions";
+        std::string ov = db.value(optKey);
+        std::string up = upperAscii(ov);
+        bool on = false;
+        if (up == "YES") {
+          on = true;
+        } else if (!ov.empty() && up != "NO") {
+          warn(")>> Parameter \"" + optKey + "\": \"" + ov +
+               "\" found, but \"YES\" or \"NO\" expected (line #" +
+               std::to_string(db.syntaxValues.indexOf(optKey)) + "). Was use defoult value=\"NO\".");
+          db.setValue(optKey, "NO");
+        }
+        db.optionsVisible[static_cast<size_t>(kind)] = on;
+        sink_.optionsVisible(kd, on);
+        if (on) {
+          const size_t count = db.lists[static_cast<size_t>(itemList(kd))].size();
+          for (size_t n = 0; n < count; ++n)
+            fillSyntaxList(word + std::to_string(n) + "_Option", optionsList(kd), true, true);
+          fillSyntaxList(word + "_CommonOption", optionsList(kd), true, true);
+          std::string caption = db.value(word + "_CommonOption_Caption");
+          if (caption.empty()) caption = db.value(word + "_Option_Caption");
+          sink_.captionText(optionsList(kd), caption);
+        }
+      }
+
+      // 11.4 Formats.
+      for (int f = 1; f <= kFormatCount; ++f) {
+        const std::string prefix = "Format" + std::to_string(f);
+        int n = fillSyntaxList(prefix, formatList(f), true, true);
+        db.formatPageVisible[static_cast<size_t>(f - 1)] = n > 0;
+        if (n > 0) {
+          ++formatsLoaded;
+          formatLines += n;
+          sink_.captionText(formatList(f), db.value(prefix + "_Caption"));
+        } else {
+          db.formatTabText[static_cast<size_t>(f - 1)].clear();
+          sink_.formatPage(f, false, "");
+        }
+      }
+    }
+
+    // 13. Sorting.
+    if (sort) {
+      sink_.logLine(" >> KLQ syntax sorting...");
+      sink_.section(" Operation:");
+      sink_.status("KLQ syntax sorting... ");
+      sink_.processEvents();
+      db.syntaxValues.sort();
+      db.linkLines.sort();
+      sink_.logLine(" OK >> Sorting done.");
+    }
+  }
+
+  // 14. Format pages and the format menu.
+  db.formatMenu.clear();
+  sink_.clearFormatMenu();
+  for (int p = 0; p < kFormatCount; ++p) {
+    if (!db.formatPageVisible[static_cast<size_t>(p)]) continue;
+    const int f = p + 1;
+    const std::string nameKey = "Format" + std::to_string(f) + "_Name";
+    std::string name = db.value(nameKey);
+    std::string caption = db.value("Format" + std::to_string(f) + "_Caption");
+    if (name.empty()) {
+      warn(")>> Parameter \"" + nameKey + "\" not found. Was use defoult value=\"" + nameKey + "\".");
+      db.setValue(nameKey, nameKey);
+      name = std::to_string(f);
+    }
+    db.formatTabText[static_cast<size_t>(p)] = "[" + name + "]";
+    sink_.formatPage(f, true, db.formatTabText[static_cast<size_t>(p)]);
+    FormatMenuItem item{"[" + name + "] - " + " {" + caption + "}", p};
+    db.formatMenu.push_back(item);
+    sink_.addFormatMenuItem(item);
+  }
+
+  // 15. Summary.
+  sink_.logLine(" >> DONE");
+  sink_.logLine(" ==========");
+  sink_.logLine(" Triggers: " + std::to_string(items[0]) + ";");
+  sink_.logLine(" Receivers: " + std::to_string(items[1]) + ";");
+  sink_.logLine(" Instructions: " + std::to_string(items[2]) + ";");
+  sink_.logLine(" Formats: " + std::to_string(formatsLoaded) + " (Total: " +
+                std::to_string(formatLines) + ").");
+  sink_.logLine(" Errors: " + std::to_string(db.errorCount) +
+                ", Warnings: " + std::to_string(db.warningCount));
+}
+
+}  // namespace klq::syntax

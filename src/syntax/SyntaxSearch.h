@@ -1,0 +1,28 @@
+#pragma once
+// The syntax search: every reference entry whose KLQ text starts with the selection,
+// each with its description, as the comment panel's text.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "syntax/ReferenceDatabase.h"
+
+namespace klq::syntax {
+
+struct SearchResult {
+  // The comment panel's text: appended pieces joined by CR LF (no final line break);
+  // texts are already unescaped.
+  std::string text;
+  int count = 0;         // number of results listed
+  bool stopped = false;  // ended by the stop request
+};
+
+// True when `name` (text before the first '=') is a candidate of the search.
+bool isSearchCandidate(std::string_view name);
+
+// `keepGoing` runs after every line of SyntaxValues (the window lets events run there)
+// and returns false to stop the search; may be empty.
+SearchResult syntaxSearch(const ReferenceDatabase& db, std::string_view selection,
+                          const std::function<bool()>& keepGoing = {});
+
+}  // namespace klq::syntax
