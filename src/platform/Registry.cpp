@@ -1,0 +1,569 @@
+#include "platform/Registry.h"
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <mutex>
+#include <set>
+#include <utility>
+
+namespace klq {
+
+namespace {
+
+const char kHeader[] = "Windows Registry Editor Version 5.00";
+const char kOldHeader[] = "REGEDIT4";
+
+const char* const kRoots[] = {"HKEY_LOCAL_MACHINE", "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER",
+                              "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> components(std::string_view path) {
+  std::vector<std::string_view> out;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    std::size_t j = path.find('\\', i);
+    if (j == std::string_view::npos) j = path.size();
+    if (j > i) out.push_back(path.substr(i, j - i));
+    i = j + 1;
+  }
+  return out;
+}
+
+// Lower-case comparison form of a path.
+std::string pathKey(std::string_view path) { return lowerAscii(normalizeRegistryPath(path)); }
+
+// Folded key is `parent` or lies below it: "a\b" is below "a".
+bool isBelow(const std::string& key, const std::string& parent) {
+  return key.size() > parent.size() && key.compare(0, parent.size(), parent) == 0 &&
+         key[parent.size()] == '\\';
+}
+
+std::string quote(std::string_view s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\\' || c == '"') out += '\\';
+    out += c;
+  }
+  out += '"';
+  return out;
+}
+
+// Reads a quoted string starting at s[i] == '"'; i ends after the closing quote.
+bool readQuoted(std::string_view s, std::size_t& i, std::string& out) {
+  if (i >= s.size() || s[i] != '"') return false;
+  ++i;
+  out.clear();
+  while (i < s.size()) {
+    char c = s[i++];
+    if (c == '"') return true;
+    if (c == '\\' && i < s.size() && (s[i] == '\\' || s[i] == '"')) c = s[i++];
+    out += c;
+  }
+  return false;
+}
+
+bool parseHex32(std::string_view s, std::uint32_t& out) {
+  if (s.empty() || s.size() > 8) return false;
+  std::uint32_t v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * 16 + static_cast<std::uint32_t>(d);
+  }
+  out = v;
+  return true;
+}
+
+// UTF-16LE text whose characters all fit one byte becomes 8-bit text; other text
+// stays as it is (and then fails to parse).
+std::string fromUtf16IfMarked(std::string_view text) {
+  if (text.size() < 2 || static_cast<unsigned char>(text[0]) != 0xFF ||
+      static_cast<unsigned char>(text[1]) != 0xFE || text.size() % 2 != 0) {
+    return std::string(text);
+  }
+  std::string out;
+  out.reserve(text.size() / 2);
+  for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
+    if (text[i + 1] != 0) return std::string(text);
+    out += text[i];
+  }
+  return out;
+}
+
+std::string timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  gmtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+bool makeFolders(const std::string& dir) {
+  if (dir.empty() || isDirectory(dir)) return true;
+  if (!makeFolders(dirName(dir))) return false;
+  return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+// Files already reported as damaged in this process: each is reported once.
+std::mutex reportedMutex;
+std::set<std::string> reported;
+
+void report(const std::string& file, const std::string& message) {
+  std::lock_guard<std::mutex> guard(reportedMutex);
+  if (reported.insert(file).second) std::cerr << "klq-se: " << message << '\n';
+}
+
+// Renames a damaged file aside; returns the new name ("" when the rename failed).
+std::string moveAside(const std::string& file) {
+  std::string base = file + ".damaged-" + timestamp();
+  std::string target = base;
+  for (int n = 1; pathExists(target); ++n) target = base + "-" + std::to_string(n);
+  if (::rename(file.c_str(), target.c_str()) != 0) return {};
+  return target;
+}
+
+enum class ReadState { Missing, Ok, Damaged, Unreadable };
+
+ReadState readRegistry(const std::string& file, RegistryData& data, std::string* why) {
+  data.keys.clear();
+  std::string error;
+  std::optional<std::string> bytes = readFile(file, &error);
+  if (!bytes) {
+    if (!pathExists(file)) return ReadState::Missing;
+    if (why) *why = error;
+    return ReadState::Unreadable;
+  }
+  if (!parseRegistryText(*bytes, data, why)) return ReadState::Damaged;
+  return ReadState::Ok;
+}
+
+// An exclusive lock on "<file>.lock", held for the object's life.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& file) {
+    fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        ::close(fd_);
+        fd_ = -1;
+        return;
+      }
+    }
+  }
+  ~FileLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Under the lock: moves a damaged file aside (when it still is damaged) and reports it.
+void setDamagedFileAside(const std::string& file, const std::string& why) {
+  if (!makeFolders(dirName(file))) return;
+  FileLock lock(file);
+  if (!lock.held()) return;
+  RegistryData again;
+  std::string why2;
+  if (readRegistry(file, again, &why2) != ReadState::Damaged) return;  // replaced meanwhile
+  std::string aside = moveAside(file);
+  if (aside.empty()) {
+    report(file, "the settings file " + file + " is damaged (" + why +
+                     "); it is left as it is and default settings are used");
+  } else {
+    report(file, "the settings file " + file + " is damaged (" + why + "); it was kept as " +
+                     aside + " and default settings are used");
+  }
+}
+
+}  // namespace
+
+std::string normalizeRegistryPath(std::string_view path) {
+  std::vector<std::string_view> parts = components(trimBlanks(path));
+  if (parts.empty()) return {};
+  std::string out;
+  bool rooted = false;
+  for (const char* root : kRoots) {
+    if (equalsIgnoreCase(parts.front(), root)) {
+      out = root;
+      rooted = true;
+      break;
+    }
+  }
+  if (!rooted) out = kRoots[0];
+  for (std::size_t i = rooted ? 1 : 0; i < parts.size(); ++i) {
+    out += '\\';
+    out += parts[i];
+  }
+  return out;
+}
+
+// ---- RegistryData ----
+
+const RegistryKey* RegistryData::findKey(std::string_view path) const {
+  std::string k = pathKey(path);
+  for (const RegistryKey& key : keys) {
+    if (pathKey(key.path) == k) return &key;
+  }
+  return nullptr;
+}
+
+RegistryKey* RegistryData::findKey(std::string_view path) {
+  return const_cast<RegistryKey*>(std::as_const(*this).findKey(path));
+}
+
+bool RegistryData::keyExists(std::string_view path) const {
+  std::string k = pathKey(path);
+  if (k.empty()) return false;
+  for (const RegistryKey& key : keys) {
+    std::string other = pathKey(key.path);
+    if (other == k || isBelow(other, k)) return true;
+  }
+  return false;
+}
+
+const RegistryValue* RegistryData::findValue(std::string_view path, std::string_view name) const {
+  const RegistryKey* key = findKey(path);
+  if (!key) return nullptr;
+  for (const RegistryValue& v : key->values) {
+    if (v.type != RegistryValue::Type::Comment && equalsIgnoreCase(v.name, name)) return &v;
+  }
+  return nullptr;
+}
+
+std::vector<std::string> RegistryData::subkeys(std::string_view path) const {
+  std::vector<std::string> out;
+  std::string k = pathKey(path);
+  if (k.empty()) return out;
+  std::set<std::string> seen;
+  for (const RegistryKey& key : keys) {
+    std::string norm = normalizeRegistryPath(key.path);
+    if (!isBelow(lowerAscii(norm), k)) continue;
+    std::string_view rest = std::string_view(norm).substr(k.size() + 1);
+    std::string child(rest.substr(0, rest.find('\\')));
+    if (seen.insert(lowerAscii(child)).second) out.push_back(child);
+  }
+  return out;
+}
+
+RegistryKey& RegistryData::createKey(std::string_view path) {
+  if (RegistryKey* key = findKey(path)) return *key;
+  keys.push_back(RegistryKey{normalizeRegistryPath(path), {}});
+  return keys.back();
+}
+
+namespace {
+
+bool setInKey(RegistryKey& key, RegistryValue value) {
+  for (RegistryValue& v : key.values) {
+    if (v.type == RegistryValue::Type::Comment || !equalsIgnoreCase(v.name, value.name)) continue;
+    if (v.type == value.type && v.text == value.text && v.dword == value.dword && v.raw == value.raw) {
+      return false;
+    }
+    value.name = v.name;  // keep the stored spelling
+    v = std::move(value);
+    return true;
+  }
+  key.values.push_back(std::move(value));
+  return true;
+}
+
+}  // namespace
+
+bool RegistryData::setValue(std::string_view path, RegistryValue value) {
+  return setInKey(createKey(path), std::move(value));
+}
+
+bool RegistryData::deleteValue(std::string_view path, std::string_view name) {
+  RegistryKey* key = findKey(path);
+  if (!key) return false;
+  return std::erase_if(key->values, [&](const RegistryValue& v) {
+           return v.type != RegistryValue::Type::Comment && equalsIgnoreCase(v.name, name);
+         }) > 0;
+}
+
+bool RegistryData::deleteKey(std::string_view path) {
+  std::string k = pathKey(path);
+  if (k.empty()) return false;
+  return std::erase_if(keys, [&](const RegistryKey& key) {
+           std::string other = pathKey(key.path);
+           return other == k || isBelow(other, k);
+         }) > 0;
+}
+
+std::string RegistryData::toText() const {
+  std::string out = std::string(kHeader) + "\r\n";
+  for (const RegistryKey& key : keys) {
+    out += "\r\n[" + key.path + "]\r\n";
+    for (const RegistryValue& v : key.values) {
+      switch (v.type) {
+        case RegistryValue::Type::Comment:
+          out += v.raw;
+          break;
+        case RegistryValue::Type::String:
+          out += (v.name.empty() ? std::string("@") : quote(v.name)) + "=" + quote(v.text);
+          break;
+        case RegistryValue::Type::Dword: {
+          char buf[16];
+          std::snprintf(buf, sizeof buf, "%08x", v.dword);
+          out += (v.name.empty() ? std::string("@") : quote(v.name)) + "=dword:" + buf;
+          break;
+        }
+        case RegistryValue::Type::Other:
+          out += v.raw;
+          break;
+      }
+      out += "\r\n";
+    }
+  }
+  return out;
+}
+
+bool parseRegistryText(std::string_view input, RegistryData& out, std::string* error) {
+  out.keys.clear();
+  std::string text = fromUtf16IfMarked(input);
+  std::string_view body = text;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+  std::vector<std::string> lines = splitLines(body);
+
+  auto fail = [&](std::size_t lineNo, const std::string& why) {
+    out.keys.clear();
+    if (error) *error = "line " + std::to_string(lineNo + 1) + ": " + why;
+    return false;
+  };
+
+  std::size_t i = 0;
+  while (i < lines.size() && trimBlanks(lines[i]).empty()) ++i;
+  if (i == lines.size()) return true;  // an empty file is an empty registry
+  std::string_view head = trimBlanks(lines[i]);
+  if (head != kHeader && head != kOldHeader) {
+    return fail(i, "the first line is not \"" + std::string(kHeader) + "\"");
+  }
+
+  RegistryKey* current = nullptr;
+  bool skipping = false;  // inside a "[-key]" section
+  for (++i; i < lines.size(); ++i) {
+    std::string_view line = trimBlanks(lines[i]);
+    if (line.empty()) continue;
+    if (line.front() == ';') {
+      if (current && !skipping) {
+        current->values.push_back(RegistryValue{RegistryValue::Type::Comment, {}, {}, 0, lines[i]});
+      }
+      continue;
+    }
+    if (line.front() == '[') {
+      if (line.back() != ']') return fail(i, "a key line does not end with \"]\"");
+      std::string_view path = line.substr(1, line.size() - 2);
+      bool remove = !path.empty() && path.front() == '-';
+      if (remove) path.remove_prefix(1);
+      std::vector<std::string_view> parts = components(path);
+      bool rooted = false;
+      for (const char* root : kRoots) rooted = rooted || (!parts.empty() && equalsIgnoreCase(parts[0], root));
+      if (!rooted) return fail(i, "the key does not begin with a registry root");
+      if (remove) {
+        out.deleteKey(path);
+        current = nullptr;
+        skipping = true;
+      } else {
+        current = &out.createKey(path);
+        skipping = false;
+      }
+      continue;
+    }
+    if (!current && !skipping) return fail(i, "a value stands before the first key");
+
+    RegistryValue value;
+    std::size_t p = 0;
+    if (line.front() == '@') {
+      p = 1;
+    } else if (!readQuoted(line, p, value.name)) {
+      return fail(i, "the value name is not quoted");
+    }
+    while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+    if (p >= line.size() || line[p] != '=') return fail(i, "\"=\" is missing after the value name");
+    std::string_view data = trimBlanks(line.substr(p + 1));
+    if (data == "-") {
+      if (current && !skipping) out.deleteValue(current->path, value.name);
+      continue;
+    }
+    if (!data.empty() && data.front() == '"') {
+      std::size_t q = 0;
+      if (!readQuoted(data, q, value.text) || q != data.size()) {
+        return fail(i, "the string value is not closed by a quote");
+      }
+      value.type = RegistryValue::Type::String;
+    } else if (data.size() > 6 && equalsIgnoreCase(data.substr(0, 6), "dword:")) {
+      if (!parseHex32(data.substr(6), value.dword)) return fail(i, "the dword value is not 1 to 8 hex digits");
+      value.type = RegistryValue::Type::Dword;
+    } else if (data.size() >= 4 && equalsIgnoreCase(data.substr(0, 3), "hex")) {
+      // Binary and other typed values: kept as they stand, continuation lines included.
+      value.type = RegistryValue::Type::Other;
+      value.raw = lines[i];
+      while (!trimBlanks(lines[i]).empty() && trimBlanks(lines[i]).back() == '\\' &&
+             i + 1 < lines.size()) {
+        ++i;
+        value.raw += "\r\n" + lines[i];
+      }
+    } else {
+      return fail(i, "the value is neither a string, a dword nor hex data");
+    }
+    // A name given twice: the later line wins, as when the file is imported.
+    if (current && !skipping) setInKey(*current, std::move(value));
+  }
+  return true;
+}
+
+// ---- Registry ----
+
+Registry::Registry(std::string file) : file_(file.empty() ? defaultPath() : std::move(file)) {}
+
+std::string Registry::defaultPath() {
+  const char* xdg = std::getenv("XDG_CONFIG_HOME");
+  std::string base;
+  if (xdg && *xdg == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : ".") + "/.config";
+  }
+  return joinPath(joinPath(base, "klq-se"), "registry.reg");
+}
+
+RegistryData Registry::load() const {
+  RegistryData data;
+  std::string why;
+  if (readRegistry(file_, data, &why) == ReadState::Damaged) {
+    setDamagedFileAside(file_, why);
+    data.keys.clear();
+  }
+  return data;
+}
+
+template <class Change>
+bool Registry::modify(Change&& change) {
+  if (!makeFolders(dirName(file_))) return false;
+  FileLock lock(file_);
+  if (!lock.held()) return false;
+  RegistryData data;
+  std::string why;
+  switch (readRegistry(file_, data, &why)) {
+    case ReadState::Missing:
+    case ReadState::Ok:
+      break;
+    case ReadState::Unreadable:
+      return false;  // never replace what could not be read
+    case ReadState::Damaged: {
+      std::string aside = moveAside(file_);
+      if (aside.empty()) return false;
+      report(file_, "the settings file " + file_ + " is damaged (" + why + "); it was kept as " +
+                        aside + " and default settings are used");
+      data.keys.clear();
+      break;
+    }
+  }
+  if (!change(data)) return true;  // nothing to change
+  return writeFileAtomic(file_, data.toText());
+}
+
+bool Registry::keyExists(std::string_view path) const { return load().keyExists(path); }
+
+bool Registry::openKey(std::string_view path, bool create) {
+  if (normalizeRegistryPath(path).empty()) return false;
+  if (keyExists(path)) return true;
+  if (!create) return false;
+  modify([&](RegistryData& d) {
+    if (d.keyExists(path)) return false;
+    d.createKey(path);
+    return true;
+  });
+  return keyExists(path);
+}
+
+std::vector<std::string> Registry::subkeys(std::string_view path) const {
+  return load().subkeys(path);
+}
+
+bool Registry::valueExists(std::string_view path, std::string_view name) const {
+  return load().findValue(path, name) != nullptr;
+}
+
+std::optional<std::string> Registry::readString(std::string_view path, std::string_view name) const {
+  RegistryData d = load();
+  const RegistryValue* v = d.findValue(path, name);
+  if (!v || v->type != RegistryValue::Type::String) return std::nullopt;
+  return v->text;
+}
+
+std::optional<std::int32_t> Registry::readInt32(std::string_view path, std::string_view name) const {
+  RegistryData d = load();
+  const RegistryValue* v = d.findValue(path, name);
+  if (!v || v->type != RegistryValue::Type::Dword) return std::nullopt;
+  return static_cast<std::int32_t>(v->dword);
+}
+
+std::optional<bool> Registry::readBool(std::string_view path, std::string_view name) const {
+  std::optional<std::int32_t> v = readInt32(path, name);
+  if (!v) return std::nullopt;
+  return *v != 0;
+}
+
+bool Registry::writeString(std::string_view path, std::string_view name, std::string_view value) {
+  // A line break cannot stand inside a string line of the file.
+  if (normalizeRegistryPath(path).empty() || value.find_first_of("\r\n") != std::string_view::npos ||
+      name.find_first_of("\r\n") != std::string_view::npos) {
+    return false;
+  }
+  RegistryValue v;
+  v.type = RegistryValue::Type::String;
+  v.name = std::string(name);
+  v.text = std::string(value);
+  return modify([&](RegistryData& d) { return d.setValue(path, v); });
+}
+
+bool Registry::writeInt32(std::string_view path, std::string_view name, std::int32_t value) {
+  if (normalizeRegistryPath(path).empty() || name.find_first_of("\r\n") != std::string_view::npos) {
+    return false;
+  }
+  RegistryValue v;
+  v.type = RegistryValue::Type::Dword;
+  v.name = std::string(name);
+  v.dword = static_cast<std::uint32_t>(value);
+  return modify([&](RegistryData& d) { return d.setValue(path, v); });
+}
+
+bool Registry::writeBool(std::string_view path, std::string_view name, bool value) {
+  return writeInt32(path, name, value ? 1 : 0);
+}
+
+bool Registry::deleteValue(std::string_view path, std::string_view name) {
+  return modify([&](RegistryData& d) { return d.deleteValue(path, name); });
+}
+
+bool Registry::deleteKey(std::string_view path) {
+  return modify([&](RegistryData& d) { return d.deleteKey(path); });
+}
+
+}  // namespace klq

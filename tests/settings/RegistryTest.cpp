@@ -1,0 +1,287 @@
+#include "platform/Registry.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/Files.h"
+#include "support/TempDir.h"
+
+using klq::Registry;
+using klq::RegistryData;
+
+namespace {
+
+const char kS[] = "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings";
+
+std::vector<std::string> damagedCopies(const std::string& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    if (name.find(".damaged-") != std::string::npos) out.push_back(e.path().string());
+  }
+  return out;
+}
+
+TEST(Registry, ValuesRoundTripThroughTheFile) {
+  klq::test::TempDir dir;
+  Registry reg(dir.file("cfg/klq-se/registry.reg"));
+  EXPECT_FALSE(reg.keyExists(kS));
+  ASSERT_TRUE(reg.writeString(kS, "LastWorkDir", "C:\\Games\\\"quoted\"\\"));
+  ASSERT_TRUE(reg.writeInt32(kS, "StartNum", -5));
+  ASSERT_TRUE(reg.writeInt32(kS, "Max", 2147483647));
+  ASSERT_TRUE(reg.writeBool(kS, "OpenLastFile", true));
+  ASSERT_TRUE(reg.writeString(kS, "", "default value"));
+
+  Registry other(reg.file());
+  EXPECT_EQ(other.readString(kS, "lastworkdir"), "C:\\Games\\\"quoted\"\\");
+  EXPECT_EQ(other.readInt32(kS, "STARTNUM"), -5);
+  EXPECT_EQ(other.readInt32(kS, "Max"), 2147483647);
+  EXPECT_EQ(other.readBool(kS, "OpenLastFile"), true);
+  EXPECT_EQ(other.readString("hkey_local_machine\\software\\oakrest\\vaelcrown iii\\3.5\\"
+                             "klq script editor\\v01\\settings\\", ""),
+            "default value");
+  // A value of another type reads as absent, but it exists.
+  EXPECT_EQ(other.readInt32(kS, "LastWorkDir"), std::nullopt);
+  EXPECT_EQ(other.readString(kS, "StartNum"), std::nullopt);
+  EXPECT_TRUE(other.valueExists(kS, "StartNum"));
+  EXPECT_FALSE(other.valueExists(kS, "Nothing"));
+
+  const std::string text = dir.read("cfg/klq-se/registry.reg");
+  EXPECT_EQ(text.rfind("Windows Registry Editor Version 5.00\r\n", 0), 0u);
+  EXPECT_NE(text.find("[HKEY_LOCAL_MACHINE\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script "
+                      "Editor\\v01\\Settings]\r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("\"LastWorkDir\"=\"C:\\\\Games\\\\\\\"quoted\\\"\\\\\"\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\"StartNum\"=dword:fffffffb\r\n"), std::string::npos);
+  EXPECT_NE(text.find("@=\"default value\""), std::string::npos);
+}
+
+TEST(Registry, KeysExistAsSectionsOrParentsOfSections) {
+  klq::test::TempDir dir;
+  std::string file = dir.write("registry.reg",
+                               "Windows Registry Editor Version 5.00\r\n\r\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brightfold\\KLQ_SE\\v01]\r\n"
+                               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brightfold\\Other\\Deep]\r\n"
+                               "[HKEY_CLASSES_ROOT\\.KLQ]\r\n@=\"KLQ Script\"\r\n");
+  Registry reg(file);
+  EXPECT_TRUE(reg.keyExists("\\SOFTWARE\\Brightfold\\KLQ_SE\\v01"));
+  EXPECT_TRUE(reg.keyExists("\\software\\brightfold\\klq_se"));
+  EXPECT_TRUE(reg.keyExists("HKEY_CLASSES_ROOT\\.klq"));
+  EXPECT_FALSE(reg.keyExists("\\SOFTWARE\\Brightfold\\KLQ"));  // a prefix, not a parent
+  EXPECT_FALSE(reg.keyExists("\\.KLQ"));                         // other root
+  EXPECT_EQ(reg.subkeys("\\SOFTWARE\\BRIGHTFOLD"), (std::vector<std::string>{"KLQ_SE", "Other"}));
+
+  EXPECT_FALSE(reg.openKey("\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", false));
+  EXPECT_FALSE(reg.keyExists("\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5"));
+  EXPECT_TRUE(reg.openKey("\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", true));
+  EXPECT_TRUE(Registry(file).keyExists("\\SOFTWARE\\Oakrest"));
+  EXPECT_FALSE(reg.openKey("", true));
+
+  EXPECT_TRUE(reg.deleteKey("\\SOFTWARE\\Brightfold"));
+  EXPECT_FALSE(reg.keyExists("\\SOFTWARE\\Brightfold\\KLQ_SE\\v01"));
+  EXPECT_TRUE(reg.keyExists("HKEY_CLASSES_ROOT\\.KLQ"));
+}
+
+TEST(Registry, WritesKeepImportedLinesTheyDoNotTouch) {
+  klq::test::TempDir dir;
+  const std::string imported =
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5]\n"
+      "; exported from the game machine\n"
+      "\"AppPath\"=\"C:\\\\Games\\\\Vael3\\\\\"\n"
+      "\"Blob\"=hex:01,02,\\\n  03,04\n";
+  std::string file = dir.write("registry.reg", imported);
+  Registry reg(file);
+  ASSERT_TRUE(reg.writeString("\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", "New", "x"));
+  const std::string text = dir.read("registry.reg");
+  EXPECT_NE(text.find("; exported from the game machine\r\n"), std::string::npos);
+  EXPECT_NE(text.find("\"Blob\"=hex:01,02,\\\r\n  03,04\r\n"), std::string::npos);
+  EXPECT_EQ(reg.readString("\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", "AppPath"), "C:\\Games\\Vael3\\");
+  EXPECT_EQ(reg.readString("\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", "Blob"), std::nullopt);
+  EXPECT_TRUE(reg.valueExists("\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", "blob"));
+}
+
+TEST(Registry, DeletesValues) {
+  klq::test::TempDir dir;
+  Registry reg(dir.file("registry.reg"));
+  reg.writeInt32(kS, "A", 1);
+  reg.writeInt32(kS, "B", 2);
+  EXPECT_TRUE(reg.deleteValue(kS, "a"));
+  EXPECT_FALSE(reg.valueExists(kS, "A"));
+  EXPECT_EQ(reg.readInt32(kS, "B"), 2);
+  EXPECT_TRUE(reg.keyExists(kS));  // the key stays, empty or not
+}
+
+TEST(Registry, RefusesStringsThatWouldBreakTheFile) {
+  klq::test::TempDir dir;
+  Registry reg(dir.file("registry.reg"));
+  reg.writeString(kS, "A", "kept");
+  EXPECT_FALSE(reg.writeString(kS, "A", "two\r\n[HKEY_LOCAL_MACHINE\\X]"));
+  EXPECT_FALSE(reg.writeString(kS, "B\n", "v"));
+  EXPECT_EQ(reg.readString(kS, "A"), "kept");
+  EXPECT_FALSE(reg.keyExists("\\X"));
+}
+
+struct ParseCase {
+  const char* name;
+  const char* text;
+  bool ok;
+};
+
+class RegistryParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(RegistryParse, AcceptsOnlyTheFileForm) {
+  RegistryData data;
+  std::string error;
+  EXPECT_EQ(klq::parseRegistryText(GetParam().text, data, &error), GetParam().ok) << error;
+  if (!GetParam().ok) {
+    EXPECT_TRUE(data.keys.empty());
+    EXPECT_NE(error.find("line "), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistryParse,
+    testing::Values(
+        ParseCase{"empty", "", true},
+        ParseCase{"header_only", "Windows Registry Editor Version 5.00\n", true},
+        ParseCase{"old_header", "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\A]\n\"x\"=dword:1\n", true},
+        ParseCase{"utf8_bom", "\xEF\xBB\xBFWindows Registry Editor Version 5.00\n", true},
+        ParseCase{"no_header", "[HKEY_LOCAL_MACHINE\\A]\n", false},
+        ParseCase{"garbage", "\x7f" "ELF\x02\x01", false},
+        ParseCase{"value_before_key", "Windows Registry Editor Version 5.00\n\"a\"=\"b\"\n", false},
+        ParseCase{"unrooted_key", "Windows Registry Editor Version 5.00\n[SOFTWARE\\A]\n", false},
+        ParseCase{"open_key_line", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A\n", false},
+        ParseCase{"unclosed_string", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=\"b\n", false},
+        ParseCase{"text_after_string", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=\"b\"x\n", false},
+        ParseCase{"long_dword", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=dword:123456789\n", false},
+        ParseCase{"bad_dword", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\n\"a\"=dword:xyz\n", false},
+        ParseCase{"unquoted_name", "Windows Registry Editor Version 5.00\n[HKEY_LOCAL_MACHINE\\A]\na=\"b\"\n", false},
+        ParseCase{"deletions", "Windows Registry Editor Version 5.00\n[-HKEY_LOCAL_MACHINE\\A]\n\"a\"=\"b\"\n"
+                               "[HKEY_LOCAL_MACHINE\\B]\n\"a\"=-\n", true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Registry, ReadsUtf16FileThatFitsOneByte) {
+  std::string wide = "\xFF\xFE";
+  for (char c : std::string("Windows Registry Editor Version 5.00\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"n\"=\"\xe9\"\r\n")) {
+    wide += c;
+    wide += '\0';
+  }
+  RegistryData data;
+  ASSERT_TRUE(klq::parseRegistryText(wide, data));
+  ASSERT_NE(data.findValue("\\A", "n"), nullptr);
+  EXPECT_EQ(data.findValue("\\A", "n")->text, "\xe9");
+}
+
+TEST(Registry, LaterDuplicateValueWins) {
+  RegistryData data;
+  ASSERT_TRUE(klq::parseRegistryText("REGEDIT4\n[HKEY_LOCAL_MACHINE\\A]\n\"n\"=\"1\"\n\"N\"=\"2\"\n"
+                                     "[HKEY_LOCAL_MACHINE\\a]\n\"x\"=dword:2\n",
+                                     data));
+  EXPECT_EQ(data.findValue("\\A", "n")->text, "2");
+  EXPECT_EQ(data.findValue("\\A", "x")->dword, 2u);
+  EXPECT_EQ(data.keys.size(), 1u);
+}
+
+TEST(Registry, DamagedFileIsKeptAsideAndDefaultsApply) {
+  klq::test::TempDir dir;
+  const std::string damaged = "this is not a registry file\n\"StartNum\"=dword:00000009\n";
+  std::string file = dir.write("registry.reg", damaged);
+  Registry reg(file);
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(reg.readInt32(kS, "StartNum"), std::nullopt);
+  EXPECT_FALSE(reg.keyExists(kS));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("damaged"), std::string::npos);
+  EXPECT_NE(err.find("line 1"), std::string::npos);
+
+  std::vector<std::string> copies = damagedCopies(dir.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(*klq::readFile(copies[0]), damaged);
+  EXPECT_FALSE(klq::pathExists(file));
+
+  ASSERT_TRUE(reg.writeInt32(kS, "StartNum", 1));
+  EXPECT_EQ(reg.readInt32(kS, "StartNum"), 1);
+  EXPECT_EQ(damagedCopies(dir.path()).size(), 1u);
+}
+
+TEST(Registry, WriteOverDamagedFileKeepsItAside) {
+  klq::test::TempDir dir;
+  std::string file = dir.write("registry.reg", "garbage");
+  Registry reg(file);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(reg.writeBool(kS, "Illustrating", false));
+  testing::internal::GetCapturedStderr();
+  std::vector<std::string> copies = damagedCopies(dir.path());
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(*klq::readFile(copies[0]), "garbage");
+  EXPECT_EQ(reg.readBool(kS, "Illustrating"), false);
+}
+
+TEST(Registry, UnwritablePlaceFailsQuietlyAndReadsEmpty) {
+  klq::test::TempDir dir;
+  dir.write("plain", "x");
+  Registry reg(dir.file("plain/klq-se/registry.reg"));  // a folder that cannot exist
+  EXPECT_FALSE(reg.writeInt32(kS, "StartNum", 1));
+  EXPECT_FALSE(reg.openKey(kS, true));
+  EXPECT_EQ(reg.readInt32(kS, "StartNum"), std::nullopt);
+
+  std::filesystem::create_directories(dir.file("folder/registry.reg"));
+  Registry onFolder(dir.file("folder/registry.reg"));  // a folder in place of the file
+  EXPECT_FALSE(onFolder.writeInt32(kS, "StartNum", 1));
+  EXPECT_TRUE(klq::isDirectory(dir.file("folder/registry.reg")));
+}
+
+TEST(Registry, TwoObjectsInterleavingWritesKeepEachOthersValues) {
+  klq::test::TempDir dir;
+  Registry a(dir.file("registry.reg"));
+  Registry b(dir.file("registry.reg"));
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(a.writeInt32(kS, "A" + std::to_string(i), i));
+    ASSERT_TRUE(b.writeString("\\SOFTWARE\\Brightfold\\KLQ_SE", "B" + std::to_string(i), std::to_string(i)));
+  }
+  Registry c(dir.file("registry.reg"));
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_EQ(c.readInt32(kS, "A" + std::to_string(i)), i);
+    EXPECT_EQ(c.readString("\\SOFTWARE\\Brightfold\\KLQ_SE", "B" + std::to_string(i)), std::to_string(i));
+  }
+}
+
+TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
+  klq::test::TempDir dir;
+  const std::string file = dir.file("registry.reg");
+  constexpr int kEach = 60;
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  const std::string who = child == 0 ? "child" : "parent";
+  Registry reg(file);
+  bool ok = true;
+  for (int i = 0; i < kEach; ++i) ok = reg.writeInt32(kS, who + std::to_string(i), i) && ok;
+  if (child == 0) ::_exit(ok ? 0 : 1);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(ok);
+  RegistryData data = reg.load();
+  for (int i = 0; i < kEach; ++i) {
+    EXPECT_NE(data.findValue(kS, "child" + std::to_string(i)), nullptr) << i;
+    EXPECT_NE(data.findValue(kS, "parent" + std::to_string(i)), nullptr) << i;
+  }
+}
+
+TEST(Registry, DefaultPathFollowsXdgConfigHome) {
+  std::string saved = std::getenv("XDG_CONFIG_HOME") ? std::getenv("XDG_CONFIG_HOME") : "";
+  ::setenv("XDG_CONFIG_HOME", "/tmp/cfg", 1);
+  EXPECT_EQ(Registry::defaultPath(), "/tmp/cfg/klq-se/registry.reg");
+  ::unsetenv("XDG_CONFIG_HOME");
+  ::setenv("HOME", ::getenv("HOME") ? ::getenv("HOME") : "/root", 1);
+  EXPECT_EQ(Registry::defaultPath(), std::string(::getenv("HOME")) + "/.config/klq-se/registry.reg");
+  if (!saved.empty()) ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+}
+
+}  // namespace
