@@ -1,0 +1,479 @@
+#include "editor/ui/ScriptEditor.h"
+
+#include "editor/CodePage.h"
+#include "platform/Text.h"
+
+#include <Qsci/qscilexer.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace klq::ui {
+
+using Sci = QsciScintillaBase;
+
+// Line numbers left of the text, drawn here because the component's own line-number
+// margin cannot show leading zeros.
+class ScriptEditorGutter : public QWidget {
+ public:
+  explicit ScriptEditorGutter(ScriptEditor* editor) : QWidget(editor), editor_(editor) {
+    QFont f(QStringLiteral("Courier"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(11);
+    setFont(f);
+    setObjectName(QStringLiteral("EditorGutter"));
+    updateWidth();
+  }
+  void updateWidth() {
+    const int digits = editor_->gutterDigits();
+    if (digits == digits_) return;
+    digits_ = digits;
+    setFixedWidth(4 + fontMetrics().horizontalAdvance(QString(digits, QLatin1Char('0'))) + 4);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Button));
+    QsciScintilla* sci = editor_->component();
+    const int lineHeight = int(sci->SendScintilla(Sci::SCI_TEXTHEIGHT, 0UL));
+    if (lineHeight <= 0) return;
+    const int first = int(sci->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
+    const int total = std::max(1, int(sci->SendScintilla(Sci::SCI_GETLINECOUNT)));
+    const int top = sci->viewport()->mapTo(this, QPoint(0, 0)).y();
+    p.setPen(palette().color(QPalette::ButtonText));
+    for (int i = 0, y = top; y < height() && first + i < total; ++i, y += lineHeight)
+      p.drawText(QRect(0, y, width() - 4, lineHeight), Qt::AlignRight | Qt::AlignVCenter,
+                 editor_->gutterText(first + i + 1));
+  }
+
+ private:
+  ScriptEditor* editor_;
+  int digits_ = 0;
+};
+
+ScriptEditor::ScriptEditor(QWidget* parent)
+    : QWidget(parent), sci_(new QsciScintilla(this)), gutter_(nullptr),
+      codePage_(&klq::CodePage::standard()) {
+  setObjectName(QStringLiteral("SynEdit1"));
+  setAccessibleName(tr("Script editor"));
+  sci_->setObjectName(QStringLiteral("SynEdit1Text"));
+  sci_->setAccessibleName(tr("Script text"));
+  setFocusProxy(sci_);
+
+  sci_->setUtf8(true);
+  sci_->setEolMode(QsciScintilla::EolWindows);
+  sci_->setEolVisibility(false);
+  send(Sci::SCI_ALLOCATELINECHARACTERINDEX, Sci::SC_LINECHARACTERINDEX_UTF32);
+
+  QFont font(QStringLiteral("Courier"));
+  font.setStyleHint(QFont::Monospace);
+  font.setPixelSize(15);
+  sci_->setFont(font);
+
+  // The gutter is ours; the component's margins stay empty.
+  sci_->setMarginWidth(0, 0);
+  sci_->setMarginWidth(1, 0);
+  sci_->setMarginWidth(2, 0);
+
+  sci_->setAutoIndent(true);
+  sci_->setTabWidth(1);
+  sci_->setIndentationsUseTabs(false);
+  send(Sci::SCI_SETVIRTUALSPACEOPTIONS, Sci::SCVS_RECTANGULARSELECTION | Sci::SCVS_USERACCESSIBLE);
+  // Insert caret a bar, overwrite caret a block.
+  send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_LINE | 0x10 /* overstrike block */);
+  sci_->setEdgeMode(QsciScintilla::EdgeLine);
+  sci_->setEdgeColumn(80);
+  sci_->setEdgeColor(QColor(192, 192, 192));
+  sci_->setWrapMode(QsciScintilla::WrapNone);
+  sci_->setFolding(QsciScintilla::NoFoldStyle);
+  send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT |
+                                     Sci::SC_PERFORMED_USER | Sci::SC_PERFORMED_UNDO |
+                                     Sci::SC_PERFORMED_REDO | Sci::SC_LASTSTEPINUNDOREDO |
+                                     Sci::SC_STARTACTION);
+
+  gutter_ = new ScriptEditorGutter(this);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(gutter_);
+  layout->addWidget(sci_, 1);
+
+  connect(sci_, &QsciScintilla::textChanged, this, &ScriptEditor::textChanged);
+  connect(sci_, &QsciScintilla::cursorPositionChanged, this, [this] { emit caretMoved(); });
+  connect(sci_, &QsciScintilla::selectionChanged, this, [this] { emit caretMoved(); });
+  connect(sci_, &QsciScintilla::linesChanged, this, [this] {
+    gutter_->updateWidth();
+    gutter_->update();
+  });
+  connect(sci_, &Sci::SCN_UPDATEUI, gutter_, [this](int) { gutter_->update(); });
+  connect(sci_, &Sci::SCN_MODIFIED, this, &ScriptEditor::onModified);
+  sci_->installEventFilter(this);
+  sci_->viewport()->installEventFilter(this);
+}
+
+ScriptEditor::~ScriptEditor() = default;
+
+long ScriptEditor::send(unsigned int msg, unsigned long w, long l) const {
+  return sci_->SendScintilla(msg, w, l);
+}
+
+void ScriptEditor::setCodePage(const klq::CodePage& page) { codePage_ = &page; }
+
+std::string ScriptEditor::toUtf8(std::string_view bytes) const { return codePage_->toUtf8(bytes); }
+
+std::string ScriptEditor::fromUtf8Lossy(std::string_view utf8) const {
+  std::string out;
+  if (codePage_->fromUtf8(utf8, out)) return out;
+  out.clear();
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const size_t start = i;
+    klq::decodeUtf8(utf8, i);
+    std::string piece;
+    if (codePage_->fromUtf8(utf8.substr(start, i - start), piece))
+      out += piece;
+    else
+      out += '?';
+  }
+  return out;
+}
+
+// --- document -------------------------------------------------------------------------
+
+int ScriptEditor::lineCount() const {
+  if (send(Sci::SCI_GETLENGTH) == 0) return 0;
+  return int(send(Sci::SCI_GETLINECOUNT));
+}
+
+long ScriptEditor::lineStartPos(int number) const {
+  return send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(number - 1));
+}
+
+long ScriptEditor::lineEndPos(int number) const {
+  return send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(number - 1));
+}
+
+std::string ScriptEditor::line(int number) const {
+  if (number < 1 || number > lineCount()) return {};
+  const long start = lineStartPos(number);
+  const long len = lineEndPos(number) - start;
+  if (len <= 0) return {};
+  const char* p = reinterpret_cast<const char*>(
+      send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), len));
+  return fromUtf8Lossy(std::string_view(p, static_cast<size_t>(len)));
+}
+
+std::vector<std::string> ScriptEditor::lines() const {
+  return klq::splitLines(text());
+}
+
+std::string ScriptEditor::utf8Text() const {
+  const long len = send(Sci::SCI_GETLENGTH);
+  if (len == 0) return {};
+  const char* p = static_cast<const char*>(sci_->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER));
+  return std::string(p, static_cast<size_t>(len));
+}
+
+std::string ScriptEditor::text() const {
+  std::string t = fromUtf8Lossy(utf8Text());
+  if (lineCount() > 0) t += "\r\n";
+  return t;
+}
+
+bool ScriptEditor::textChecked(std::string& out, int* badLine) const {
+  size_t bad = 0;
+  const std::string utf8 = utf8Text();
+  if (!codePage_->fromUtf8(utf8, out, &bad)) {
+    if (badLine) *badLine = int(send(Sci::SCI_LINEFROMPOSITION, bad)) + 1;
+    out.clear();
+    return false;
+  }
+  if (lineCount() > 0) out += "\r\n";
+  return true;
+}
+
+int ScriptEditor::textLength() const {
+  const int n = lineCount();
+  if (n == 0) return 0;
+  return int(send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(n - 1),
+                  Sci::SC_LINECHARACTERINDEX_UTF32) +
+             send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStartPos(n)),
+                  send(Sci::SCI_GETLENGTH))) +
+         2;
+}
+
+static std::string joinForDocument(const std::vector<std::string>& lines, const klq::CodePage& cp) {
+  std::string bytes;
+  size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  bytes.reserve(total);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) bytes += "\r\n";
+    bytes += lines[i];
+  }
+  return cp.toUtf8(bytes);
+}
+
+void ScriptEditor::loadLines(const std::vector<std::string>& lines) {
+  const std::string utf8 = joinForDocument(lines, *codePage_);
+  send(Sci::SCI_SETUNDOCOLLECTION, 0);
+  sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str());
+  send(Sci::SCI_SETUNDOCOLLECTION, 1);
+  send(Sci::SCI_GOTOPOS, 0);
+  clearUndoHistory();
+}
+
+void ScriptEditor::setText(std::string_view text) {
+  const std::string utf8 = joinForDocument(klq::splitLines(text), *codePage_);
+  sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str());
+}
+
+void ScriptEditor::clear() { sci_->SendScintilla(Sci::SCI_CLEARALL); }
+
+void ScriptEditor::insertLine(int number, std::string_view bytes) {
+  const int n = lineCount();
+  number = std::clamp(number, 1, n + 1);
+  std::string utf8 = toUtf8(bytes);
+  long at;
+  if (n == 0) {
+    at = 0;  // the first line of an empty document needs no break
+  } else if (number <= n) {
+    at = lineStartPos(number);
+    utf8 += "\r\n";
+  } else {
+    at = send(Sci::SCI_GETLENGTH);
+    utf8.insert(0, "\r\n");
+  }
+  sci_->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(at), utf8.c_str());
+}
+
+void ScriptEditor::deleteLine(int number) {
+  const int n = lineCount();
+  if (number < 1 || number > n) return;
+  long from, to;
+  if (number < n) {
+    from = lineStartPos(number);
+    to = lineStartPos(number + 1);
+  } else if (n > 1) {
+    from = lineEndPos(n - 1);  // take the break before the last line with it
+    to = send(Sci::SCI_GETLENGTH);
+  } else {
+    from = 0;
+    to = send(Sci::SCI_GETLENGTH);
+  }
+  send(Sci::SCI_DELETERANGE, static_cast<unsigned long>(from), to - from);
+}
+
+void ScriptEditor::replaceLine(int number, std::string_view bytes) {
+  if (number < 1 || number > lineCount()) return;
+  const std::string utf8 = toUtf8(bytes);
+  send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(lineStartPos(number)), lineEndPos(number));
+  sci_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.c_str());
+}
+
+// --- positions --------------------------------------------------------------------------
+
+long ScriptEditor::docPos(int position) const {
+  const long length = send(Sci::SCI_GETLENGTH);
+  const long index = std::max(0, position - 1);
+  const long line = send(Sci::SCI_LINEFROMINDEXPOSITION, static_cast<unsigned long>(index),
+                         Sci::SC_LINECHARACTERINDEX_UTF32);
+  const long lineIndex = send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                              Sci::SC_LINECHARACTERINDEX_UTF32);
+  const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  const long delta = index - lineIndex;
+  if (delta <= 0) return start;
+  const long pos = send(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), delta);
+  if (pos == 0 || pos > length) {
+    // Past the end of the text (the last line's break counts but is not there).
+    return std::min(length, std::max(end, start));
+  }
+  return pos;
+}
+
+int ScriptEditor::specPos(long p) const {
+  const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(p));
+  const long lineIndex = send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
+                              Sci::SC_LINECHARACTERINDEX_UTF32);
+  const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  return int(lineIndex + send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), p)) + 1;
+}
+
+int ScriptEditor::selStart() const { return specPos(send(Sci::SCI_GETSELECTIONSTART)); }
+int ScriptEditor::selEnd() const { return specPos(send(Sci::SCI_GETSELECTIONEND)); }
+bool ScriptEditor::hasSelection() const {
+  return send(Sci::SCI_GETSELECTIONSTART) != send(Sci::SCI_GETSELECTIONEND);
+}
+
+void ScriptEditor::setSelection(int start, int end) {
+  const long a = docPos(start);
+  const long b = docPos(std::max(start, end));
+  send(Sci::SCI_SETSEL, static_cast<unsigned long>(a), b);
+}
+
+std::string ScriptEditor::selectedText() const {
+  const long a = send(Sci::SCI_GETSELECTIONSTART);
+  const long b = send(Sci::SCI_GETSELECTIONEND);
+  if (b <= a) return {};
+  const char* p = reinterpret_cast<const char*>(
+      send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
+  return fromUtf8Lossy(std::string_view(p, static_cast<size_t>(b - a)));
+}
+
+int ScriptEditor::selectedLength() const {
+  return int(send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(send(Sci::SCI_GETSELECTIONSTART)),
+                  send(Sci::SCI_GETSELECTIONEND)));
+}
+
+void ScriptEditor::replaceSelection(std::string_view bytes) {
+  const std::string utf8 = toUtf8(bytes);
+  sci_->SendScintilla(Sci::SCI_REPLACESEL, 0UL, utf8.c_str());
+}
+
+void ScriptEditor::selectAll() { send(Sci::SCI_SELECTALL); }
+
+int ScriptEditor::caretLine() const {
+  return int(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(send(Sci::SCI_GETCURRENTPOS)))) + 1;
+}
+
+int ScriptEditor::caretColumn() const {
+  const long pos = send(Sci::SCI_GETCURRENTPOS);
+  const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+  const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long mainSel = send(Sci::SCI_GETMAINSELECTION);
+  const long virt = send(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, static_cast<unsigned long>(mainSel));
+  return int(send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos) + virt) + 1;
+}
+
+void ScriptEditor::setCaret(int line, int column) {
+  const int n = std::max(1, lineCount());
+  line = std::clamp(line, 1, n);
+  column = std::max(1, column);
+  const long start = lineStartPos(line);
+  const long end = lineEndPos(line);
+  const long chars = send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end);
+  long pos = end;
+  long virt = 0;
+  if (column - 1 <= chars)
+    pos = column == 1 ? start : send(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), column - 1);
+  else
+    virt = column - 1 - chars;
+  send(Sci::SCI_SETEMPTYSELECTION, static_cast<unsigned long>(pos));
+  if (virt > 0) {
+    send(Sci::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0, virt);
+    send(Sci::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0, virt);
+  }
+  send(Sci::SCI_CHOOSECARETX);
+}
+
+int ScriptEditor::topLine() const { return int(send(Sci::SCI_GETFIRSTVISIBLELINE)) + 1; }
+void ScriptEditor::setTopLine(int line) {
+  send(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0, line - 1)));
+}
+void ScriptEditor::ensureCaretVisible() { send(Sci::SCI_SCROLLCARET); }
+
+// --- undo -------------------------------------------------------------------------------
+
+bool ScriptEditor::canUndo() const { return send(Sci::SCI_CANUNDO) != 0; }
+bool ScriptEditor::canRedo() const { return send(Sci::SCI_CANREDO) != 0; }
+void ScriptEditor::undo() { send(Sci::SCI_UNDO); }
+void ScriptEditor::redo() { send(Sci::SCI_REDO); }
+void ScriptEditor::clearUndoHistory() {
+  send(Sci::SCI_EMPTYUNDOBUFFER);
+  undoCount_ = redoCount_ = 0;
+}
+void ScriptEditor::beginCompoundEdit() {
+  if (compoundDepth_++ == 0) send(Sci::SCI_BEGINUNDOACTION);
+}
+void ScriptEditor::endCompoundEdit() {
+  if (compoundDepth_ > 0 && --compoundDepth_ == 0) send(Sci::SCI_ENDUNDOACTION);
+}
+
+void ScriptEditor::onModified(int, int type, const char*, int, int, int, int, int, int, int) {
+  if (!(type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))) return;
+  if (type & Sci::SC_PERFORMED_USER) {
+    if (type & Sci::SC_STARTACTION) {
+      ++undoCount_;
+      redoCount_ = 0;
+    }
+  } else if ((type & Sci::SC_PERFORMED_UNDO) && (type & Sci::SC_LASTSTEPINUNDOREDO)) {
+    undoCount_ = std::max(0, undoCount_ - 1);
+    ++redoCount_;
+  } else if ((type & Sci::SC_PERFORMED_REDO) && (type & Sci::SC_LASTSTEPINUNDOREDO)) {
+    redoCount_ = std::max(0, redoCount_ - 1);
+    ++undoCount_;
+  }
+  if (!canUndo()) undoCount_ = 0;
+  if (!canRedo()) redoCount_ = 0;
+}
+
+// --- clipboard --------------------------------------------------------------------------
+
+void ScriptEditor::cut() { sci_->cut(); }
+void ScriptEditor::copy() { sci_->copy(); }
+void ScriptEditor::paste() { sci_->paste(); }
+bool ScriptEditor::canPaste() const {
+  return send(Sci::SCI_CANPASTE) != 0 && !QApplication::clipboard()->text().isEmpty();
+}
+void ScriptEditor::deleteSelection() { send(Sci::SCI_CLEAR); }
+
+// --- view -------------------------------------------------------------------------------
+
+void ScriptEditor::setLexer(QsciLexer* lexer) {
+  sci_->setLexer(lexer);
+  if (!lexer) {
+    QFont font(QStringLiteral("Courier"));
+    font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(15);
+    sci_->setFont(font);
+  }
+  sci_->setTabWidth(1);
+}
+
+int ScriptEditor::gutterDigits() const {
+  int n = std::max(1, int(send(Sci::SCI_GETLINECOUNT)));
+  int digits = 0;
+  for (; n > 0; n /= 10) ++digits;
+  return std::max(2, digits);
+}
+
+QString ScriptEditor::gutterText(int line) const {
+  return QStringLiteral("%1").arg(line, gutterDigits(), 10, QLatin1Char('0'));
+}
+
+bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* k = static_cast<QKeyEvent*>(event);
+      emit keyDown(k->key(), k->modifiers(), k->text());
+      break;
+    }
+    case QEvent::KeyRelease:
+      emit keyUp(static_cast<QKeyEvent*>(event)->key());
+      break;
+    case QEvent::MouseButtonPress:
+      if (watched == sci_->viewport()) emit mouseDown();
+      break;
+    case QEvent::MouseButtonRelease:
+      if (watched == sci_->viewport()) emit mouseUp();
+      break;
+    case QEvent::FocusIn:
+      if (watched == sci_) emit focusIn();
+      break;
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace klq::ui

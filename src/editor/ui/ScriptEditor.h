@@ -1,0 +1,151 @@
+#pragma once
+// The script editor control. It owns the text component and offers the operations the
+// rest of the program needs in the program's own terms:
+//  - positions count characters from 1 and every line break as two characters;
+//  - line numbers count from 1; an empty document has no lines;
+//  - the text of the document is every line followed by CR LF;
+//  - text going in and out is in the document code page (setting "CodePage").
+// Nothing else in the program talks to the text component directly.
+#include <QWidget>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QsciScintilla;
+class QsciLexer;
+class QKeyEvent;
+
+namespace klq {
+class CodePage;
+}
+
+namespace klq::ui {
+
+class ScriptEditorGutter;
+
+class ScriptEditor : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ScriptEditor(QWidget* parent = nullptr);
+  ~ScriptEditor() override;
+
+  // --- code page -------------------------------------------------------------------
+  void setCodePage(const klq::CodePage& page);
+  const klq::CodePage& codePage() const { return *codePage_; }
+
+  // --- whole document ----------------------------------------------------------------
+  int lineCount() const;
+  // The line's bytes without its line break ("" outside 1..lineCount()). Characters the
+  // code page cannot hold come out as "?"; use textChecked() where that matters.
+  std::string line(int number) const;
+  std::vector<std::string> lines() const;
+  // Every line followed by CR LF ("" for an empty document).
+  std::string text() const;
+  // Like text(), but fails on the first character the code page cannot hold and gives
+  // its line number (from 1).
+  bool textChecked(std::string& out, int* badLine) const;
+  // The document as UTF-8 (lines joined by CR LF, no final break).
+  std::string utf8Text() const;
+  // Length of text() in characters (each line plus two for its break).
+  int textLength() const;
+
+  // Replaces the document with these lines and forgets the undo history (a document
+  // just loaded counts as unchanged).
+  void loadLines(const std::vector<std::string>& lines);
+  // Replaces the document with the lines of `text` (CR, LF or CR LF end a line) as
+  // one undoable edit.
+  void setText(std::string_view text);
+  void clear();  // empty document, undo history kept
+
+  // Line edits (one undoable step each, or part of a begin/endCompoundEdit group).
+  // insertLine puts a line before `number`; lineCount()+1 appends.
+  void insertLine(int number, std::string_view bytes);
+  void deleteLine(int number);
+  void replaceLine(int number, std::string_view bytes);
+
+  // --- selection and caret -------------------------------------------------------------
+  int selStart() const;  // the caret offset when nothing is selected
+  int selEnd() const;
+  bool hasSelection() const;
+  // Selects from start to end (positions; clamped to the text). start == end: caret only.
+  void setSelection(int start, int end);
+  std::string selectedText() const;  // selection in the code page, line breaks CR LF
+  int selectedLength() const;        // in characters, each line break two
+  // Replaces the selection (or inserts at the caret) as one undoable edit; the caret
+  // ends after the inserted text.
+  void replaceSelection(std::string_view bytes);
+  void selectAll();
+
+  int caretLine() const;    // from 1
+  int caretColumn() const;  // from 1; counts virtual space past the line end
+  // Puts the caret (no selection) on line/column; a column past the line end is
+  // reached with virtual space.
+  void setCaret(int line, int column);
+  int topLine() const;  // first visible line, from 1
+  void setTopLine(int line);
+  void ensureCaretVisible();
+
+  // --- undo ---------------------------------------------------------------------------
+  bool canUndo() const;
+  bool canRedo() const;
+  int undoCount() const { return undoCount_; }
+  int redoCount() const { return redoCount_; }
+  void undo();
+  void redo();
+  void clearUndoHistory();
+  // Edits between these two calls undo as one step. Calls nest.
+  void beginCompoundEdit();
+  void endCompoundEdit();
+
+  // --- clipboard and plain editing ------------------------------------------------------
+  void cut();
+  void copy();
+  void paste();
+  bool canPaste() const;
+  void deleteSelection();
+
+  // --- view ---------------------------------------------------------------------------
+  // The colouring of the text; nullptr paints plain text. The editor does not own it.
+  void setLexer(QsciLexer* lexer);
+  // The number of digits the gutter shows (at least two, with leading zeros).
+  int gutterDigits() const;
+  QString gutterText(int line) const;
+
+  // For the few helpers that tie keys to editor commands (key table) only.
+  QsciScintilla* component() const { return sci_; }
+
+ signals:
+  void textChanged();
+  void caretMoved();
+  void keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+  void keyUp(int key);
+  void mouseDown();
+  void mouseUp();
+  void focusIn();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  long docPos(int position) const;      // spec position -> document byte
+  int specPos(long docPosition) const;  // document byte -> spec position
+  long lineStartPos(int number) const;
+  long lineEndPos(int number) const;
+  std::string toUtf8(std::string_view bytes) const;
+  std::string fromUtf8Lossy(std::string_view utf8) const;
+  void onModified(int position, int type, const char*, int length, int linesAdded, int, int, int,
+                  int, int);
+  long send(unsigned int msg, unsigned long w = 0, long l = 0) const;
+
+  QsciScintilla* sci_;
+  ScriptEditorGutter* gutter_;
+  const klq::CodePage* codePage_;
+  int undoCount_ = 0;
+  int redoCount_ = 0;
+  int compoundDepth_ = 0;
+};
+
+}  // namespace klq::ui

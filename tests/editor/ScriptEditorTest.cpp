@@ -1,0 +1,120 @@
+#include "editor/CodePage.h"
+#include "editor/ui/ScriptEditor.h"
+
+#include <gtest/gtest.h>
+
+namespace klq::ui {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TEST(ScriptEditor, LinesAndTextInTheCodePage) {
+  ScriptEditor ed;
+  EXPECT_EQ(ed.lineCount(), 0);
+  EXPECT_EQ(ed.text(), "");
+  EXPECT_EQ(ed.textLength(), 0);
+  ed.loadLines({"XJQE", "caf\xe9 \x80", ""});
+  EXPECT_EQ(ed.lineCount(), 3);
+  EXPECT_EQ(ed.line(2), "caf\xe9 \x80");
+  EXPECT_EQ(ed.text(), "XJQE\r\ncaf\xe9 \x80\r\n\r\n");
+  EXPECT_EQ(ed.lines(), (Lines{"XJQE", "caf\xe9 \x80", ""}));
+  // Characters, not bytes: the two accented letters are one character each.
+  EXPECT_EQ(ed.textLength(), 4 + 2 + 6 + 2 + 0 + 2);
+  EXPECT_FALSE(ed.canUndo());
+}
+
+TEST(ScriptEditor, PositionsCountCharactersAndTwoPerBreak) {
+  ScriptEditor ed;
+  ed.loadLines({"ab", "\xe9x", "kl"});
+  // a=1 b=2 CR=3 LF=4 e'=5 x=6 CR=7 LF=8 k=9
+  ed.setSelection(5, 7);
+  EXPECT_EQ(ed.selStart(), 5);
+  EXPECT_EQ(ed.selEnd(), 7);
+  EXPECT_EQ(ed.selectedText(), "\xe9x");
+  EXPECT_EQ(ed.selectedLength(), 2);
+  ed.setSelection(9, 9);
+  EXPECT_EQ(ed.caretLine(), 3);
+  EXPECT_EQ(ed.caretColumn(), 1);
+  ed.setSelection(1, 100);  // clamped to the end
+  EXPECT_EQ(ed.selectedText(), "ab\r\n\xe9x\r\nkl");
+  ed.setSelection(3, 9);
+  EXPECT_EQ(ed.selectedText(), "\r\n\xe9x\r\n");
+}
+
+TEST(ScriptEditor, CaretPastTheLineEndUsesVirtualSpace) {
+  ScriptEditor ed;
+  ed.loadLines({"abc", "de"});
+  ed.setCaret(2, 6);
+  EXPECT_EQ(ed.caretLine(), 2);
+  EXPECT_EQ(ed.caretColumn(), 6);
+  ed.setCaret(50, 1);
+  EXPECT_EQ(ed.caretLine(), 2);
+}
+
+TEST(ScriptEditor, LineEditsAndOneUndoForACompoundEdit) {
+  ScriptEditor ed;
+  ed.loadLines({"one", "two"});
+  ed.beginCompoundEdit();
+  ed.insertLine(1, "zero");
+  ed.insertLine(4, "three");
+  ed.replaceLine(2, "ONE");
+  ed.deleteLine(3);
+  ed.endCompoundEdit();
+  EXPECT_EQ(ed.lines(), (Lines{"zero", "ONE", "three"}));
+  EXPECT_EQ(ed.undoCount(), 1);
+  ed.undo();
+  EXPECT_EQ(ed.lines(), (Lines{"one", "two"}));
+  EXPECT_EQ(ed.redoCount(), 1);
+  EXPECT_FALSE(ed.canUndo());
+  ed.redo();
+  EXPECT_EQ(ed.lines(), (Lines{"zero", "ONE", "three"}));
+  ed.deleteLine(3);
+  ed.deleteLine(2);
+  ed.deleteLine(1);
+  EXPECT_EQ(ed.lineCount(), 0);
+  EXPECT_EQ(ed.undoCount(), 4);
+  ed.clearUndoHistory();
+  EXPECT_FALSE(ed.canUndo());
+  EXPECT_EQ(ed.undoCount(), 0);
+  ed.insertLine(1, "only");
+  EXPECT_EQ(ed.text(), "only\r\n");
+}
+
+TEST(ScriptEditor, ReplaceSelectionIsOneUndoableEdit) {
+  ScriptEditor ed;
+  ed.loadLines({"hello world"});
+  ed.setSelection(7, 12);
+  ed.replaceSelection("KLQ\r\nline");
+  EXPECT_EQ(ed.lines(), (Lines{"hello KLQ", "line"}));
+  EXPECT_EQ(ed.selStart(), 7 + 9);
+  ed.undo();
+  EXPECT_EQ(ed.lines(), (Lines{"hello world"}));
+}
+
+TEST(ScriptEditor, TextCheckedNamesTheLineWithAnUnwritableCharacter) {
+  ScriptEditor ed;
+  ed.loadLines({"a", "b"});
+  ed.setCodePage(*CodePage::byName("windows-1251"));
+  ed.setSelection(4, 4);
+  ed.replaceSelection("\xc6");  // a Cyrillic letter on line 2
+  ed.setCodePage(CodePage::standard());
+  std::string out;
+  int bad = 0;
+  EXPECT_FALSE(ed.textChecked(out, &bad));
+  EXPECT_EQ(bad, 2);
+  EXPECT_EQ(ed.line(2), "?b");
+  ed.setCodePage(*CodePage::byName("windows-1251"));
+  ASSERT_TRUE(ed.textChecked(out, &bad));
+  EXPECT_EQ(out, "a\r\n\xc6" "b\r\n");
+}
+
+TEST(ScriptEditor, GutterShowsAtLeastTwoDigitsWithLeadingZeros) {
+  ScriptEditor ed;
+  EXPECT_EQ(ed.gutterText(1), "01");
+  ed.loadLines(Lines(120, "x"));
+  EXPECT_EQ(ed.gutterText(7), "007");
+  EXPECT_EQ(ed.gutterText(120), "120");
+}
+
+}  // namespace
+}  // namespace klq::ui
