@@ -1,0 +1,42 @@
+// klq textres FILE: lists the texts between carets inside the instructions of a script.
+#include "cli/Command.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "textres/TextResources.h"
+
+#include <iostream>
+
+namespace {
+
+int runTextres(const klq::cli::Args& args) {
+  if (args.size() != 1) return klq::cli::fail("usage: klq textres FILE");
+  std::string error;
+  auto bytes = klq::readFile(args[0], &error);
+  if (!bytes) return klq::cli::fail("cannot read " + args[0] + ": " + error);
+  // The editor's view of the file: its lines, each followed by CR LF.
+  std::string text = klq::joinLinesCrLf(klq::splitLines(*bytes));
+  auto result = klq::textres::scan(text);
+  std::string out;
+  std::size_t number = 0;
+  for (const auto& e : result.entries) {
+    out += std::to_string(++number);
+    out += '\t';
+    out += std::to_string(e.start);
+    out += '\t';
+    out += std::to_string(e.end);
+    out += '\t';
+    out += klq::textres::escapeForListing(e.text);
+    out += '\n';
+  }
+  std::cout << out;
+  if (result.unpaired) {
+    std::cout.flush();
+    std::cerr << klq::textres::defaultText("Messages", "Message9") << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+klq::cli::Registration reg{"textres", "FILE", &runTextres};
+
+}  // namespace
