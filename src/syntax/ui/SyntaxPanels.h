@@ -1,0 +1,212 @@
+#pragma once
+// SyntaxPanels: the syntax panel and the comment panel with what they do. It fills the
+// panels from the reference database (it is the loader's LoadSink), shows descriptions
+// and pictures when a line is selected, inserts syntax into the script editor on a
+// double click or Enter, runs the syntax search and the reload command.
+//
+// Use from the main window:
+//   auto* panels = new klq::ui::SyntaxPanels(db, programDir, this);   // db outlives it
+//   leftSplitter->addWidget(panels->syntaxPanel());    // objectName "SyntaxPanel"
+//   commentFrame->layout()->addWidget(panels->commentPanel());  // objectName "Panel18"
+//   panels->setEditor(editor);             // the ScriptEditor insertions go to
+//   panels->setSettings(&settingsReader);  // SyntaxSettings: read at each use
+//   panels->setHost(&host);                // panel frames, visibility and menu checks
+//   panels->setGameDir(gameDir);           // "?" when unknown
+//   panels->setArchiveReader(&lod);        // the main window's TLOD (optional)
+//   panels->setFlagsRule(fn);              // the flags dialog rule (optional)
+//   panels->setLoaderTexts(texts);         // "Count:", message templates 2 and 3
+//   panels->applyTexts(lookup);            // interface language texts
+//   connect(panels, &SyntaxPanels::loadSection/loadStatus, splash, ...);
+//   panels->load(true, fast, /*startup=*/true);         // start-up load
+//   ReLoadKLQINI1 -> panels->reload();                  // the reload command
+//   ToolButton23 / Ctrl+F1 -> panels->searchSelection(); // the syntax search
+//   ToolButton2 -> panels->syntaxPanel()->formatMenu()
+//   Ctrl+T/R/I -> panels->syntaxPanel()->showKindPage(0/1/2)
+//   at shutdown: panels->transparentChecked(), panels->stretchChecked()
+// Everything runs on the window thread.
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "syntax/ReferenceDatabase.h"
+#include "syntax/SyntaxLoader.h"
+
+namespace klq {
+class CodePage;
+}
+namespace klq::lod {
+class TLOD;
+}
+
+namespace klq::ui {
+
+class CommentPanel;
+class ScriptEditor;
+class SyntaxPanel;
+
+// Settings the panels read, each at the moment of use. Defaults are the store's.
+class SyntaxSettings {
+ public:
+  virtual ~SyntaxSettings() = default;
+  virtual bool smartCaret() const { return true; }        // "SmartCaret"
+  virtual bool illustrating() const { return true; }      // "Illustrating"
+  virtual bool formatLinking() const { return false; }    // "FormatLinking"
+  virtual bool transparentPicture() const { return false; }  // "TransparentBackgroundDI"
+  virtual bool stretchPicture() const { return false; }   // "StretchDI"
+  virtual int listTabWidth() const { return 4; }          // "ListBox_TabWidth"
+  virtual std::string codePage() const { return "windows-1252"; }  // "CodePage"
+};
+
+// The main window's side of the panels: their frames, splitters and View menu checks.
+class SyntaxPanelsHost {
+ public:
+  virtual ~SyntaxPanelsHost() = default;
+  // Syntax panel with its splitter, and the check of ShowLeftPanel1.
+  virtual void setSyntaxPanelShown(bool shown) = 0;
+  // CommentPanel, its splitter and Panel18, and the check of ShowBottomPanel1.
+  virtual void setCommentPanelShown(bool shown) = 0;
+  virtual bool commentPanelShown() const = 0;
+  // Title of message boxes (the main window's caption).
+  virtual QString messageTitle() const = 0;
+};
+
+class SyntaxPanels : public QObject, private syntax::LoadSink {
+  Q_OBJECT
+ public:
+  SyntaxPanels(syntax::ReferenceDatabase& db, std::string programDir, QWidget* parent = nullptr);
+  ~SyntaxPanels() override;
+
+  SyntaxPanel* syntaxPanel() const { return syntax_; }
+  CommentPanel* commentPanel() const { return comment_; }
+
+  void setEditor(ScriptEditor* editor) { editor_ = editor; }
+  // Not owned. Without one, the defaults of SyntaxSettings apply. Applies the picture
+  // menu checks and the list tab width at once.
+  void setSettings(const SyntaxSettings* settings);
+  void setHost(SyntaxPanelsHost* host) { host_ = host; }
+  void setGameDir(std::string gameDir) { gameDir_ = std::move(gameDir); }
+  const std::string& gameDir() const { return gameDir_; }
+  // Not owned; without one the panels keep a reader of their own.
+  void setArchiveReader(lod::TLOD* lod) { lod_ = lod; }
+  // Called before a double-clicked item is inserted; returns true when the flags
+  // dialog took over (it then inserts, and the panel does not).
+  using FlagsRule = std::function<bool(syntax::Kind kind, int item)>;
+  void setFlagsRule(FlagsRule rule) { flagsRule_ = std::move(rule); }
+  void setLoaderTexts(syntax::LoaderTexts texts);
+  // Interface language: lookup(section, key, default) returns the language file's text.
+  using TextLookup = std::function<QString(const char* section, const char* key, const QString& def)>;
+  void applyTexts(const TextLookup& lookup);
+
+  // LoadSyntax(sort, fast) without the reload command's panel handling. With `startup`,
+  // the loader's section and status lines are meant for the start-up window and
+  // pending window events run after each of them.
+  void load(bool sort, bool fast, bool startup = false);
+  // The reload command: shows the panels, runs LoadSyntax(sort, fast) with the syntax
+  // panel disabled, hides the comment panel again when it was hidden and the load
+  // reported nothing. Refused while a load runs; during a search it stops the search.
+  void reload(bool sort = true, bool fast = false);
+  bool loading() const { return loading_; }
+
+  // The syntax search for the editor's selection; results in the comment panel.
+  void searchSelection();
+  void stopSearch() { stopRequested_ = true; }
+  bool searching() const { return searching_; }
+
+  // Insertion into the editor: InsertSyntax(text, start, caret) with the current
+  // selection. `caret` -1 applies the caret rule.
+  void insertSyntax(const std::string& text, long start, long caret = -1);
+  // The find-next-argument command (F5).
+  void findNextArgument();
+
+  // Picture menu checks (written to the settings at shutdown by the main window).
+  bool transparentChecked() const;
+  bool stretchChecked() const;
+
+  // The handlers of the lists; public so the main window's keys and tests can drive them.
+  void itemClick(syntax::Kind kind, int n);
+  void itemDoubleClick(syntax::Kind kind, int n);
+  void optionClick(syntax::Kind kind, int j);
+  void optionDoubleClick(syntax::Kind kind, int j);
+  void formatClick(int f, int m);
+  void formatDoubleClick(int f, int m);
+  void previousPicture();
+  void nextPicture();
+  // Picture entries of the description shown last, and the current picture (1-based, 0 none).
+  const std::vector<std::string>& imageEntries() const { return imageEntries_; }
+  int currentPicture() const { return currentPicture_; }
+
+  // Code page conversion for texts shown from the database.
+  QString toDisplay(const std::string& bytes) const;
+
+ signals:
+  // Start-up window lines (emitted during every load; the main window shows them while
+  // start-up runs).
+  void loadSection(const QString& text);
+  void loadStatus(const QString& text);
+  // About window rows 2, 3, 4.
+  void aboutRowsChanged(const QString& version, const QString& date, const QString& language);
+  // A search started (true) or ended (false): the search button's state follows it.
+  void searchRunningChanged(bool running);
+  // The fast insert list of the database was rebuilt.
+  void insertListRebuilt();
+  // A load finished (warnings and errors in the database).
+  void loadFinished();
+
+ private:
+  // LoadSink
+  void logLine(const std::string& line) override;
+  void section(const std::string& text) override;
+  void status(const std::string& text) override;
+  void processEvents() override;
+  void resetPictureArea() override;
+  void aboutRows(const std::string& version, const std::string& date,
+                 const std::string& language) override;
+  void listChanged(syntax::ListId list, const std::vector<std::string>& lines) override;
+  void headingText(syntax::ListId list, const std::string& text) override;
+  void captionText(syntax::ListId list, const std::string& text) override;
+  void optionsVisible(syntax::Kind kind, bool visible) override;
+  void formatPage(int f, bool visible, const std::string& tabText) override;
+  void clearFormatMenu() override;
+  void addFormatMenuItem(const syntax::FormatMenuItem& item) override;
+  void errorBox(const std::string& text) override;
+  void beep() override;
+  void insertListChanged() override;
+
+  const SyntaxSettings& settings() const;
+  const CodePage& codePage() const;
+  QWidget* parentWidget() const;
+  void pumpEvents(bool force);
+  void showDescription(const std::string& title, const std::string& text, const std::string& key);
+  void resetPictures();
+  void showImage(const std::string& entry, bool first);
+  std::string valueOr(const std::string& key, const std::string& fallback) const;
+  std::string notFound(const std::string& key) const;
+  void showCommentPanel();
+
+  syntax::ReferenceDatabase& db_;
+  std::string programDir_;
+  syntax::SyntaxLoader loader_;
+  SyntaxPanel* syntax_;
+  CommentPanel* comment_;
+  ScriptEditor* editor_ = nullptr;
+  const SyntaxSettings* settings_ = nullptr;
+  SyntaxPanelsHost* host_ = nullptr;
+  std::string gameDir_ = "?";
+  lod::TLOD* lod_ = nullptr;
+  std::unique_ptr<lod::TLOD> ownLod_;
+  FlagsRule flagsRule_;
+  std::vector<std::string> imageEntries_;
+  int currentPicture_ = 0;
+  bool startup_ = false;
+  bool loading_ = false;
+  bool searching_ = false;
+  bool stopRequested_ = false;
+  int loadsDone_ = 0;
+  qint64 lastPump_ = -1;
+};
+
+}  // namespace klq::ui
