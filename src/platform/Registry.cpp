@@ -488,6 +488,10 @@ bool Registry::modify(Change&& change) {
   return writeFileAtomic(file_, data.toText());
 }
 
+bool Registry::update(const std::function<bool(RegistryData&)>& change) {
+  return modify([&](RegistryData& d) { return change(d); });
+}
+
 bool Registry::keyExists(std::string_view path) const { return load().keyExists(path); }
 
 bool Registry::openKey(std::string_view path, bool create) {

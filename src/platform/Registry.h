@@ -18,6 +18,7 @@
 // A file that is not in this form reads as empty; it is renamed aside to
 // "<file>.damaged-<timestamp>" (never overwritten) and reported once on standard error.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -104,6 +105,10 @@ class Registry {
 
   // The file as it is now (empty when missing or damaged).
   RegistryData load() const;
+
+  // Several changes under one lock and one replacement of the file: `change` edits
+  // the current content and returns whether it changed anything.
+  bool update(const std::function<bool(RegistryData&)>& change);
 
  private:
   template <class Change>

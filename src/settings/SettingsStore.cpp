@@ -1,0 +1,295 @@
+#include "settings/SettingsStore.h"
+
+#include <climits>
+
+#include "platform/Files.h"
+
+namespace klq {
+
+namespace {
+
+using K = SettingsKey;
+using T = SettingType;
+using D = DefaultKind;
+using S = Setting;
+
+const std::vector<SettingsKeyInfo> kKeys = {
+    {K::S, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings", true},
+    {K::Z, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Sizes", true},
+    {K::E, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01", true},
+    {K::H, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings\\Hightlights", true},
+    {K::G, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", false},
+    {K::M, "\\SOFTWARE\\Brightfold\\KLQ_SE", true},
+    {K::V, "\\SOFTWARE\\Brightfold\\KLQ_SE\\v01", false},
+};
+
+// clang-format off
+const std::vector<SettingInfo> kTable = {
+    // id, key, name, type, default kind, text default, number default, seed
+    {S::LangFile, K::S, "LangFile", T::String, D::DefaultLanguageFile, "", 0, nullptr},
+    {S::StartNum, K::S, "StartNum", T::Int, D::Fixed, "", 0, nullptr},
+    {S::LastWorkDir, K::S, "LastWorkDir", T::String, D::ProgramDir, "", 0, nullptr},
+    {S::LastFile, K::S, "LastFile", T::String, D::None, "", 0, nullptr},
+    {S::OpenLastFile, K::S, "OpenLastFile", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::LoadKLQAtStart, K::S, "LoadKLQAtStart", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::ShowSyntaxPanel, K::S, "ShowSyntaxPanel", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::ShowCommentPanel, K::S, "ShowCommentPanel", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::HighlighterOn, K::S, "HighlighterOn", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::EditorColour, K::S, "EditorColour", T::Int, D::None, "", 0, nullptr},
+    {S::EditorSelectedColourBackground, K::S, "EditorSelectedColourBackground", T::Int, D::None, "", 0, nullptr},
+    {S::EditorSelectedColourForeground, K::S, "EditorSelectedColourForeground", T::Int, D::None, "", 0, nullptr},
+    {S::EditorRightEdgeColor, K::S, "EditorRightEdgeColor", T::Int, D::None, "", 0, nullptr},
+    {S::FontName, K::S, "FontName", T::String, D::None, "", 0, nullptr},
+    {S::FontSize, K::S, "FontSize", T::Int, D::Fixed, "", 10, nullptr},
+    {S::ShowGutter, K::S, "ShowGutter", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::TransparentBackgroundDI, K::S, "TransparentBackgroundDI", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::StretchDI, K::S, "StretchDI", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::Illustrating, K::S, "Illustrating", T::Bool, D::Fixed, "", 1, nullptr},
+    // The settings dialog shows this one ticked when absent (its own default).
+    {S::FormatLinking, K::S, "FormatLinking", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::SmartCaret, K::S, "SmartCaret", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::FlagsDialogue, K::S, "FlagsDialogue", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::BegInstrIns, K::S, "BegInstrIns", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::CopyFile, K::S, "CopyFile", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::ReopenAtSaving, K::S, "ReopenAtSaving", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::AutoInformAboutScript, K::S, "AutoInformAboutScript", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::ShowAdvicesAtStart, K::S, "ShowAdvicesAtStart", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::AssKLQ, K::S, "AssKLQ", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::AssKLQL, K::S, "AssKLQL", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::PathToMapEditor, K::S, "PathToMapEditor", T::String, D::None, "", 0, nullptr},
+    {S::PathToVael3, K::S, "PathToVael3", T::String, D::None, "", 0, nullptr},
+    {S::PathToCMDEditor, K::S, "PathToCMDEditor", T::String, D::None, "", 0, nullptr},
+    {S::PathToKLQ_SM, K::S, "PathToKLQ_SM", T::String, D::None, "", 0, nullptr},
+    {S::PathToResEditor, K::S, "PathToResEditor", T::String, D::None, "", 0, nullptr},
+    {S::PathToLibrary, K::S, "PathToLibrary", T::String, D::None, "", 0, nullptr},
+    {S::KLQFileConverterLastDir, K::S, "KLQFileConverterLastDir", T::String, D::None, "", 0, nullptr},
+    {S::CodePage, K::S, "CodePage", T::String, D::Fixed, "windows-1252", 0, nullptr},
+    {S::WindowsLauncher, K::S, "WindowsLauncher", T::String, D::Fixed, "wine", 0, nullptr},
+
+    {S::MWinTop, K::Z, "MWinTop", T::Int, D::None, "", 0, nullptr},
+    {S::MWinLeft, K::Z, "MWinLeft", T::Int, D::None, "", 0, nullptr},
+    {S::MWinHeight, K::Z, "MWinHeight", T::Int, D::Fixed, "", 600, nullptr},
+    {S::MWinWidth, K::Z, "MWinWidth", T::Int, D::Fixed, "", 800, nullptr},
+    {S::SyntaxPanelWidth, K::Z, "SyntaxPanelWidth", T::Int, D::None, "", 0, nullptr},
+    {S::CommentPanelHeight, K::Z, "CommentPanelHeight", T::Int, D::None, "", 0, nullptr},
+    {S::ScriptDescrPanelHeight, K::Z, "ScriptDescrPanelHeight", T::Int, D::None, "", 0, nullptr},
+
+    {S::EditorAppPath, K::E, "AppPath", T::String, D::None, "", 0, nullptr},
+    {S::GameAppPath, K::G, "AppPath", T::String, D::None, "", 0, nullptr},
+    {S::MakerVersion, K::M, "Version", T::String, D::None, "", 0, nullptr},
+    {S::WritePoweredBy, K::M, "WritePoweredBy", T::Bool, D::Fixed, "", 1, nullptr},
+
+    {S::SeededWritePoweredBy, K::V, "WritePoweredBy", T::Bool, D::Fixed, "", 1, "1"},
+    {S::ListBox_TabWidth, K::V, "ListBox_TabWidth", T::Int, D::Fixed, "", 4, "4"},
+    {S::FlagsDialogue_MaxFlagNumber, K::V, "FlagsDialogue_MaxFlagNumber", T::Int, D::Fixed, "", 999, "999"},
+    {S::AboutScriptDialogue_MaxFlagNumber, K::V, "AboutScriptDialogue_MaxFlagNumber", T::Int, D::Fixed, "", 999, "999"},
+    {S::FlagsDialogue_SearchAllFlags1, K::V, "FlagsDialogue_SearchAllFlags1", T::Bool, D::Fixed, "", 0, "0"},
+    {S::SynCompletionProposal_BiggestWord, K::V, "SynCompletionProposal_BiggestWord", T::String, D::Fixed, "WWWWWWWWW", 0, "WWWWWWWWW"},
+};
+// clang-format on
+
+const int kReopenMax = 20;
+
+std::string reopenName(std::size_t i) { return "ReOpen" + std::to_string(i); }
+
+}  // namespace
+
+const std::vector<SettingInfo>& settingsTable() { return kTable; }
+
+const SettingInfo& settingInfo(Setting id) {
+  // The table is in the enum's order; fall back to a search should that ever change.
+  auto index = static_cast<std::size_t>(id);
+  if (index < kTable.size() && kTable[index].id == id) return kTable[index];
+  for (const SettingInfo& info : kTable) {
+    if (info.id == id) return info;
+  }
+  return kTable.front();
+}
+
+const SettingsKeyInfo& settingsKeyInfo(SettingsKey id) {
+  for (const SettingsKeyInfo& k : kKeys) {
+    if (k.id == id) return k;
+  }
+  return kKeys.front();
+}
+
+const char* settingsKeyPath(SettingsKey id) { return settingsKeyInfo(id).path; }
+
+SettingsStore::SettingsStore(Registry& registry, std::string programDir)
+    : registry_(registry), programDir_(std::move(programDir)) {}
+
+std::string SettingsStore::path(Setting id) const { return settingsKeyPath(settingInfo(id).key); }
+
+bool SettingsStore::openKey(SettingsKey key, std::optional<bool> create) {
+  return registry_.openKey(settingsKeyPath(key), create.value_or(settingsKeyInfo(key).createdWhenMissing));
+}
+
+bool SettingsStore::keyExists(SettingsKey key) const { return registry_.keyExists(settingsKeyPath(key)); }
+
+bool SettingsStore::exists(Setting id) const {
+  switch (settingInfo(id).type) {
+    case SettingType::String: return findString(id).has_value();
+    case SettingType::Int: return findInt(id).has_value();
+    case SettingType::Bool: return findBool(id).has_value();
+  }
+  return false;
+}
+
+std::optional<std::string> SettingsStore::findString(Setting id) const {
+  return registry_.readString(path(id), settingInfo(id).name);
+}
+
+std::optional<std::int32_t> SettingsStore::findInt(Setting id) const {
+  return registry_.readInt32(path(id), settingInfo(id).name);
+}
+
+std::optional<bool> SettingsStore::findBool(Setting id) const {
+  return registry_.readBool(path(id), settingInfo(id).name);
+}
+
+std::string SettingsStore::defaultText(Setting id) const {
+  const SettingInfo& info = settingInfo(id);
+  switch (info.defaultKind) {
+    case DefaultKind::None: return {};
+    case DefaultKind::Fixed:
+      return info.type == SettingType::String ? std::string(info.textDefault)
+                                              : std::to_string(info.numberDefault);
+    case DefaultKind::ProgramDir: return programDir_;
+    case DefaultKind::DefaultLanguageFile:
+      return joinPath(joinPath(programDir_, "Languages"), "Default.ini");
+  }
+  return {};
+}
+
+std::string SettingsStore::getString(Setting id) const {
+  if (auto v = findString(id)) return *v;
+  return defaultText(id);
+}
+
+std::int32_t SettingsStore::getInt(Setting id) const {
+  if (auto v = findInt(id)) return *v;
+  return settingInfo(id).numberDefault;
+}
+
+bool SettingsStore::getBool(Setting id) const {
+  if (auto v = findBool(id)) return *v;
+  return settingInfo(id).numberDefault != 0;
+}
+
+std::string SettingsStore::getString(Setting id, std::string_view fallback) const {
+  if (auto v = findString(id)) return *v;
+  return std::string(fallback);
+}
+
+std::int32_t SettingsStore::getInt(Setting id, std::int32_t fallback) const {
+  return findInt(id).value_or(fallback);
+}
+
+bool SettingsStore::getBool(Setting id, bool fallback) const {
+  return findBool(id).value_or(fallback);
+}
+
+bool SettingsStore::setString(Setting id, std::string_view value) {
+  return registry_.writeString(path(id), settingInfo(id).name, value);
+}
+
+bool SettingsStore::setInt(Setting id, std::int32_t value) {
+  return registry_.writeInt32(path(id), settingInfo(id).name, value);
+}
+
+bool SettingsStore::setBool(Setting id, bool value) {
+  return registry_.writeBool(path(id), settingInfo(id).name, value);
+}
+
+bool SettingsStore::remove(Setting id) { return registry_.deleteValue(path(id), settingInfo(id).name); }
+
+bool SettingsStore::seedTuningValues() {
+  return registry_.update([](RegistryData& data) {
+    bool changed = false;
+    if (!data.findKey(settingsKeyPath(SettingsKey::V))) {
+      data.createKey(settingsKeyPath(SettingsKey::V));
+      changed = true;
+    }
+    for (const SettingInfo& info : kTable) {
+      if (info.key != SettingsKey::V || !info.seed) continue;
+      if (data.findValue(settingsKeyPath(SettingsKey::V), info.name)) continue;
+      RegistryValue v;
+      v.name = info.name;
+      if (info.type == SettingType::String) {
+        v.type = RegistryValue::Type::String;
+        v.text = info.seed;
+      } else {
+        v.type = RegistryValue::Type::Dword;
+        v.dword = static_cast<std::uint32_t>(std::stol(info.seed));
+      }
+      changed = data.setValue(settingsKeyPath(SettingsKey::V), std::move(v)) || changed;
+    }
+    return changed;
+  });
+}
+
+bool SettingsStore::writeVersion(std::string_view version) {
+  return setString(Setting::MakerVersion, version);
+}
+
+bool SettingsStore::writeAppPath(std::string_view executablePath) {
+  return setString(Setting::EditorAppPath, executablePath);
+}
+
+std::int32_t SettingsStore::countStart() {
+  std::int32_t n = getInt(Setting::StartNum);
+  if (n != INT_MAX) ++n;
+  setInt(Setting::StartNum, n);
+  return n;
+}
+
+std::string SettingsStore::gameDir() const {
+  std::optional<std::string> stored = findString(Setting::GameAppPath);
+  if (!stored || stored->empty()) return "?";
+  std::string dir = toSlashes(*stored);
+  if (!pathExists(dir)) {
+    dir = resolveCase(dir);  // a path typed with other letter case
+    if (!pathExists(dir)) return "?";
+  }
+  if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  return dir;
+}
+
+bool SettingsStore::writePoweredBy() const {
+  if (!keyExists(SettingsKey::M)) return false;
+  return getBool(Setting::WritePoweredBy);
+}
+
+std::vector<std::string> SettingsStore::reopenList() const {
+  RegistryData data = registry_.load();  // one read for the whole list
+  std::vector<std::string> out;
+  const char* key = settingsKeyPath(SettingsKey::S);
+  for (int i = 0; i < kReopenMax; ++i) {
+    const RegistryValue* v = data.findValue(key, reopenName(static_cast<std::size_t>(i)));
+    if (!v || v->type != RegistryValue::Type::String) break;
+    out.push_back(v->text);
+  }
+  return out;
+}
+
+bool SettingsStore::setReopenList(const std::vector<std::string>& entries) {
+  for (const std::string& e : entries) {
+    if (e.find_first_of("\r\n") != std::string::npos) return false;
+  }
+  return registry_.update([&](RegistryData& data) {
+    const char* key = settingsKeyPath(SettingsKey::S);
+    bool changed = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      RegistryValue v;
+      v.name = reopenName(i);
+      v.text = entries[i];
+      changed = data.setValue(key, std::move(v)) || changed;
+    }
+    for (std::size_t i = entries.size(); data.findValue(key, reopenName(i)); ++i) {
+      changed = data.deleteValue(key, reopenName(i)) || changed;
+    }
+    return changed;
+  });
+}
+
+}  // namespace klq
