@@ -1,0 +1,37 @@
+#pragma once
+// Lets pending window events run during a long loop, at most every few milliseconds,
+// so progress shows and stop buttons work without paying for an event pass per step.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+namespace klq::ui {
+
+class EventPump {
+ public:
+  explicit EventPump(int intervalMs = 15) : interval_(intervalMs) { clock_.start(); }
+
+  // Runs pending events when the interval has passed since the last run.
+  void maybeRun() {
+    if (clock_.elapsed() >= interval_) run();
+  }
+  // Runs pending events now.
+  void run() {
+    QElapsedTimer spent;
+    spent.start();
+    QCoreApplication::processEvents();
+    spentNs_ += spent.nsecsElapsed();
+    ++runs_;
+    clock_.restart();
+  }
+  // Time spent inside the event passes so far, and how many there were.
+  qint64 spentNs() const { return spentNs_; }
+  int runs() const { return runs_; }
+
+ private:
+  QElapsedTimer clock_;
+  int interval_;
+  qint64 spentNs_ = 0;
+  int runs_ = 0;
+};
+
+}  // namespace klq::ui
