@@ -1,0 +1,67 @@
+#pragma once
+// The built-in English interface texts: one table per section of the interface
+// language file, the main window's table with the control each text goes to, the nine
+// message templates, the text slots, and the template formatter.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace klq {
+
+// A key of a section and its built-in text.
+struct TextDefault {
+  const char* key;
+  const char* text;
+};
+
+// A section's keys with their defaults.
+struct TextSection {
+  const char* name;
+  std::vector<TextDefault> keys;
+};
+
+// Every section with its built-in texts, including "Information", "Messages" and the
+// sections that the auxiliary windows read. "Advices" has no built-in texts.
+const std::vector<TextSection>& interfaceTextSections();
+// The section's table, or nullptr (ignoring case).
+const TextSection* findTextSection(std::string_view section);
+// The built-in text of a key; "" when neither section nor key is known.
+std::string defaultText(std::string_view section, std::string_view key);
+
+// Where a main window text goes.
+enum class TextProperty { Text, Hint, Title };
+
+// One row of the main window's table: the text of `section`/`key` (or `fallback`) goes
+// to the `property` of the control named `target`, as prefix + text + suffix.
+// One key may feed several controls, with different defaults ("ToolBar1" "Hint1").
+struct MainWindowText {
+  const char* section;
+  const char* key;
+  const char* fallback;
+  const char* target;
+  TextProperty property;
+  const char* prefix;
+  const char* suffix;
+};
+const std::vector<MainWindowText>& mainWindowTexts();
+
+// Message templates by position 0 to 8: keys "Message1", "Message2", "Message3",
+// "Message3-1", "Message4" ... "Message8" of "Messages".
+constexpr int kMessageTemplateCount = 9;
+const char* messageTemplateKey(int position);  // "" outside 0..8
+// Text slots: "Text1", "Text3" ... "Text17" of "Messages" and "Text2" of "FlagsForm".
+// The section of a slot key ("" when the key is not a slot).
+const char* textSlotSection(std::string_view key);
+const std::vector<std::string>& textSlotKeys();
+
+// One argument of a template: a text or a whole number.
+using TemplateArg = std::variant<std::string, std::int64_t>;
+
+// "%s" takes the next argument as text, "%d" the next as a decimal number, "%%" is
+// one "%". A placeholder with no argument left is left out; an argument of the other
+// kind is written as it is (a number in decimal, a text as text). Any other "%" stays.
+std::string formatTemplate(std::string_view tmpl, const std::vector<TemplateArg>& args);
+
+}  // namespace klq
