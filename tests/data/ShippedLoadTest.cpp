@@ -1,0 +1,112 @@
+// Loads the shipped reference database with the engine itself (the klq command line, as
+// the program would at start) and checks that it loads cleanly and reads as intended.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string kData = std::string(KLQ_SOURCE_DIR) + "/data";
+
+struct KlqRun {
+  int rc = -1;
+  std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+KlqRun klq(std::vector<std::string> args) {
+  klq::test::TempDir scratch;
+  args.push_back("--program-dir");
+  args.push_back(kData);
+  std::string cmd = quote(std::string(KLQ_PROGRAM_DIR) + "/klq");
+  for (const auto& a : args) cmd += " " + quote(a);
+  cmd += " 2>" + quote(scratch.file("stderr"));
+  KlqRun r;
+  FILE* p = ::popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  int status = ::pclose(p);
+  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.err = klq::readFile(scratch.file("stderr")).value_or("");
+  return r;
+}
+
+std::vector<std::string> lines(const std::string& out) { return klq::splitLines(out); }
+
+int listCount(const std::string& file) {
+  return int(klq::splitLines(klq::readFile(kData + "/SYNTAX/Lists/" + file).value_or("")).size());
+}
+
+TEST(ShippedDatabaseLoad, FullAndFastLoadsReportNoWarningAndNoError) {
+  for (bool fast : {false, true}) {
+    SCOPED_TRACE(fast ? "fast" : "full");
+    KlqRun r = klq(fast ? std::vector<std::string>{"syntax-log", "--fast"} : std::vector<std::string>{"syntax-log"});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    for (const auto& line : lines(r.out)) {
+      EXPECT_EQ(line.find("WARNING ("), std::string::npos) << line;
+      EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+    }
+    EXPECT_NE(r.out.find("\n Errors: 0, Warnings: 0\n"), std::string::npos) << r.out;
+  }
+}
+
+TEST(ShippedDatabaseLoad, SummaryCountsEveryListAndFormat) {
+  KlqRun r = klq({"syntax-log"});
+  int formatLines = 0;
+  for (const char* f : {"PLAYERS", "RES", "SKILLS", "LEVELS", "STATS", "BOOL", "OBJTYPES"})
+    formatLines += listCount(std::string("Format_") + f + ".lst");
+  const std::string summary = " Triggers: " + std::to_string(listCount("Triggers.lst")) + ";\n" +
+                              " Receivers: " + std::to_string(listCount("Receivers.lst")) + ";\n" +
+                              " Instructions: " + std::to_string(listCount("Instructions.lst")) + ";\n" +
+                              " Formats: 7 (Total: " + std::to_string(formatLines) + ").\n";
+  EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
+  EXPECT_GE(listCount("Triggers.lst"), 12);
+  EXPECT_GE(listCount("Receivers.lst"), 12);
+  EXPECT_GE(listCount("Instructions.lst"), 12);
+}
+
+TEST(ShippedDatabaseLoad, DescriptionsBringTheirPicturesAndFormatLinks) {
+  struct Case {
+    const char* key;
+    std::vector<std::string> expectedLines;
+  };
+  const Case cases[] = {
+      {"Format2_0", {"image: Pictures/res_gold.bmp"}},
+      {"Format1_3", {"image: Pictures/player_2.bmp"}},
+      {"Receiver9_Option2", {"format-link: [SKILLS] -  {Hero skills}", "format-link: [LEVELS] -  {Skill levels}"}},
+      {"Trigger7", {"image: Pictures/map_coordinates.bmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    KlqRun r = klq({"describe", c.key});
+    ASSERT_EQ(r.rc, 0) << r.err;
+    EXPECT_EQ(r.out.find("INFORMATION NOT FOUND"), std::string::npos) << r.out;
+    auto got = lines(r.out);
+    for (const auto& want : c.expectedLines)
+      EXPECT_NE(std::find(got.begin(), got.end(), want), got.end()) << want << "\n" << r.out;
+  }
+}
+
+TEST(ShippedDatabaseLoad, SearchFindsAReceiverAndItsOptions) {
+  KlqRun r = klq({"search", "!!HE"});
+  ASSERT_EQ(r.rc, 0) << r.err;
+  EXPECT_NE(r.out.find("1) !!HE#:XXXX; {Receiver}:\n!!HE# - Hero #"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" >> Search finished."), std::string::npos);
+}
+
+}  // namespace
