@@ -1,12 +1,11 @@
 // The settings the converter reads, kept apart so the file steps link without them.
 #include "converter/FileConverter.h"
-#include "platform/Registry.h"
+#include "settings/SettingsStore.h"
 
 namespace klq::converter {
 
-bool writePoweredBy(const Registry& registry) {
-  if (!registry.keyExists(kMakerKey)) return false;
-  return registry.readBool(kMakerKey, "WritePoweredBy").value_or(true);
+bool writePoweredBy(Registry& registry) {
+  return SettingsStore(registry, {}).writePoweredBy();
 }
 
 std::string mainCaption() { return std::string("KLQ Script Editor v.") + KLQ_VERSION; }

@@ -1,5 +1,6 @@
 #include "converter/FileConverter.h"
 
+#include "editor/KlqFile.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -9,85 +10,18 @@
 namespace klq::converter {
 namespace {
 
-// Header lookup: the first line whose part before its first '=' equals the key,
-// ignoring case.
-long findHeader(const std::vector<std::string>& lines, std::string_view key) {
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view l = lines[i];
-    std::size_t eq = l.find('=');
-    if (eq != std::string_view::npos && equalsIgnoreCase(l.substr(0, eq), key))
-      return static_cast<long>(i);
-  }
-  return -1;
-}
-
-std::string headerValue(const std::vector<std::string>& lines, std::string_view key) {
-  long i = findHeader(lines, key);
-  if (i < 0) return {};
-  const std::string& l = lines[static_cast<std::size_t>(i)];
-  return l.substr(l.find('=') + 1);
-}
-
-// Sets the value of the first line for the key; deletes that line for an empty value;
-// appends the line when the key has none.
-void setHeader(std::vector<std::string>& lines, std::string_view key, std::string_view value) {
-  long i = findHeader(lines, key);
-  std::string line = std::string(key) + "=" + std::string(value);
-  if (i < 0) {
-    if (!value.empty()) lines.push_back(line);
-  } else if (value.empty()) {
-    lines.erase(lines.begin() + i);
-  } else {
-    lines[static_cast<std::size_t>(i)] = line;
-  }
-}
-
-// The KLQ file form of a text given as lines each followed by CR LF: tabs and CRs become
-// spaces, trailing spaces go, every line ends with one space and LF, the last with one
-// space and CR.
-std::string toKlqForm(std::string text, const FileProgress& progress) {
+// The KLQ file form with the file gauge's steps: 0 before the first pass, 1 and 2 after
+// the first two, the search position + 2 during the third, one more after each of the
+// last two; the maximum is the text length + 4.
+std::string toKlqForm(const std::string& text, const FileProgress& progress) {
+  if (!progress) return ConvertToKlqText(text);
   const std::size_t maximum = text.size() + 4;
-  auto report = [&](std::size_t v) {
-    if (progress) progress(v, maximum);
-  };
-  report(0);
-  for (char& c : text)
-    if (c == '\r') c = ' ';
-  report(1);
-  for (char& c : text)
-    if (c == '\t') c = ' ';
-  if (std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-  report(2);
-  // One pass instead of repeated searches: each run of spaces before a LF becomes one
-  // space (a run of one stays as it is), which is what the repeated deletion leaves.
-  std::string out;
-  out.reserve(text.size());
-  std::size_t spaces = 0;
-  std::size_t nextReport = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == ' ') {
-      ++spaces;
-      continue;
-    }
-    if (c == '\n') {
-      if (spaces) out += ' ';
-    } else {
-      out.append(spaces, ' ');
-    }
-    spaces = 0;
-    out += c;
-    if (progress && i >= nextReport) {
-      report(i + 2);
-      nextReport = i + 4096;
-    }
-  }
-  out.append(spaces, ' ');
-  report(text.size() + 2);
-  if (!out.empty() && out.back() == '\n') out.back() = '\r';
-  report(text.size() + 3);
-  if (out.empty() || out.back() != '\r') out += '\r';
-  report(maximum);
+  progress(0, maximum);
+  std::string out = ConvertToKlqText(text, [&](int stage, std::size_t position) {
+    progress(stage < 3 ? std::size_t(stage) : position + 2, maximum);
+  });
+  progress(text.size() + 3, maximum);
+  progress(maximum, maximum);
   return out;
 }
 
@@ -103,21 +37,15 @@ std::string convertScript(std::string_view bytes, const HeaderValues& values,
                           const FileProgress& progress) {
   std::vector<std::string> lines = splitLines(bytes);
   if (values.writePoweredBy && values.writePoweredBy()) {
-    static constexpr std::string_view kPoweredBy = "AUTO_PoweredBy";
-    if (headerValue(lines, kPoweredBy).empty() && !lines.empty()) {
-      std::size_t at = 0;  // below the first line holding the begin word, else first
-      for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find("XJQE") != std::string::npos) {
-          at = i + 1;
-          break;
-        }
-      }
-      lines.insert(lines.begin() + static_cast<long>(at), std::string(kPoweredBy) + "=");
-    }
-    setHeader(lines, kPoweredBy, values.caption);
+    // The same header rule as a save in the editor, without a caret or bookmarks.
+    HeaderChange change = SetScriptHeaderValue(lines, "AUTO_PoweredBy", values.caption, 1, {});
+    applyLineEdits(lines, change.edits);
   }
   static constexpr std::string_view kDate = "AUTO_ScriptDate";
-  if (!headerValue(lines, kDate).empty()) setHeader(lines, kDate, values.today);
+  if (!headerValue(lines, kDate).empty()) {
+    int at = findHeaderLine(lines, kDate);
+    lines[std::size_t(at)] = std::string(kDate) + "=" + values.today;
+  }
   return toKlqForm(joinLinesCrLf(lines), progress);
 }
 

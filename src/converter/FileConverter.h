@@ -14,12 +14,9 @@ class Registry;
 
 namespace klq::converter {
 
-// The maker's key, where "WritePoweredBy" is read.
-inline constexpr std::string_view kMakerKey = "\\SOFTWARE\\Brightfold\\KLQ_SE";
-
 // True when the maker's key exists (it is never created here) and "WritePoweredBy" is
 // absent or true in it.
-bool writePoweredBy(const Registry& registry);
+bool writePoweredBy(Registry& registry);
 
 // The main window's caption: "KLQ Script Editor v." and the program's version.
 std::string mainCaption();
