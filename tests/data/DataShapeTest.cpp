@@ -12,6 +12,8 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "settings/IniFile.h"
+#include "settings/InterfaceTexts.h"
 
 namespace {
 
@@ -345,6 +347,43 @@ TEST(ShippedLanguageFile, MessageTemplatesCarryTheirPlaceholders) {
   for (const auto& [key, kinds] : expected) {
     ASSERT_TRUE(found.count(key)) << key;
     EXPECT_EQ(found[key], kinds) << key;
+  }
+}
+
+TEST(ShippedLanguageFile, GivesExactlyTheBuiltInTextsForEveryKey) {
+  // Read the way the program reads it, so that trimming and quotes count too.
+  klq::IniFile ini(kData + "/Languages/Default.ini");
+  // A key that feeds several controls with different built-in texts cannot be written
+  // without changing one of them; the file leaves such keys to the built-in texts.
+  std::set<std::pair<std::string, std::string>> manyDefaults;
+  for (const auto& a : klq::mainWindowTexts())
+    for (const auto& b : klq::mainWindowTexts())
+      if (klq::equalsIgnoreCase(a.section, b.section) && klq::equalsIgnoreCase(a.key, b.key) &&
+          std::string(a.fallback) != b.fallback)
+        manyDefaults.emplace(klq::lowerAscii(a.section), klq::lowerAscii(a.key));
+  for (const auto& section : klq::interfaceTextSections()) {
+    if (klq::equalsIgnoreCase(section.name, "Information")) continue;  // describes this file
+    for (const auto& d : section.keys) {
+      SCOPED_TRACE(std::string(section.name) + "/" + d.key);
+      auto value = ini.value(section.name, d.key);
+      if (manyDefaults.count({klq::lowerAscii(section.name), klq::lowerAscii(d.key)})) {
+        EXPECT_FALSE(value.has_value());
+        continue;
+      }
+      ASSERT_TRUE(value.has_value());
+      EXPECT_EQ(*value, d.text);
+    }
+  }
+  // And nothing the program does not read (a misspelt key would silently do nothing).
+  for (const auto& section : ini.sections()) {
+    if (klq::equalsIgnoreCase(section, "Advices")) continue;
+    const auto* table = klq::findTextSection(section);
+    ASSERT_NE(table, nullptr) << section;
+    for (const auto& key : ini.keys(section)) {
+      bool known = std::any_of(table->keys.begin(), table->keys.end(),
+                               [&](const klq::TextDefault& d) { return klq::equalsIgnoreCase(d.key, key); });
+      EXPECT_TRUE(known) << section << "/" << key;
+    }
   }
 }
 
