@@ -1,11 +1,12 @@
 #include "syntax/SyntaxLoader.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
-#include <string_view>
-#include <unordered_map>
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "settings/IniFile.h"
 
 namespace klq::syntax {
 namespace {
@@ -20,39 +21,6 @@ const char* const kKindFlagsLog[kKindCount] = {" >> Loading triggers flags...",
                                                " >> Loading receivers flags...",
                                                " >> Loading instructions flags..."};
 
-// The "Items" and "Captions" sections of InsList.INI: key -> value, first occurrence
-// winning, section and key names compared ignoring case, blanks around both trimmed.
-struct InsListFile {
-  std::unordered_map<std::string, std::string> items, captions;
-};
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-  return s;
-}
-
-InsListFile readInsList(const std::string& path) {
-  InsListFile file;
-  std::vector<std::string> lines;
-  if (!SyntaxLoader::readLines(path, lines)) return file;
-  std::unordered_map<std::string, std::string>* section = nullptr;
-  for (const std::string& raw : lines) {
-    std::string_view line = trimBlanks(raw);
-    if (line.empty() || line.front() == ';') continue;
-    if (line.front() == '[') {
-      size_t close = line.find(']');
-      std::string name = lowerAscii(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-      section = name == "items" ? &file.items : name == "captions" ? &file.captions : nullptr;
-      continue;
-    }
-    size_t eq = line.find('=');
-    if (!section || eq == std::string_view::npos) continue;
-    section->try_emplace(lowerAscii(trimBlanks(line.substr(0, eq))), std::string(trimBlanks(line.substr(eq + 1))));
-  }
-  return file;
-}
-
 }  // namespace
 
 std::vector<InsertListEntry> buildInsertList(const ReferenceDatabase& db,
@@ -65,13 +33,11 @@ std::vector<InsertListEntry> buildInsertList(const ReferenceDatabase& db,
   for (size_t i = 0; i < ins.size(); ++i)
     list.push_back({ins[i], ins[i] + "\t" + (i < caps.size() ? caps[i] : std::string())});
 
-  InsListFile file = readInsList(programDir + "/InsList.INI");
-  for (size_t n = 0;; ++n) {
+  IniFile file(resolveCase(programDir + "/InsList.INI"));
+  for (int n = 0;; ++n) {
     const std::string key = std::to_string(n);
-    auto item = file.items.find(key);
-    auto caption = file.captions.find(key);
-    std::string text = item == file.items.end() ? std::string() : item->second;
-    std::string cap = caption == file.captions.end() ? std::string() : caption->second;
+    std::string text = file.readString("Items", key, "");
+    std::string cap = file.readString("Captions", key, "");
     if (text.empty() && cap.empty()) break;
     std::string shown = text.size() > 13 ? text.substr(0, 10) + "..." : text;
     list.push_back({text, shown + "\t" + cap});
@@ -89,7 +55,12 @@ std::string SyntaxLoader::syntaxPath(const std::string& name) const {
 
 bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines) {
   lines.clear();
-  std::optional<std::string> data = readFile(resolveCase(path));
+  const std::string real = resolveCase(path);
+  // Only plain files: a name in the database that leads to a device or a pipe would
+  // otherwise read forever or block the load.
+  struct stat st;
+  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  std::optional<std::string> data = readFile(real);
   if (!data) return false;
   size_t nul = data->find('\0');
   if (nul != std::string::npos) data->resize(nul);

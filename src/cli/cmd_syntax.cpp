@@ -1,0 +1,99 @@
+// klq syntax-log / lookup / describe / search: the reference database engine from the
+// command line.
+#include <iostream>
+
+#include "cli/Command.h"
+#include "platform/Text.h"
+#include "syntax/Description.h"
+#include "syntax/SyntaxLoader.h"
+#include "syntax/SyntaxSearch.h"
+
+namespace klq::cli {
+namespace {
+
+class CollectingSink : public syntax::LoadSink {
+ public:
+  std::vector<std::string> log;
+  void logLine(const std::string& line) override { log.push_back(line); }
+  void errorBox(const std::string& text) override { std::cerr << text << "\n"; }
+};
+
+std::string crlfToLf(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    out += text[i];
+  }
+  return out;
+}
+
+// Takes the one positional argument; false when there is not exactly one.
+bool takeSingle(Args& args, std::string& value) {
+  for (const auto& a : args)
+    if (a.rfind("--", 0) == 0) return false;
+  if (args.size() != 1) return false;
+  value = args[0];
+  return true;
+}
+
+int runSyntaxLog(const Args& in) {
+  Args args = in;
+  bool fast = takeFlag(args, "--fast");
+  std::string dir = programDir(args);
+  if (!args.empty()) return fail("usage: klq syntax-log [--fast] [--program-dir DIR]");
+  syntax::ReferenceDatabase db;
+  CollectingSink sink;
+  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, fast);
+  for (const auto& line : sink.log) std::cout << line << "\n";
+  return 0;
+}
+
+int runLookup(const Args& in) {
+  Args args = in;
+  std::string dir = programDir(args), key;
+  if (!takeSingle(args, key)) return fail("usage: klq lookup KEY [--program-dir DIR]");
+  syntax::ReferenceDatabase db;
+  CollectingSink sink;
+  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, false);
+  std::cout << db.value(key) << "\n";
+  return 0;
+}
+
+int runDescribe(const Args& in) {
+  Args args = in;
+  std::string dir = programDir(args), key;
+  if (!takeSingle(args, key)) return fail("usage: klq describe KEY [--program-dir DIR]");
+  syntax::ReferenceDatabase db;
+  CollectingSink sink;
+  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, false);
+  syntax::DescriptionOptions options;
+  options.withPictures = true;
+  options.illustrating = true;
+  options.formatLinking = true;
+  syntax::Description d = syntax::composeDescription(db, key, options);
+  std::cout << crlfToLf(unescape(d.text)) << "\n";
+  for (const auto& e : d.imageEntries) std::cout << "image: " << e << "\n";
+  for (const auto& f : d.formatLinks) std::cout << "format-link: " << f.caption << "\n";
+  return 0;
+}
+
+int runSearch(const Args& in) {
+  Args args = in;
+  std::string dir = programDir(args), text;
+  if (!takeSingle(args, text)) return fail("usage: klq search TEXT [--program-dir DIR]");
+  syntax::ReferenceDatabase db;
+  CollectingSink sink;
+  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, false);
+  syntax::SearchResult r = syntax::syntaxSearch(db, text);
+  if (!r.text.empty()) std::cout << crlfToLf(r.text) << "\n";
+  return 0;
+}
+
+Registration regLog{"syntax-log", "[--fast] [--program-dir DIR]", &runSyntaxLog};
+Registration regLookup{"lookup", "KEY [--program-dir DIR]", &runLookup};
+Registration regDescribe{"describe", "KEY [--program-dir DIR]", &runDescribe};
+Registration regSearch{"search", "TEXT [--program-dir DIR]", &runSearch};
+
+}  // namespace
+}  // namespace klq::cli
