@@ -14,6 +14,7 @@
 #include "platform/Text.h"
 #include "settings/IniFile.h"
 #include "settings/InterfaceTexts.h"
+#include "settings/LanguageFile.h"
 
 namespace {
 
@@ -325,10 +326,12 @@ TEST(ShippedLanguageFile, HasEveryWindowSectionAndItsInformation) {
   EXPECT_EQ(info["KLQ_Help"], "klq.hlp");
 }
 
-TEST(ShippedLanguageFile, AdvicesAreOneLineTipsInFileOrder) {
-  const auto& advices = defaultIni().section("Advices");
+TEST(ShippedLanguageFile, GivesTheAdviceWindowItsTips) {
+  klq::LanguageFile lang(kData + "/Languages/Default.ini");
+  auto advices = lang.advices();
   EXPECT_GE(advices.size(), 10u);
-  for (const auto& [key, text] : advices) EXPECT_GE(text.size(), 20u) << key;
+  for (const auto& text : advices) EXPECT_GE(text.size(), 20u) << text;
+  EXPECT_EQ(lang.languageName(), "English");
 }
 
 TEST(ShippedLanguageFile, MessageTemplatesCarryTheirPlaceholders) {
