@@ -59,6 +59,25 @@ std::string archivePictureTempName() {
   return joinPath(base, "klqsmbmp.bmp");
 }
 
+bool extractArchiveMember(TLOD& lod, const std::string& archivePath, const std::string& member, bool def,
+                          std::string& problem) {
+  lod.LODFileName = archivePath;
+  if (!lod.OpenLOD()) {
+    problem = "Problems at LOD opening. File name \"" + archivePath + (def ? "\"" : "\".");
+    return false;
+  }
+  const std::int32_t index = lod.FindNumberOfFile(member);
+  if (index == -1) {
+    problem = "Problems at LOD extracting (LOD->FindNumberOfFile(" + member + ")=-1).";
+    return false;
+  }
+  if (!lod.ExtractSomeFile(static_cast<std::uint16_t>(index), 0, "")) {
+    problem = "Problems at LOD extracting (LOD->ExtractSomeFile(" + std::to_string(index) + ",0,\"\")=false).";
+    return false;
+  }
+  return true;
+}
+
 ArchivePicture loadArchivePicture(std::string_view entry, const std::string& gameDir, TLOD& lod,
                                   const std::string& tempName) {
   ArchivePicture pic;
@@ -76,21 +95,8 @@ ArchivePicture loadArchivePicture(std::string_view entry, const std::string& gam
 
   std::string dir = gameDir;
   while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
-  lod.LODFileName = resolveCase(dir + "/Data/" + toSlashes(a[0]));
-  pic.archivePath = lod.LODFileName;
-  if (!lod.OpenLOD()) {
-    pic.problem = "Problems at LOD opening. File name \"" + lod.LODFileName + (def ? "\"" : "\".");
-    return pic;
-  }
-  const std::int32_t index = lod.FindNumberOfFile(a[1]);
-  if (index == -1) {
-    pic.problem = "Problems at LOD extracting (LOD->FindNumberOfFile(" + a[1] + ")=-1).";
-    return pic;
-  }
-  if (!lod.ExtractSomeFile(static_cast<std::uint16_t>(index), 0, "")) {
-    pic.problem = "Problems at LOD extracting (LOD->ExtractSomeFile(" + std::to_string(index) + ",0,\"\")=false).";
-    return pic;
-  }
+  pic.archivePath = resolveCase(dir + "/Data/" + toSlashes(a[0]));
+  if (!extractArchiveMember(lod, pic.archivePath, a[1], def, pic.problem)) return pic;
   const bool decoded = def ? lod.defFrameToBmp(frameNumber(a[2]), pic.bmp) : lod.pcxToBmp(pic.bmp);
   if (!decoded) {
     pic.bmp.clear();

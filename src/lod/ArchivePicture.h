@@ -42,6 +42,13 @@ bool isArchivePictureEntry(std::string_view entry);
 // the temporary folder ($TMPDIR, else /tmp) + "/klqsmbmp.bmp". Nothing is written there.
 std::string archivePictureTempName();
 
+// The archive steps shared by pictures and the command line: sets LODFileName to
+// `archivePath`, opens it, finds `member` and extracts it into the member buffer. On
+// failure returns false with the matching problem text (`def`: the opening text without
+// its final ".").
+bool extractArchiveMember(TLOD& lod, const std::string& archivePath, const std::string& member, bool def,
+                          std::string& problem);
+
 // Decodes the picture named by `entry` (with its prefix). `gameDir` may be "?" or empty:
 // the archive is then simply not found. `tempName` only appears in the problem text
 // for a member that could not be decoded; by default archivePictureTempName().

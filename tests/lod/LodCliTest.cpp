@@ -1,0 +1,115 @@
+// Runs the built `klq lod` commands over a fixture archive.
+#include "BmpView.h"
+#include "lod/LOD.h"
+#include "platform/Files.h"
+#include "support/LodFixture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+using klq::test::TempDir;
+using namespace klq::test::lodfix;
+
+namespace {
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+std::string quote(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+Result runLod(const TempDir& dir, const std::vector<std::string>& args) {
+  std::string cmd = quote(std::string(KLQ_PROGRAM_DIR) + "/klq") + " lod";
+  for (const auto& a : args) cmd += " " + quote(a);
+  cmd += " >" + quote(dir.file("stdout")) + " 2>" + quote(dir.file("stderr"));
+  Result r;
+  int status = std::system(cmd.c_str());
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  r.out = klq::readFile(dir.file("stdout")).value_or("");
+  r.err = klq::readFile(dir.file("stderr")).value_or("");
+  return r;
+}
+
+class LodCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!klq::pathExists(std::string(KLQ_PROGRAM_DIR) + "/klq")) GTEST_SKIP() << "klq is not built";
+    DefSprite s;
+    s.w = 3;
+    s.h = 1;
+    s.groups = {{DefFrame{2, 3, 1, 0, 0, rowTableBody(2, 1, 1, {"\xe2\x01\x02\x03"})}}};
+    const std::string def = buildDef(s);
+    defSize = def.size();
+    archive = dir.write("g.lod", buildLod({{"a.pcx", pcx24(1, 1, "\x01\x02\x03")},
+                                           {"b.def", def, true},
+                                           {"c.txt", "hello"}}));
+  }
+  TempDir dir;
+  std::string archive;
+  std::size_t defSize = 0;
+};
+
+}  // namespace
+
+TEST_F(LodCli, ListsEntries) {
+  Result r = runLod(dir, {"list", archive});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string bytes = klq::readFile(archive).value();
+  const std::uint32_t packed = get32(bytes, entryField(1, 28));
+  EXPECT_EQ(r.out, "0\ta.pcx\t320092\t15\t0\n"
+                   "1\tb.def\t320107\t" + std::to_string(defSize) + "\t" + std::to_string(packed) + "\n"
+                   "2\tc.txt\t" + std::to_string(320107 + packed) + "\t5\t0\n");
+}
+
+TEST_F(LodCli, ExtractsAndDecodes) {
+  Result r = runLod(dir, {"extract", archive, "C.TXT", dir.file("c.out")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(dir.read("c.out"), "hello");
+
+  r = runLod(dir, {"pcx", archive, "a.pcx", dir.file("a.bmp")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string bmp = dir.read("a.bmp");
+  klq::test::BmpView a(bmp);
+  EXPECT_EQ(a.bitsPerPixel(), 24u);
+  EXPECT_EQ(a.pixel(0, 0, 2), 3u);
+
+  r = runLod(dir, {"def", archive, "b.def", "1", dir.file("b.bmp")});
+  EXPECT_EQ(r.code, 0) << r.err;
+  const std::string frame = dir.read("b.bmp");
+  EXPECT_EQ(klq::test::BmpView(frame).indexes(), "\x01\x02\x03");
+}
+
+TEST_F(LodCli, FailuresExitTwoWithTheProblemText) {
+  const std::string older = dir.write("keep.bmp", "older");
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"list", dir.file("none.lod")}, "Problems at LOD opening. File name \"" + dir.file("none.lod") + "\"."},
+      {{"def", dir.file("none.lod"), "b.def", "1", older},
+       "Problems at LOD opening. File name \"" + dir.file("none.lod") + "\""},
+      {{"pcx", archive, "zz.pcx", older}, "Problems at LOD extracting (LOD->FindNumberOfFile(zz.pcx)=-1)."},
+      {{"pcx", archive, "c.txt", older}, "Path \"" + older + "\" not found."},
+      {{"def", archive, "b.def", "2", older}, "Path \"" + older + "\" not found."},
+      {{"def", archive, "b.def", "x", older}, "Incorrect syntax: \"" + archive + ":b.def:x\"."},
+      {{"extract", archive, "c.txt", older + "/sub"}, "Path \"" + older + "/sub\" not found."},
+  };
+  for (const auto& c : cases) {
+    Result r = runLod(dir, c.args);
+    EXPECT_EQ(r.code, 2) << c.args[0];
+    EXPECT_EQ(r.err, "klq: " + c.err + "\n") << c.args[0];
+  }
+  EXPECT_EQ(dir.read("keep.bmp"), "older");
+  Result r = runLod(dir, {"frobnicate"});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("usage"), std::string::npos);
+}
