@@ -57,14 +57,11 @@ std::vector<std::string> splitList(std::string text, char sep) {
 struct NameValues {
   std::vector<std::string> lines;
   std::map<std::string, std::string> byName;  // lower-cased name -> value of its first line
-  std::map<std::string, int> lineOf;
 
   explicit NameValues(const std::string& bytes) : lines(klq::splitLines(bytes)) {
-    for (int i = 0; i < int(lines.size()); ++i) {
-      auto eq = lines[i].find('=');
-      if (eq == std::string::npos) continue;
-      auto key = klq::lowerAscii(lines[i].substr(0, eq));
-      if (byName.emplace(key, lines[i].substr(eq + 1)).second) lineOf[key] = i;
+    for (const auto& line : lines) {
+      auto eq = line.find('=');
+      if (eq != std::string::npos) byName.emplace(klq::lowerAscii(line.substr(0, eq)), line.substr(eq + 1));
     }
   }
   std::string get(const std::string& name) const {
@@ -263,7 +260,6 @@ TEST(ShippedReference, FlagItemTemplatesHaveAPlaceForTheCondition) {
 // ---- language file ------------------------------------------------------------------
 
 struct Ini {
-  std::vector<std::string> order;
   std::map<std::string, std::vector<std::pair<std::string, std::string>>> sections;  // lower-cased
   const std::vector<std::pair<std::string, std::string>>& section(const std::string& s) const {
     static const std::vector<std::pair<std::string, std::string>> none;
@@ -285,7 +281,6 @@ Ini parseStrictly(const std::string& bytes) {
       current = klq::lowerAscii(line.substr(1, line.size() - 2));
       EXPECT_FALSE(ini.sections.count(current)) << "section written twice";
       ini.sections[current];
-      ini.order.push_back(current);
       continue;
     }
     auto eq = line.find('=');
@@ -313,7 +308,7 @@ const Ini& defaultIni() {
   return ini;
 }
 
-TEST(ShippedLanguageFile, HasEveryWindowSectionAndItsInformation) {
+TEST(ShippedLanguageFile, IsWellFormedWithEverySectionAndItsInformation) {
   const auto& ini = defaultIni();
   for (const char* s : {"Information", "Page_Script", "Page_Library", "Page_Formats", "Captions", "MainMenu",
                         "ToolBar1", "ToolBar2", "Menu1", "Menu2", "DIMenu", "Redactor", "Messages", "FlagsForm",
