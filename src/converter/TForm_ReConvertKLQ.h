@@ -1,0 +1,98 @@
+#pragma once
+// The file converter window: pick a folder, select script files, and convert them all
+// to the KLQ file form in place.
+#include "converter/FileConverter.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QProgressBar;
+class QToolButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QAction;
+
+namespace klq {
+class Registry;
+}
+
+class TForm_ReConvertKLQ : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `languageFile`: the active interface language file ("" for the built-in texts);
+  // `mainCaption`: the main window's caption (message titles and "AUTO_PoweredBy").
+  TForm_ReConvertKLQ(klq::Registry& registry, const QString& languageFile,
+                     const QString& mainCaption, QWidget* parent = nullptr);
+  ~TForm_ReConvertKLQ() override;
+
+  void setHelpHandler(std::function<void(int context)> handler) { help_ = std::move(handler); }
+  // Replaces the file writer (tests simulate files that cannot be written).
+  void setWriter(klq::converter::FileWriter writer) { writer_ = std::move(writer); }
+
+  // The working folder (the folder tree's current folder).
+  QString folder() const { return folder_; }
+  // Goes to a folder: its place in the drive box, its branch in the tree, its files.
+  void setFolder(const QString& path);
+  bool running() const { return running_; }
+  // The summary of the last run.
+  const klq::converter::RunSummary& lastRun() const { return summary_; }
+
+  // Event handlers, named after their controls.
+  void DriveComboBox1Change(int index);
+  void FilterComboBox1Change(int index);
+  void FileListBox1Click();
+  void SelectAll1Click();
+  void InvertSelection1Click();
+  void ToolButton2Click();  // Convert
+  void ToolButton3Click();  // Help
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void done(int result) override;
+
+ private:
+  QString text(const char* section, const char* key) const;
+  void fillFiles();
+  void fillChildren(QTreeWidgetItem* item);
+  void updateCommands();
+  void storeLastDir();
+
+  klq::Registry& registry_;
+  std::string languageFile_;
+  QString mainCaption_;
+  std::function<void(int)> help_;
+  klq::converter::FileWriter writer_;
+  klq::converter::RunSummary summary_;
+  QString folder_;
+  bool running_ = false;
+  bool lastDirStored_ = false;
+
+  QWidget* Panel1;  // the upper panel: places, folders, filter, files
+  QComboBox* DriveComboBox1;
+  QTreeWidget* DirectoryListBox1;
+  QLabel* Label4;
+  QLabel* Label1;
+  QComboBox* FilterComboBox1;
+  QListWidget* FileListBox1;
+  QAction* SelectAll1;
+  QAction* InvertSelection1;
+  QLabel* Label9;
+  QLabel* Label10;
+  QWidget* Panel2;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label3;
+  QProgressBar* CGauge1;
+  QLabel* Label2;
+  QProgressBar* CGauge2;
+  QWidget* ToolBar1;
+  QToolButton* ToolButton1;
+  QToolButton* ToolButton2;
+  QToolButton* ToolButton3;
+};
