@@ -125,8 +125,9 @@ TEST(ShippedReference, EveryKeyTheLoaderReadsIsPresentAndWellFormed) {
     EXPECT_TRUE(opts == "YES" || opts == "NO") << k << "_IsOptions";
     for (const char* num : {"_1stItemForCommonOptions", "_1stItemForFlags"})
       EXPECT_TRUE(isDigits(cfg.get(k + num))) << k << num;
-    if (opts == "YES")
+    if (opts == "YES") {
       EXPECT_TRUE(cfg.has(k + "_CommonOption_Caption") || cfg.has(k + "_Option_Caption")) << k;
+    }
   }
   // Every list the full load fills must name a file that is there: an unnamed list
   // is a warning, a missing file an error.
@@ -401,10 +402,16 @@ TEST(ShippedFiles, AreCodePageTextWithCrLfLineEnds) {
       unsigned char c = bytes[i];
       // NUL ends the text for the readers; these five bytes have no character in windows-1252.
       ASSERT_TRUE(c != 0 && c != 0x81 && c != 0x8D && c != 0x8F && c != 0x90 && c != 0x9D) << path << " byte " << i;
-      if (c == '\n') ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << path << ": LF without CR at byte " << i;
-      if (c == '\r') ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << path << ": CR without LF at byte " << i;
+      if (c == '\n') {
+        ASSERT_TRUE(i > 0 && bytes[i - 1] == '\r') << path << ": LF without CR at byte " << i;
+      }
+      if (c == '\r') {
+        ASSERT_TRUE(i + 1 < bytes.size() && bytes[i + 1] == '\n') << path << ": CR without LF at byte " << i;
+      }
     }
-    if (!bytes.empty()) EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << path;
+    if (!bytes.empty()) {
+      EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n") << path;
+    }
   }
 }
 
