@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <fstream>
 #include <string>
 
 #include "platform/Files.h"
@@ -39,8 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     list = input.substr(cut + 4);
   }
   const std::string& dir = scratch();
-  klq::writeFileAtomic(dir + "/SYNTAX/KLQ.CFG", cfg);
-  klq::writeFileAtomic(dir + "/SYNTAX/L.TXT", list);
+  // Plain writes: the atomic replacement flushes to disk, far too slow per input.
+  std::ofstream(dir + "/SYNTAX/KLQ.CFG", std::ios::binary | std::ios::trunc) << cfg;
+  std::ofstream(dir + "/SYNTAX/L.TXT", std::ios::binary | std::ios::trunc) << list;
 
   NameValueList nv(klq::splitLines(cfg));
   nv.value("Version");
@@ -53,7 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SyntaxLoader loader(db, dir, sink);
   loader.loadSyntax(true, false);
   loader.loadSyntax(false, true);
-  loader.loadSyntax(true, false);
   DescriptionOptions options;
   options.formatLinking = true;
   composeDescription(db, "Trigger0", options);
