@@ -1,4 +1,8 @@
 klq_core_library(editor
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CodePage.cpp
-  DEPENDS klq_platform)
+    ${CMAKE_CURRENT_LIST_DIR}/SynHighlighterKLQ.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KlqFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReopenList.cpp
+  DEPENDS klq_platform klq_settings)

@@ -1,0 +1,161 @@
+#pragma once
+// TSynKLQSyn: the line tokenizer that colours KLQ text.
+//
+// The editor hands it one line at a time (SetLine) and pulls tokens (Next) until the
+// end-of-line token. Scanning is table driven: one method per byte value, shared
+// character-class and hash tables, and a keyword table indexed by word hash; nothing
+// is allocated per token. The only state carried from token to token and from line to
+// line is the range.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace klq {
+
+class Registry;
+class CodePage;
+
+enum TtkTokenKind {
+  tkComment,
+  tkSymbol,
+  tkRemark,
+  tkMacro,
+  tkIdentifier,
+  tkString,
+  tkKey,
+  tkNull,
+  tkSpace,
+  tkUnknown
+};
+constexpr int kTokenKindCount = 10;
+// "tkComment", "tkSymbol", ...
+const char* tokenKindName(TtkTokenKind kind);
+
+enum TRangeState { rsUnknown, rsString, rsRemark };
+
+// Colours are 24-bit RGB stored blue-green-red (red in the low byte).
+constexpr std::uint32_t kColorNone = 0x1FFFFFFF;  // no colour of its own: the editor's shows
+constexpr std::uint32_t rgbColor(int r, int g, int b) {
+  return std::uint32_t(r) | (std::uint32_t(g) << 8) | (std::uint32_t(b) << 16);
+}
+enum FontStyleBit { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+
+struct TSynHighlighterAttributes {
+  std::string Name;
+  std::uint32_t Foreground = kColorNone;
+  std::uint32_t Background = kColorNone;
+  int Style = 0;  // FontStyleBit set
+};
+
+class TSynKLQSyn {
+ public:
+  // Filter given by every instance placed on a window.
+  static constexpr const char* kWindowFilter = "Kalquen (KLQ) files (*.klq,*.klql)|*.KLQ;*.KLQL";
+
+  TSynKLQSyn();
+  TSynKLQSyn(const TSynKLQSyn&) = delete;
+  TSynKLQSyn& operator=(const TSynKLQSyn&) = delete;
+
+  // Starts a line (no line break in it; a zero byte ends it early). The text must stay
+  // alive while its tokens are read. Does not touch the range.
+  void SetLine(std::string_view line, int lineNumber);
+  void Next();
+  bool GetEol() const { return fTokenID == tkNull; }
+  std::string_view GetToken() const {
+    return std::string_view(fLine + fTokenPos, static_cast<size_t>(Run - fTokenPos));
+  }
+  int GetTokenPos() const { return fTokenPos; }
+  int GetTokenLen() const { return Run - fTokenPos; }
+  TtkTokenKind GetTokenID() const { return fTokenID; }
+  int GetTokenKind() const { return int(fTokenID); }
+  // nullptr for the end-of-line token.
+  const TSynHighlighterAttributes* GetTokenAttribute() const { return kindAttr_[fTokenID]; }
+  TRangeState range() const { return fRange; }
+  void ResetRange() { fRange = rsUnknown; }
+
+  // 0 comment, 1 identifier, 2 keyword, 3 string, 4 whitespace; nullptr otherwise.
+  const TSynHighlighterAttributes* GetDefaultAttribute(int index) const;
+  static bool IsIdentChar(unsigned char c);
+  static std::string GetIdentChars();  // every identifier byte in ascending order
+  static const char* GetLanguageName() { return "Kalquen"; }
+  const std::string& DefaultFilter() const { return fDefaultFilter; }
+  void SetDefaultFilter(std::string filter) { fDefaultFilter = std::move(filter); }
+
+  // Double-byte lead bytes matter to one-byte unknown tokens; none by default.
+  void SetCodePage(const CodePage* page) { fCodePage = page; }
+
+  // The attribute list, sorted by name.
+  int GetAttribCount() const { return 8; }
+  TSynHighlighterAttributes& GetAttribute(int index) { return *sorted_[index]; }
+  const TSynHighlighterAttributes& GetAttribute(int index) const { return *sorted_[index]; }
+
+  TSynHighlighterAttributes CommentAttri, IdentifierAttri, KeyAttri, RemarkAttri, SpaceAttri,
+      SymbolAttri, MacroAttri, StringAttri;
+
+  // Restores every attribute to its default.
+  void ResetAttributes();
+  // Colours under `key` ("...\Settings\Hightlights"): one subkey per attribute name with
+  // "Foreground", "Background", "Style". Loading walks the sorted list and stops at the
+  // first missing subkey; an absent value keeps the current setting. False when the
+  // key itself does not exist.
+  bool LoadFromRegistry(const Registry& registry, std::string_view key);
+  bool SaveToRegistry(Registry& registry, std::string_view key) const;
+
+  // Bumped whenever an attribute changes through the load; the window side repaints.
+  int changeCount() const { return changeCount_; }
+
+ private:
+  using TProcTableProc = void (TSynKLQSyn::*)();
+  using TIdentFuncTableFunc = TtkTokenKind (TSynKLQSyn::*)();
+
+  unsigned char at(int i) const {
+    return i < fLineLen ? static_cast<unsigned char>(fLine[i]) : 0;
+  }
+  void InitIdent();
+  void MakeMethodTables();
+  int KeyHash(int start);
+  bool KeyComp(std::string_view key) const;
+  TtkTokenKind IdentKind(int start);
+  TtkTokenKind AltFunc();
+  TtkTokenKind FuncXjqe();
+
+  void NullProc();
+  void SpaceProc();
+  void CRProc();
+  void LFProc();
+  void UnknownProc();
+  void IdentProc();
+  void AUTOProc();
+  void Remark1Proc();
+  void MacroProc();
+  void SymbolProc();
+  void RemarkProc();
+  void StringProc();
+
+  TRangeState fRange = rsUnknown;
+  const char* fLine = "";
+  int fLineLen = 0;
+  int fLineNumber = 0;
+  std::array<TProcTableProc, 256> fProcTable{};
+  int Run = 0;
+  int fStringLen = 0;
+  int fToIdent = 0;
+  int fTokenPos = 0;
+  TtkTokenKind fTokenID = tkNull;
+  std::array<TIdentFuncTableFunc, 148> fIdentFuncTable{};
+
+  std::array<TSynHighlighterAttributes*, 8> sorted_{};
+  std::array<const TSynHighlighterAttributes*, kTokenKindCount> kindAttr_{};
+  std::string fDefaultFilter;
+  const CodePage* fCodePage = nullptr;
+  int changeCount_ = 0;
+};
+
+// The registry value that turns colouring on and off (default true).
+constexpr const char* kHighlighterOnValue = "HighlighterOn";
+// Where the editor keeps its colours (the key name is the stored one, spelling included).
+constexpr const char* kHighlightsKey =
+    "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings\\Hightlights";
+
+}  // namespace klq
