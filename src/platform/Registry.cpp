@@ -422,8 +422,8 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
       // Binary and other typed values: kept as they stand, continuation lines included.
       value.type = RegistryValue::Type::Other;
       value.raw = lines[i];
-      while (!trimBlanks(lines[i]).empty() && trimBlanks(lines[i]).back() == '\\' &&
-             i + 1 < lines.size()) {
+      while (trimBlanks(lines[i]).back() == '\\' && i + 1 < lines.size() &&
+             !trimBlanks(lines[i + 1]).empty()) {
         ++i;
         value.raw += "\r\n" + lines[i];
       }

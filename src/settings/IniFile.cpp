@@ -99,14 +99,14 @@ void IniFile::rebuildIndex() {
 }
 
 const std::vector<std::size_t>* IniFile::findSections(std::string_view section) const {
-  auto it = index_.find(lowerAscii(section));
+  auto it = index_.find(lowerAscii(trimBlanks(section)));
   return it == index_.end() ? nullptr : &it->second;
 }
 
 const IniFile::Line* IniFile::findLine(std::string_view section, std::string_view key) const {
   const auto* found = findSections(section);
   if (!found) return nullptr;
-  std::string lk = lowerAscii(key);
+  std::string lk = lowerAscii(trimBlanks(key));
   for (std::size_t i : *found) {
     const Section& s = sections_[i];
     auto it = s.keyIndex.find(lk);
@@ -272,7 +272,7 @@ bool IniFile::deleteKey(std::string_view section, std::string_view key) {
   for (std::size_t i : *found) {
     auto& lines = sections_[i].lines;
     std::size_t before = lines.size();
-    std::erase_if(lines, [&](const Line& l) { return l.isKey && equalsIgnoreCase(l.key, key); });
+    std::erase_if(lines, [&](const Line& l) { return l.isKey && equalsIgnoreCase(l.key, trimBlanks(key)); });
     removed = removed || lines.size() != before;
   }
   if (removed) {
