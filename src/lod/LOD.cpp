@@ -82,6 +82,11 @@ void TLOD::setArchiveBytes(std::string bytes) {
   useBytes_ = true;
 }
 
+void TLOD::swapArchiveBytes(std::string& bytes) {
+  archiveBytes_.swap(bytes);
+  useBytes_ = true;
+}
+
 void TLOD::clearArchiveBytes() {
   archiveBytes_.clear();
   archiveBytes_.shrink_to_fit();

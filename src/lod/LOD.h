@@ -48,6 +48,8 @@ class TLOD {
   // Makes OpenLOD and ExtractSomeFile read these bytes instead of the file named by
   // LODFileName, until clearArchiveBytes (used by the fuzz targets).
   void setArchiveBytes(std::string bytes);
+  // The same, exchanging the held bytes with `bytes` (lets a caller reuse its buffer).
+  void swapArchiveBytes(std::string& bytes);
   void clearArchiveBytes();
 
   // Reads the header and the directory area. False when the file is missing, cannot be
