@@ -338,3 +338,31 @@ TEST(SyntaxLoader, InsertListFromConfigurationAndFile) {
 
 }  // namespace
 }  // namespace klq::test
+
+namespace klq::test {
+namespace {
+
+TEST(BuildInsertList, CaptionsPairWithInsertTextsByPosition) {
+  struct Case {
+    const char* ins;
+    const char* cap;
+    std::vector<std::string> shown;  // after the begin-word entry
+  } cases[] = {
+      {"a\\\\b\\\\c", "A", {"a\tA", "b\t", "c\t"}},
+      {"a", "A\\\\B", {"a\tA"}},
+      {"", "A", {}},
+      {"x\\\\\\y", "", {"x\t", "\\y\t"}},  // a third backslash stays a backslash
+  };
+  for (const auto& c : cases) {
+    syntax::ReferenceDatabase db;
+    db.beginWord = "BW";
+    db.syntaxValues.assign({std::string("InsListIns=") + c.ins, std::string("InsListCap=") + c.cap});
+    auto list = syntax::buildInsertList(db, "/nonexistent-program-dir");
+    ASSERT_EQ(list.size(), c.shown.size() + 1) << c.ins;
+    EXPECT_EQ(list[0], (syntax::InsertListEntry{"BW", "BW\tBegining of the scrypt"}));
+    for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(list[i + 1].shown, c.shown[i]) << c.ins;
+  }
+}
+
+}  // namespace
+}  // namespace klq::test
