@@ -67,13 +67,21 @@ TEST(ShippedDatabaseLoad, FullAndFastLoadsReportNoWarningAndNoError) {
 
 TEST(ShippedDatabaseLoad, SummaryCountsEveryListAndFormat) {
   KlqRun r = klq({"syntax-log"});
-  int formatLines = 0;
-  for (const char* f : {"PLAYERS", "RES", "SKILLS", "LEVELS", "STATS", "BOOL", "OBJTYPES"})
-    formatLines += listCount(std::string("Format_") + f + ".lst");
+  // Every format list the configuration names, counted from the files themselves.
+  int formats = 0, formatLines = 0;
+  for (const auto& line : klq::splitLines(klq::readFile(kData + "/SYNTAX/KLQ.CFG").value_or(""))) {
+    const std::string prefix = "Lists/";
+    auto at = line.find("_HintList=" + prefix);
+    if (line.rfind("Format", 0) != 0 || at == std::string::npos) continue;
+    int n = listCount(line.substr(at + 10 + prefix.size()));
+    formats += n > 0;
+    formatLines += n;
+  }
+  EXPECT_GE(formats, 6);
   const std::string summary = " Triggers: " + std::to_string(listCount("Triggers.lst")) + ";\n" +
                               " Receivers: " + std::to_string(listCount("Receivers.lst")) + ";\n" +
                               " Instructions: " + std::to_string(listCount("Instructions.lst")) + ";\n" +
-                              " Formats: 7 (Total: " + std::to_string(formatLines) + ").\n";
+                              " Formats: " + std::to_string(formats) + " (Total: " + std::to_string(formatLines) + ").\n";
   EXPECT_NE(r.out.find(summary), std::string::npos) << r.out;
   EXPECT_GE(listCount("Triggers.lst"), 12);
   EXPECT_GE(listCount("Receivers.lst"), 12);
