@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -17,13 +19,20 @@
 
 namespace {
 
+char gScratch[] = "/tmp/klq-fuzz-config-XXXXXX";
+
+void removeScratch() {
+  std::error_code ec;
+  std::filesystem::remove_all(gScratch, ec);
+}
+
+// A private folder made once per run and removed at exit.
 const std::string& scratch() {
   static const std::string dir = [] {
-    char tmpl[] = "/tmp/klq-fuzz-config-XXXXXX";
-    std::string d = ::mkdtemp(tmpl) ? tmpl : "/tmp";
-    std::string syntax = d + "/SYNTAX";
-    ::mkdir(syntax.c_str(), 0700);
-    return d;
+    if (!::mkdtemp(gScratch)) std::abort();
+    ::mkdir((std::string(gScratch) + "/SYNTAX").c_str(), 0700);
+    std::atexit(removeScratch);
+    return std::string(gScratch);
   }();
   return dir;
 }

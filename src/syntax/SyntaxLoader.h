@@ -72,8 +72,8 @@ class SyntaxLoader {
   const std::string& programDir() const { return programDir_; }
   void setTexts(LoaderTexts texts) { texts_ = std::move(texts); }
 
-  // Reads a database text file: nullopt-like false when it cannot be read. Lines split
-  // at CR LF, LF or CR; a NUL byte ends the text. Exposed for tests and tools.
+  // Reads a database text file (letter case of the path tolerated): false when it is not
+  // a plain file that can be read. Lines end at CR LF, LF or CR; a NUL byte ends the text.
   static bool readLines(const std::string& path, std::vector<std::string>& lines);
 
  private:
