@@ -1,4 +1,4 @@
-#include "support/LodFixture.h"
+#include "LodFixture.h"
 
 #include <zlib.h>
 
