@@ -15,6 +15,8 @@
 #include "settings/IniFile.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
+#include "syntax/Description.h"
+#include "syntax/ReferenceDatabase.h"
 
 namespace {
 
@@ -35,23 +37,7 @@ std::string syntaxPath(const std::string& name) {
 
 bool isFile(const std::string& path) { return klq::pathExists(path) && !klq::isDirectory(path); }
 
-bool isDigits(const std::string& s) {
-  int n = 0;
-  return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos && klq::parseInt32(s, n);
-}
-
-// The split rule of ";" lists: parts up to each separator, stopping at the first empty part.
-std::vector<std::string> splitList(std::string text, char sep) {
-  std::vector<std::string> parts;
-  if (text.empty()) return parts;
-  if (text.back() != sep) text += sep;
-  size_t start = 0;
-  for (size_t p = text.find(sep); p != std::string::npos; start = p + 1, p = text.find(sep, start)) {
-    if (p == start) break;
-    parts.push_back(text.substr(start, p - start));
-  }
-  return parts;
-}
+bool isDigits(const std::string& s) { return klq::syntax::isDigitsOnly(s); }
 
 // Name=Value lines looked up the way the editor does: first name equal ignoring case.
 struct NameValues {
@@ -197,7 +183,7 @@ TEST(ShippedReference, DescriptionReferencesAndLinksPointAtExistingLines) {
   for (const auto& [name, value] : cfg.byName) {
     if (name.size() < 12 || name.compare(name.size() - 12, 12, "_description") != 0) continue;
     ASSERT_EQ(value.find(";;"), std::string::npos) << name << ": an empty element ends the list early";
-    for (const auto& e : splitList(value, ';')) {
+    for (const auto& e : klq::syntax::splitParts(value, ';')) {
       ASSERT_TRUE(isDigits(e)) << name << ": " << e;
       EXPECT_LT(std::stoi(e), descCount) << name << ": " << e;
       // Links are keyed by the number exactly as written, so "07" would miss "7_Link...".
@@ -224,7 +210,7 @@ TEST(ShippedReference, DescriptionReferencesAndLinksPointAtExistingLines) {
     auto name = line.substr(0, eq);
     ASSERT_TRUE(std::regex_match(name, m, linkName));
     EXPECT_TRUE(used.count(std::stoi(m[1].str()))) << "links a description line no entry uses";
-    auto parts = splitList(line.substr(eq + 1), ';');
+    auto parts = klq::syntax::splitParts(line.substr(eq + 1), ';');
     EXPECT_FALSE(parts.empty());
     for (const auto& part : parts) {
       if (m[2] == "Formats") {
@@ -232,7 +218,7 @@ TEST(ShippedReference, DescriptionReferencesAndLinksPointAtExistingLines) {
         continue;
       }
       // Plain picture files only: the archive forms need the game's folder.
-      ASSERT_NE(part[0], '[') << part;
+      ASSERT_EQ(klq::syntax::classifyPicture(part).type, klq::syntax::PictureSource::ProgramFile) << part;
       auto path = syntaxPath(part);
       ASSERT_TRUE(isFile(path)) << path;
       auto bytes = readOrFail(path);
