@@ -16,6 +16,7 @@
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
 #include "syntax/Description.h"
+#include "syntax/InsertRules.h"
 #include "syntax/ReferenceDatabase.h"
 
 namespace {
@@ -242,6 +243,30 @@ TEST(ShippedReference, FlagItemTemplatesHaveAPlaceForTheCondition) {
       EXPECT_NE(cfg.get(key).find_first_of(":;"), std::string::npos) << key;
     }
   }
+}
+
+TEST(ShippedReference, InsertedTemplatesSelectTheirFirstBlank) {
+  // After a double click the editor selects the first "#", "@" or "XXXX" still to fill
+  // in; a template with a mistyped blank ("XXX") would leave the caret somewhere else.
+  const auto& cfg = config();
+  const std::regex templateKey(R"(^(trigger|receiver|instruction)(\d+|_commonoption\d+|\d+_option\d+)$)");
+  int checked = 0;
+  for (const auto& [name, value] : cfg.byName) {
+    if (!std::regex_match(name, templateKey) || value == cfg.get(cfg.get("BegWord"))) continue;
+    bool hasBlank = value.find_first_of("@X") != std::string::npos;
+    for (size_t p = value.find('#'); p != std::string::npos; p = value.find('#', p + 1))
+      hasBlank = hasBlank || p == 0 || value[p - 1] != '!';
+    if (!hasBlank) continue;
+    // The script's begin word line, then an empty line that takes the template.
+    const std::string script = "XJQE\r\n\r\n";
+    auto r = klq::syntax::insertSyntax(script, {7, 7}, value, 7, -1, true);
+    ASSERT_FALSE(r.selection.empty()) << name << " = " << value;
+    auto selected = r.newText.substr(r.selection.start - 1, r.selection.end - r.selection.start);
+    EXPECT_TRUE(selected == "#" || selected == "@" || selected == "XXXX") << name << ": " << selected;
+    EXPECT_LT(r.selection.start - 7, long(value.size())) << name;
+    ++checked;
+  }
+  EXPECT_GT(checked, 30);
 }
 
 // ---- language file ------------------------------------------------------------------
