@@ -3,7 +3,8 @@
 #include "editor/CodePage.h"
 #include "platform/Text.h"
 
-#include <Qsci/qscilexer.h>
+#include "editor/ui/KlqLexer.h"
+
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -77,6 +78,7 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   QFont font(QStringLiteral("Courier"));
   font.setStyleHint(QFont::Monospace);
   font.setPixelSize(15);
+  setFont(font);
   sci_->setFont(font);
 
   // The gutter is ours; the component's margins stay empty.
@@ -126,7 +128,10 @@ long ScriptEditor::send(unsigned int msg, unsigned long w, long l) const {
   return sci_->SendScintilla(msg, w, l);
 }
 
-void ScriptEditor::setCodePage(const klq::CodePage& page) { codePage_ = &page; }
+void ScriptEditor::setCodePage(const klq::CodePage& page) {
+  codePage_ = &page;
+  if (lexer_) lexer_->setCodePage(page);
+}
 
 std::string ScriptEditor::toUtf8(std::string_view bytes) const { return codePage_->toUtf8(bytes); }
 
@@ -335,9 +340,20 @@ int ScriptEditor::selectedLength() const {
                   send(Sci::SCI_GETSELECTIONEND)));
 }
 
-void ScriptEditor::replaceSelection(std::string_view bytes) {
-  const std::string utf8 = toUtf8(bytes);
-  sci_->SendScintilla(Sci::SCI_REPLACESEL, 0UL, utf8.c_str());
+void ScriptEditor::replaceSelection(std::string_view bytes) { replaceSelectionUtf8(toUtf8(bytes)); }
+
+void ScriptEditor::replaceSelectionUtf8(std::string_view utf8) {
+  const std::string text(utf8);
+  sci_->SendScintilla(Sci::SCI_REPLACESEL, 0UL, text.c_str());
+}
+
+std::string ScriptEditor::selectedUtf8() const {
+  const long a = send(Sci::SCI_GETSELECTIONSTART);
+  const long b = send(Sci::SCI_GETSELECTIONEND);
+  if (b <= a) return {};
+  const char* p = reinterpret_cast<const char*>(
+      send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
+  return std::string(p, static_cast<size_t>(b - a));
 }
 
 void ScriptEditor::selectAll() { send(Sci::SCI_SELECTALL); }
@@ -429,15 +445,37 @@ void ScriptEditor::deleteSelection() { send(Sci::SCI_CLEAR); }
 
 // --- view -------------------------------------------------------------------------------
 
-void ScriptEditor::setLexer(QsciLexer* lexer) {
-  sci_->setLexer(lexer);
-  if (!lexer) {
-    QFont font(QStringLiteral("Courier"));
-    font.setStyleHint(QFont::Monospace);
-    font.setPixelSize(15);
-    sci_->setFont(font);
+void ScriptEditor::setHighlighter(KlqLexer* lexer) {
+  lexer_ = lexer;
+  if (lexer_) {
+    lexer_->setCodePage(*codePage_);
+    lexer_->setBaseFont(sci_->font());
+    sci_->setLexer(lexer_);
+  } else {
+    const QFont f = sci_->font();
+    sci_->setLexer(nullptr);
+    sci_->setFont(f);
   }
   sci_->setTabWidth(1);
+}
+
+void ScriptEditor::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::FontChange) return;
+  sci_->setFont(font());
+  if (lexer_) setHighlighter(lexer_);
+}
+
+void ScriptEditor::setSelectionMode(int mode) {
+  static const unsigned long modes[] = {Sci::SC_SEL_STREAM, Sci::SC_SEL_RECTANGLE, Sci::SC_SEL_LINES};
+  send(Sci::SCI_SETSELECTIONMODE, modes[std::clamp(mode, 0, 2)]);
+}
+
+void ScriptEditor::goToMatchingBracket() {
+  long pos = send(Sci::SCI_GETCURRENTPOS);
+  long match = send(Sci::SCI_BRACEMATCH, static_cast<unsigned long>(pos), 0);
+  if (match < 0 && pos > 0) match = send(Sci::SCI_BRACEMATCH, static_cast<unsigned long>(pos - 1), 0);
+  if (match >= 0) send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(match));
 }
 
 int ScriptEditor::gutterDigits() const {
@@ -456,6 +494,7 @@ bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(event);
       emit keyDown(k->key(), k->modifiers(), k->text());
+      if (watched == sci_ && keyHook_ && keyHook_(k->key(), k->modifiers())) return true;
       break;
     }
     case QEvent::KeyRelease:

@@ -8,13 +8,13 @@
 // Nothing else in the program talks to the text component directly.
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class QsciScintilla;
-class QsciLexer;
 class QKeyEvent;
 
 namespace klq {
@@ -24,6 +24,7 @@ class CodePage;
 namespace klq::ui {
 
 class ScriptEditorGutter;
+class KlqLexer;
 
 class ScriptEditor : public QWidget {
   Q_OBJECT
@@ -74,6 +75,8 @@ class ScriptEditor : public QWidget {
   void setSelection(int start, int end);
   std::string selectedText() const;  // selection in the code page, line breaks CR LF
   int selectedLength() const;        // in characters, each line break two
+  std::string selectedUtf8() const;
+  void replaceSelectionUtf8(std::string_view utf8);
   // Replaces the selection (or inserts at the caret) as one undoable edit; the caret
   // ends after the inserted text.
   void replaceSelection(std::string_view bytes);
@@ -109,10 +112,19 @@ class ScriptEditor : public QWidget {
 
   // --- view ---------------------------------------------------------------------------
   // The colouring of the text; nullptr paints plain text. The editor does not own it.
-  void setLexer(QsciLexer* lexer);
+  // It takes the editor's font (setFont) as its base font.
+  void setHighlighter(KlqLexer* lexer);
+  KlqLexer* highlighter() const { return lexer_; }
   // The number of digits the gutter shows (at least two, with leading zeros).
   int gutterDigits() const;
   QString gutterText(int line) const;
+
+  // Keys the editor handles itself before the text component sees them; the hook
+  // returns true when it handled the key.
+  void setKeyHook(std::function<bool(int key, Qt::KeyboardModifiers)> hook) { keyHook_ = std::move(hook); }
+  // Selection mode of the key table: 0 normal, 1 column, 2 line.
+  void setSelectionMode(int mode);
+  void goToMatchingBracket();
 
   // For the few helpers that tie keys to editor commands (key table) only.
   QsciScintilla* component() const { return sci_; }
@@ -128,6 +140,7 @@ class ScriptEditor : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   long docPos(int position) const;      // spec position -> document byte
@@ -142,6 +155,8 @@ class ScriptEditor : public QWidget {
 
   QsciScintilla* sci_;
   ScriptEditorGutter* gutter_;
+  KlqLexer* lexer_ = nullptr;
+  std::function<bool(int, Qt::KeyboardModifiers)> keyHook_;
   const klq::CodePage* codePage_;
   int undoCount_ = 0;
   int redoCount_ = 0;

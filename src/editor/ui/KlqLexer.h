@@ -1,0 +1,56 @@
+#pragma once
+// Colours the script editor with the KLQ tokenizer. The editor asks for the lines it
+// is about to paint; each is tokenized and styled with one call.
+#include "editor/SynHighlighterKLQ.h"
+
+#include <Qsci/qscilexercustom.h>
+
+#include <QFont>
+
+#include <string>
+#include <vector>
+
+namespace klq {
+class CodePage;
+}
+
+namespace klq::ui {
+
+class KlqLexer : public QsciLexerCustom {
+  Q_OBJECT
+
+ public:
+  // Style 0 is plain text; style 1 + i paints attribute i of the tokenizer's sorted list.
+  explicit KlqLexer(QObject* parent = nullptr);
+
+  TSynKLQSyn& tokenizer() { return syn_; }
+  void setCodePage(const klq::CodePage& page);
+  void setBaseFont(const QFont& font);
+  // Re-reads the tokenizer's attributes (after colours were loaded or edited).
+  void refreshStyles();
+
+  const char* language() const override { return TSynKLQSyn::GetLanguageName(); }
+  QString description(int style) const override;
+  QColor defaultColor(int style) const override;
+  QColor defaultPaper(int style) const override;
+  QFont defaultFont(int style) const override;
+  void styleText(int start, int end) override;
+  // The style used for a token kind (0 for none).
+  int styleOf(TtkTokenKind kind) const;
+
+ private:
+  const TSynHighlighterAttributes* attributeOf(int style) const;
+
+  TSynKLQSyn syn_;
+  const klq::CodePage* codePage_;
+  QFont baseFont_;
+  std::string lineBytes_;
+  std::vector<unsigned char> charLength_;  // UTF-8 length of each code page byte
+  std::string styles_;
+  int kindStyle_[kTokenKindCount];
+};
+
+// Qt colour of a stored colour (blue-green-red); invalid for "no colour".
+QColor toQColor(std::uint32_t stored);
+
+}  // namespace klq::ui

@@ -1,0 +1,89 @@
+#pragma once
+// The script file commands: new, open, reopen, save, quick save, backup, new copy, and
+// the question asked before a changed document is replaced.
+#include "editor/ReopenList.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <string>
+
+class QMenu;
+
+namespace klq::ui {
+
+class ScriptEditor;
+class EditorHost;
+class BookmarkBar;
+
+class ScriptFiles : public QObject {
+  Q_OBJECT
+
+ public:
+  // How a file is written: the whole content or nothing. The default replaces the file
+  // atomically; tests put a failing writer here.
+  enum class WriteResult { Ok, CannotCreate, ShortWrite };
+  using Writer = std::function<WriteResult(const std::string& path, const std::string& bytes)>;
+  static WriteResult writeReplacing(const std::string& path, const std::string& bytes);
+
+  // `reopenMenu` (may be null) is refilled from the reopen list whenever it changes.
+  ScriptFiles(ScriptEditor* editor, EditorHost* host, BookmarkBar* bookmarks, QMenu* reopenMenu,
+              QObject* parent = nullptr);
+
+  void setWriter(Writer writer) { writer_ = std::move(writer); }
+  klq::ReopenList& reopenList() { return reopen_; }
+  // Reads the reopen list from the settings and fills the menu.
+  void loadReopenList();
+  void saveReopenList();
+  void refreshReopenMenu();
+
+  bool isUntitled() const;
+  QString currentPath() const;
+
+  // The changed-document question: false when the user cancelled.
+  bool askToSaveChanges();
+
+  void NewScript();
+  void openCommand();
+  // Loads the file into the editor as the current document; false (with a message)
+  // when it cannot be read, leaving the document as it was.
+  bool OpenDocument(const QString& path);
+  void reopenEntry(const QString& path);
+  // The save command with its dialog: true when the script was written.
+  bool saveCommand();
+  // Saves to the current path: true when written.
+  bool quickSave();
+  void createBackup();
+  // Writes the editor's script to path: true when the whole file was written.
+  bool SaveScriptFile(const QString& path);
+  void newCopy();
+
+  // Text of the KLQ file form of `text`, with the please-wait window.
+  std::string convertWithProgress(const std::string& text);
+
+ signals:
+  // The status panels need a refresh (after open and save).
+  void documentChanged();
+
+ private:
+  bool readBool(const char* name, bool fallback) const;
+  void copyToBackup(const QString& path);
+  void updateHeaderLines();
+  void setHeader(const std::string& key, const std::string& value);
+  QString messageTitle() const;
+  QString formatted(int number, const QString& arg) const;
+
+  ScriptEditor* editor_;
+  EditorHost* host_;
+  BookmarkBar* bookmarks_;
+  QMenu* reopenMenu_;
+  klq::ReopenList reopen_;
+  Writer writer_;
+};
+
+// Today's date in the user's short date format, the current time in the long format.
+QString currentShortDate();
+QString currentLongTime();
+
+}  // namespace klq::ui

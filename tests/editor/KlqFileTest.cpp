@@ -1,0 +1,198 @@
+#include "editor/Bookmarks.h"
+#include "editor/KlqFile.h"
+#include "editor/ReopenList.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace klq {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// The five steps exactly as written, repetition included: the reference the linear
+// conversion must match byte for byte.
+std::string slowConvert(std::string t) {
+  for (char& c : t)
+    if (c == '\r') c = ' ';
+  for (char& c : t)
+    if (c == '\t') c = ' ';
+  t = t.substr(0, t.find('\0'));
+  for (;;) {
+    size_t at = t.find("  \n");
+    if (at == std::string::npos) break;
+    size_t from = at;
+    while (from > 0 && t[from - 1] == ' ') --from;
+    t.erase(from, at + 1 - from);
+  }
+  if (!t.empty() && t.back() == '\n') t.back() = '\r';
+  if (!t.empty() && t.back() != '\r') t += '\r';
+  return t;
+}
+
+TEST(ConvertToKlqText, ByteTable) {
+  struct Case {
+    std::string text, klq;
+  } cases[] = {
+      {"XJQE\r\n!?FU1;\t\r\n", "XJQE \n!?FU1; \r"},
+      {"\r\n", " \r"},
+      {"a\r\n\r\nb\r\n", "a \n \nb \r"},
+      {" \t \t\r\nx\r\n", " \nx \r"},
+      {"abc   \r\n", "abc \r"},
+      {"a\tb  c\r\n", "a b  c \r"},
+      {"no break", "no break\r"},
+      {"ends in lf\n", "ends in lf\r"},
+      {"ends in space ", "ends in space \r"},
+      {"cut\r\nhere\0after\r\n", "cut \nhere\r"},
+      {"", ""},
+  };
+  cases[9].text = std::string("cut\r\nhere\0after\r\n", 17);
+  for (const auto& c : cases) {
+    EXPECT_EQ(ConvertToKlqText(c.text), c.klq) << c.text;
+    EXPECT_EQ(ConvertToKlqText(c.text), slowConvert(c.text)) << c.text;
+  }
+}
+
+TEST(ConvertToKlqText, MatchesTheStepwiseRuleOnRandomText) {
+  std::mt19937 rng(7);
+  const char alphabet[] = {' ', ' ', ' ', '\t', '\r', '\n', 'a', '!', '\0'};
+  for (int round = 0; round < 500; ++round) {
+    std::string t;
+    const int n = int(rng() % 40);
+    for (int i = 0; i < n; ++i) t += alphabet[rng() % (round % 3 == 0 ? 9 : 8)];
+    ASSERT_EQ(ConvertToKlqText(t), slowConvert(t)) << round;
+  }
+}
+
+TEST(ConvertToKlqText, ReadBackAndSavedAgainGivesTheSameBytes) {
+  const std::string first = ConvertToKlqText(joinLinesCrLf({"XJQE", "\t!!VR v1:S0;  ", "", "end  "}));
+  const std::string second = ConvertToKlqText(joinLinesCrLf(splitLines(first)));
+  EXPECT_EQ(first, second);
+}
+
+TEST(ScriptForm, ExtensionsDecideTheForm) {
+  EXPECT_TRUE(isTextFormPath("/a/name.txt"));
+  EXPECT_TRUE(isTextFormPath("/a/NAME.TXT"));
+  EXPECT_FALSE(isTextFormPath("/a.txt/name.klq"));
+  EXPECT_FALSE(isTextFormPath("/a/txt"));
+  EXPECT_TRUE(isLibraryItemPath("/x/Item.KlQl"));
+}
+
+struct HeaderCase {
+  const char* name;
+  Lines lines;
+  const char* key;
+  const char* value;
+  int caret;
+  std::vector<int> bookmarks;
+  Lines expected;
+  int expectedCaret;
+  std::vector<int> expectedBookmarks;
+};
+
+TEST(SetScriptHeaderValue, InsertsReplacesAndShifts) {
+  const HeaderCase cases[] = {
+      {"below the begin word", {"; x", "XJQE", "!?FU1;"}, "AUTO_PoweredBy", "Ed v.1", 3, {1, 2, 3},
+       {"; x", "XJQE", "AUTO_PoweredBy=Ed v.1", "!?FU1;", ""}, 4, {1, 2, 4}},
+      {"caret on the last line gets an empty line", {"XJQE", "a"}, "AUTO_PoweredBy", "E", 2, {},
+       {"XJQE", "AUTO_PoweredBy=E", "a", ""}, 3, {}},
+      {"caret above the begin word stays", {"a", "b", "XJQE"}, "K", "v", 1, {3},
+       {"a", "b", "XJQE", "K=v"}, 1, {3}},
+      {"begin word matched exactly, anywhere", {"xjqe", "--XJQE--", "z"}, "K", "v", 1, {},
+       {"xjqe", "--XJQE--", "K=v", "z"}, 1, {}},
+      {"no begin word: first line", {"a", "b"}, "K", "v", 1, {1, 2},
+       {"K=v", "a", "b"}, 2, {2, 3}},
+      {"existing value is replaced in place", {"XJQE", "k=old", "k=second"}, "K", "new", 1, {2},
+       {"XJQE", "K=new", "k=second"}, 1, {2}},
+      {"empty value inserts another line; the first gets the value",
+       {"a", "XJQE", "b", "AUTO_PoweredBy="}, "AUTO_PoweredBy", "E", 1, {},
+       {"a", "XJQE", "AUTO_PoweredBy=E", "b", "AUTO_PoweredBy="}, 1, {}},
+      {"empty new value deletes the line", {"XJQE", "K=v"}, "K", "", 1, {}, {"XJQE"}, 1, {}},
+      {"empty editor", {}, "K", "v", 1, {}, {"K=v"}, 2, {}},
+  };
+  for (const auto& c : cases) {
+    const HeaderChange change = SetScriptHeaderValue(c.lines, c.key, c.value, c.caret, c.bookmarks);
+    Lines lines = c.lines;
+    applyLineEdits(lines, change.edits);
+    EXPECT_EQ(lines, c.expected) << c.name;
+    EXPECT_EQ(change.caretLine, c.expectedCaret) << c.name;
+    EXPECT_EQ(change.bookmarkLines, c.expectedBookmarks) << c.name;
+  }
+}
+
+TEST(HeaderLines, LookupTakesTheFirstLineIgnoringCase) {
+  const Lines lines = {"AUTO_ScriptDateX=1", "auto_scriptdate=", "AUTO_ScriptDate=2"};
+  EXPECT_EQ(findHeaderLine(lines, "AUTO_ScriptDate"), 1);
+  EXPECT_EQ(headerValue(lines, "AUTO_ScriptDate"), "");
+  EXPECT_EQ(findHeaderLine(lines, "Missing"), -1);
+}
+
+TEST(BookmarkTabs, CreateKeepsOneTabPerLineAndCutsCaptions) {
+  BookmarkTabs tabs;
+  tabs.create(7, "");
+  EXPECT_EQ(tabs.tabs()[0].tabText(), "7: ");
+  tabs.create(3, std::string(50, 'x'));
+  tabs.create(7, "newer");
+  ASSERT_EQ(tabs.tabs().size(), 2u);
+  EXPECT_EQ(tabs.tabs()[0].caption.size(), 40u);
+  EXPECT_EQ(tabs.tabs()[1].tabText(), "7: newer");
+  EXPECT_EQ(tabs.selected(), 1);
+  tabs.shiftBelow(3, 1);
+  EXPECT_EQ(tabs.lines(), (std::vector<int>{3, 8}));
+  tabs.deleteSelected();
+  EXPECT_EQ(tabs.lines(), (std::vector<int>{3}));
+  EXPECT_EQ(tabs.selected(), 0);
+}
+
+TEST(BookmarkStore, StoresLoadsAndDropsBadKeysAndGoneFiles) {
+  test::TempDir dir;
+  const std::string script = dir.write("a.klq", "XJQE\r");
+  const std::string gone = dir.file("gone.klq");
+  dir.write("Bookmarks.ini", "[" + gone + "]\r\n1=x\r\n[" + script + "]\r\n12=open the map\r\nab=no\r\n=empty\r\n3=\r\n");
+  {
+    BookmarkStore store(dir.file("Bookmarks.ini"));
+    EXPECT_FALSE(store.file().sectionExists(gone));
+    const auto tabs = store.load(script);
+    ASSERT_EQ(tabs.size(), 2u);
+    EXPECT_EQ(tabs[0].tabText(), "12: open the map");
+    EXPECT_EQ(tabs[1].tabText(), "3: ");
+    // The section is rewritten whole; a caption keeps what comes before a line break.
+    ASSERT_TRUE(store.store(script, {{5, "five\r\nmore"}, {2, ""}}));
+  }
+  BookmarkStore again(dir.file("Bookmarks.ini"));
+  const auto tabs = again.load(script);
+  ASSERT_EQ(tabs.size(), 2u);
+  EXPECT_EQ(tabs[0].tabText(), "5: five");
+  EXPECT_EQ(tabs[1].tabText(), "2: ");
+  EXPECT_EQ(again.file().keys(script), (std::vector<std::string>{"5", "2"}));
+}
+
+TEST(ReopenList, MostRecentFirstWithoutCaseDuplicatesAndTwentyStored) {
+  test::TempDir dir;
+  Registry reg(dir.file("r.reg"));
+  const std::string key = "\\SOFTWARE\\Test";
+  ReopenList list;
+  for (int i = 0; i < 25; ++i) list.add("/s/" + std::to_string(i) + ".klq");
+  list.add("/S/3.KLQ");
+  EXPECT_EQ(list.entries().size(), 25u);
+  EXPECT_EQ(list.entries().front(), "/S/3.KLQ");
+  list.save(reg, key);
+  ReopenList loaded;
+  loaded.load(reg, key);
+  EXPECT_EQ(loaded.entries().size(), 20u);
+  EXPECT_EQ(loaded.entries()[1], "/s/24.klq");
+  // A shorter list does not bring back the old tail.
+  ReopenList shorter;
+  shorter.add("/only.klq");
+  shorter.save(reg, key);
+  loaded.load(reg, key);
+  EXPECT_EQ(loaded.entries(), (std::vector<std::string>{"/only.klq"}));
+  EXPECT_EQ(workDirOf("/home/u/scripts/a.klq"), "/home/u/scripts/");
+}
+
+}  // namespace
+}  // namespace klq
