@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -13,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "editor/ui/ScriptEditor.h"
+#include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/LanguageFile.h"
+#include "settings/SettingsStore.h"
 #include "support/FixtureProgram.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/ui/CommentPanel.h"
@@ -536,6 +540,40 @@ TEST_F(SyntaxPanelsTest, StartupLoadReportsProgressLines) {
   panels->reload();
   EXPECT_TRUE(sections.isEmpty());
   EXPECT_TRUE(statuses.isEmpty());
+}
+
+TEST_F(SyntaxPanelsTest, LanguageFileTextsReachPanelsAndLoader) {
+  const std::string lang = program.file("Languages/Test.ini",
+                                        "[Messages]\nText1=Anzahl:\nMessage3=Fehlt: %s\n"
+                                        "[Captions]\nSyntaxCaption=SYNTAX!\n"
+                                        "[ToolBar2]\nHint2=Halt\n");
+  panels->applyLanguage(LanguageFile(lang));
+  EXPECT_EQ(panel()->heading()->text(), "SYNTAX!");
+  EXPECT_EQ(bottom()->stopButton()->toolTip(), "Halt");
+  EXPECT_EQ(bottom()->nextButton()->toolTip(), "Next image");  // absent key: default
+  panels->load(true, false);
+  EXPECT_EQ(panel()->itemHeading(0)->countText(), "Anzahl: 2");
+
+  ScriptedMessages messages;
+  std::remove((program.dir() + "/SYNTAX/KLQ.CFG").c_str());
+  panels->reload();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, QString::fromStdString("Fehlt: " + program.dir() +
+                                                           "/SYNTAX/KLQ.CFG\nPlease, restart KLQ Script Editor."));
+}
+
+TEST_F(SyntaxPanelsTest, SettingsStoreValuesAreReadAtEachUse) {
+  Registry registry(program.dir() + "/cfg/registry.reg");
+  SettingsStore store(registry, program.dir());
+  StoreSyntaxSettings fromStore(store);
+  panels->setSettings(&fromStore);
+  panels->insertSyntax("!!VR:XXXX;", 1);
+  EXPECT_EQ(editor.selectedText(), "XXXX");  // "SmartCaret" absent: on
+  store.setBool(Setting::SmartCaret, false);
+  editor.clear();
+  panels->insertSyntax("!!VR:XXXX;", 1);
+  EXPECT_EQ(editor.selectedText(), "");
+  EXPECT_EQ(editor.selStart(), 11);
 }
 
 TEST_F(SyntaxPanelsTest, ControlsCarryTheirNames) {

@@ -17,6 +17,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/LanguageFile.h"
+#include "settings/SettingsStore.h"
 #include "syntax/Description.h"
 #include "syntax/InsertRules.h"
 #include "syntax/SyntaxSearch.h"
@@ -52,19 +54,36 @@ const SyntaxSettings& defaultSettings() {
 
 }  // namespace
 
+bool StoreSyntaxSettings::smartCaret() const { return store_.getBool(Setting::SmartCaret, true); }
+bool StoreSyntaxSettings::illustrating() const { return store_.getBool(Setting::Illustrating, true); }
+bool StoreSyntaxSettings::formatLinking() const { return store_.getBool(Setting::FormatLinking, false); }
+bool StoreSyntaxSettings::transparentPicture() const {
+  return store_.getBool(Setting::TransparentBackgroundDI, false);
+}
+bool StoreSyntaxSettings::stretchPicture() const { return store_.getBool(Setting::StretchDI, false); }
+int StoreSyntaxSettings::listTabWidth() const { return store_.getInt(Setting::ListBox_TabWidth, 4); }
+std::string StoreSyntaxSettings::codePage() const {
+  return store_.getString(Setting::CodePage, "windows-1252");
+}
+
 SyntaxPanels::SyntaxPanels(syntax::ReferenceDatabase& db, std::string programDir, QWidget* parent)
+    : SyntaxPanels(db, std::move(programDir), new SyntaxPanel(parent), new CommentPanel(parent),
+                   parent) {}
+
+SyntaxPanels::SyntaxPanels(syntax::ReferenceDatabase& db, std::string programDir,
+                           SyntaxPanel* syntaxPanel, CommentPanel* commentPanel, QObject* parent)
     : QObject(parent),
       db_(db),
       programDir_(std::move(programDir)),
       loader_(db_, programDir_, *this),
-      syntax_(new SyntaxPanel(parent)),
-      comment_(new CommentPanel(parent)) {
+      syntax_(syntaxPanel),
+      comment_(commentPanel) {
   setObjectName("SyntaxPanels");
-  for (int k = 0; k < syntax::kKindCount; ++k) {
-    const Kind kind = static_cast<Kind>(k);
-    syntax_->setOptionsShown(k, db_.optionsVisible[k]);
-    (void)kind;
-  }
+  wire();
+}
+
+void SyntaxPanels::wire() {
+  for (int k = 0; k < syntax::kKindCount; ++k) syntax_->setOptionsShown(k, db_.optionsVisible[k]);
   connect(syntax_, &SyntaxPanel::itemClicked, this,
           [this](int k, int r) { itemClick(static_cast<Kind>(k), r); });
   connect(syntax_, &SyntaxPanel::itemActivated, this,
@@ -110,6 +129,17 @@ QString SyntaxPanels::toDisplay(const std::string& bytes) const {
 QWidget* SyntaxPanels::parentWidget() const { return syntax_->window(); }
 
 void SyntaxPanels::setLoaderTexts(syntax::LoaderTexts texts) { loader_.setTexts(std::move(texts)); }
+
+void SyntaxPanels::applyLanguage(const LanguageFile& language) {
+  applyTexts([&language, this](const char* section, const char* key, const QString& def) {
+    return toDisplay(language.text(section, key, def.toStdString()));
+  });
+  syntax::LoaderTexts texts;
+  texts.countLabel = language.textSlot("Text1");
+  texts.fileNotFound = language.messageTemplate(2);  // "Message3"
+  texts.restart = language.messageTemplate(3);       // "Message3-1"
+  setLoaderTexts(std::move(texts));
+}
 
 void SyntaxPanels::applyTexts(const TextLookup& t) {
   syntax_->setHeadingText(t("Captions", "SyntaxCaption", "SYNTAX"));

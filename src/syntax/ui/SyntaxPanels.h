@@ -5,17 +5,15 @@
 // double click or Enter, runs the syntax search and the reload command.
 //
 // Use from the main window:
-//   auto* panels = new klq::ui::SyntaxPanels(db, programDir, this);   // db outlives it
-//   leftSplitter->addWidget(panels->syntaxPanel());    // objectName "SyntaxPanel"
-//   commentFrame->layout()->addWidget(panels->commentPanel());  // objectName "Panel18"
+//   // adopt the panels the window laid out (or let SyntaxPanels create both):
+//   auto* panels = new klq::ui::SyntaxPanels(db, programDir, syntaxPanel_, commentPanel_, this);
 //   panels->setEditor(editor);             // the ScriptEditor insertions go to
-//   panels->setSettings(&settingsReader);  // SyntaxSettings: read at each use
+//   panels->setSettings(&storeSettings);   // e.g. StoreSyntaxSettings over the SettingsStore
 //   panels->setHost(&host);                // panel frames, visibility and menu checks
 //   panels->setGameDir(gameDir);           // "?" when unknown
 //   panels->setArchiveReader(&lod);        // the main window's TLOD (optional)
 //   panels->setFlagsRule(fn);              // the flags dialog rule (optional)
-//   panels->setLoaderTexts(texts);         // "Count:", message templates 2 and 3
-//   panels->applyTexts(lookup);            // interface language texts
+//   panels->applyLanguage(languageFile);   // texts, "Count:", message templates 2 and 3
 //   connect(panels, &SyntaxPanels::loadSection/loadStatus, splash, ...);
 //   panels->load(true, fast, /*startup=*/true);         // start-up load
 //   ReLoadKLQINI1 -> panels->reload();                  // the reload command
@@ -37,6 +35,8 @@
 
 namespace klq {
 class CodePage;
+class LanguageFile;
+class SettingsStore;
 }
 namespace klq::lod {
 class TLOD;
@@ -61,6 +61,22 @@ class SyntaxSettings {
   virtual std::string codePage() const { return "windows-1252"; }  // "CodePage"
 };
 
+// The settings store as the panels read it (each value at each use).
+class StoreSyntaxSettings : public SyntaxSettings {
+ public:
+  explicit StoreSyntaxSettings(const SettingsStore& store) : store_(store) {}
+  bool smartCaret() const override;
+  bool illustrating() const override;
+  bool formatLinking() const override;
+  bool transparentPicture() const override;
+  bool stretchPicture() const override;
+  int listTabWidth() const override;
+  std::string codePage() const override;
+
+ private:
+  const SettingsStore& store_;
+};
+
 // The main window's side of the panels: their frames, splitters and View menu checks.
 class SyntaxPanelsHost {
  public:
@@ -77,7 +93,11 @@ class SyntaxPanelsHost {
 class SyntaxPanels : public QObject, private syntax::LoadSink {
   Q_OBJECT
  public:
+  // Creates both panels as children of `parent`.
   SyntaxPanels(syntax::ReferenceDatabase& db, std::string programDir, QWidget* parent = nullptr);
+  // Takes over panels that the main window created and laid out.
+  SyntaxPanels(syntax::ReferenceDatabase& db, std::string programDir, SyntaxPanel* syntaxPanel,
+               CommentPanel* commentPanel, QObject* parent = nullptr);
   ~SyntaxPanels() override;
 
   SyntaxPanel* syntaxPanel() const { return syntax_; }
@@ -97,6 +117,8 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   using FlagsRule = std::function<bool(syntax::Kind kind, int item)>;
   void setFlagsRule(FlagsRule rule) { flagsRule_ = std::move(rule); }
   void setLoaderTexts(syntax::LoaderTexts texts);
+  // The panels' texts and the loader's texts from the interface language file.
+  void applyLanguage(const LanguageFile& language);
   // Interface language: lookup(section, key, default) returns the language file's text.
   using TextLookup = std::function<QString(const char* section, const char* key, const QString& def)>;
   void applyTexts(const TextLookup& lookup);
@@ -186,6 +208,7 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   std::string valueOr(const std::string& key, const std::string& fallback) const;
   std::string notFound(const std::string& key) const;
   void showCommentPanel();
+  void wire();
 
   syntax::ReferenceDatabase& db_;
   std::string programDir_;
