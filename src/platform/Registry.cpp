@@ -47,12 +47,16 @@ std::vector<std::string_view> components(std::string_view path) {
 }
 
 // Lower-case comparison form of a path.
-std::string pathKey(std::string_view path) { return lowerAscii(normalizeRegistryPath(path)); }
+// Stored key paths are always in normalized form, so they compare with a normalized
+// path without normalizing them again.
+bool samePath(std::string_view stored, std::string_view normalized) {
+  return equalsIgnoreCase(stored, normalized);
+}
 
-// Folded key is `parent` or lies below it: "a\b" is below "a".
-bool isBelow(const std::string& key, const std::string& parent) {
-  return key.size() > parent.size() && key.compare(0, parent.size(), parent) == 0 &&
-         key[parent.size()] == '\\';
+// `key` lies below `parent` (both normalized): "a\b" is below "a".
+bool isBelow(std::string_view key, std::string_view parent) {
+  return key.size() > parent.size() && key[parent.size()] == '\\' &&
+         equalsIgnoreCase(key.substr(0, parent.size()), parent);
 }
 
 std::string quote(std::string_view s) {
@@ -224,9 +228,9 @@ std::string normalizeRegistryPath(std::string_view path) {
 // ---- RegistryData ----
 
 const RegistryKey* RegistryData::findKey(std::string_view path) const {
-  std::string k = pathKey(path);
+  std::string k = normalizeRegistryPath(path);
   for (const RegistryKey& key : keys) {
-    if (pathKey(key.path) == k) return &key;
+    if (samePath(key.path, k)) return &key;
   }
   return nullptr;
 }
@@ -236,11 +240,10 @@ RegistryKey* RegistryData::findKey(std::string_view path) {
 }
 
 bool RegistryData::keyExists(std::string_view path) const {
-  std::string k = pathKey(path);
+  std::string k = normalizeRegistryPath(path);
   if (k.empty()) return false;
   for (const RegistryKey& key : keys) {
-    std::string other = pathKey(key.path);
-    if (other == k || isBelow(other, k)) return true;
+    if (samePath(key.path, k) || isBelow(key.path, k)) return true;
   }
   return false;
 }
@@ -256,13 +259,12 @@ const RegistryValue* RegistryData::findValue(std::string_view path, std::string_
 
 std::vector<std::string> RegistryData::subkeys(std::string_view path) const {
   std::vector<std::string> out;
-  std::string k = pathKey(path);
+  std::string k = normalizeRegistryPath(path);
   if (k.empty()) return out;
   std::set<std::string> seen;
   for (const RegistryKey& key : keys) {
-    std::string norm = normalizeRegistryPath(key.path);
-    if (!isBelow(lowerAscii(norm), k)) continue;
-    std::string_view rest = std::string_view(norm).substr(k.size() + 1);
+    if (!isBelow(key.path, k)) continue;
+    std::string_view rest = std::string_view(key.path).substr(k.size() + 1);
     std::string child(rest.substr(0, rest.find('\\')));
     if (seen.insert(lowerAscii(child)).second) out.push_back(child);
   }
@@ -306,11 +308,10 @@ bool RegistryData::deleteValue(std::string_view path, std::string_view name) {
 }
 
 bool RegistryData::deleteKey(std::string_view path) {
-  std::string k = pathKey(path);
+  std::string k = normalizeRegistryPath(path);
   if (k.empty()) return false;
   return std::erase_if(keys, [&](const RegistryKey& key) {
-           std::string other = pathKey(key.path);
-           return other == k || isBelow(other, k);
+           return samePath(key.path, k) || isBelow(key.path, k);
          }) > 0;
 }
 

@@ -36,7 +36,7 @@ struct RegistryValue {
 };
 
 struct RegistryKey {
-  std::string path;  // full path with its root, as first written
+  std::string path;  // full path with its root (normalizeRegistryPath form), as first written
   std::vector<RegistryValue> values;
 };
 

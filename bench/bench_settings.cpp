@@ -1,0 +1,99 @@
+// Figures for the settings layer: a registry read and write (each parses the whole
+// file), a language file parse, and the version of a large program file.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "platform/Files.h"
+#include "platform/PeVersion.h"
+#include "platform/Registry.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsStore.h"
+
+namespace {
+
+std::string tempFolder() {
+  char tmpl[] = "/tmp/klq-bench-XXXXXX";
+  const char* dir = ::mkdtemp(tmpl);
+  return dir ? dir : "/tmp";
+}
+
+// A registry file as a long-used installation has it: every setting plus 20 reopen
+// entries and ten colour subkeys.
+std::string registryFile(const std::string& dir) {
+  std::string path = dir + "/registry.reg";
+  klq::RegistryData data;
+  const char* S = klq::settingsKeyPath(klq::SettingsKey::S);
+  for (const klq::SettingInfo& info : klq::settingsTable()) {
+    klq::RegistryValue v;
+    v.name = info.name;
+    if (info.type == klq::SettingType::String) {
+      v.text = "/home/user/games/vael3/some/longer/path/" + std::string(info.name);
+    } else {
+      v.type = klq::RegistryValue::Type::Dword;
+      v.dword = 1;
+    }
+    data.setValue(klq::settingsKeyPath(info.key), v);
+  }
+  for (int i = 0; i < 20; ++i) {
+    klq::RegistryValue v;
+    v.name = "ReOpen" + std::to_string(i);
+    v.text = "/home/user/scripts/script" + std::to_string(i) + ".klq";
+    data.setValue(S, v);
+  }
+  for (int i = 0; i < 10; ++i) {
+    for (const char* name : {"Foreground", "Background", "Style"}) {
+      klq::RegistryValue v;
+      v.name = name;
+      v.type = klq::RegistryValue::Type::Dword;
+      data.setValue(std::string(klq::settingsKeyPath(klq::SettingsKey::H)) + "\\Attr" + std::to_string(i), v);
+    }
+  }
+  klq::writeFileAtomic(path, data.toText());
+  return path;
+}
+
+void BM_SettingRead(benchmark::State& state) {
+  std::string dir = tempFolder();
+  klq::Registry registry(registryFile(dir));
+  klq::SettingsStore settings(registry, dir);
+  for (auto _ : state) benchmark::DoNotOptimize(settings.getInt(klq::Setting::FontSize));
+}
+BENCHMARK(BM_SettingRead);
+
+void BM_SettingWrite(benchmark::State& state) {
+  std::string dir = tempFolder();
+  klq::Registry registry(registryFile(dir));
+  klq::SettingsStore settings(registry, dir);
+  int n = 0;
+  for (auto _ : state) settings.setInt(klq::Setting::FontSize, ++n % 50);
+}
+BENCHMARK(BM_SettingWrite)->Unit(benchmark::kMicrosecond);
+
+void BM_LanguageFileParse(benchmark::State& state) {
+  std::string text;
+  for (int s = 0; s < 25; ++s) {
+    text += "[Section" + std::to_string(s) + "]\r\n";
+    for (int k = 0; k < 40; ++k) {
+      text += "Key" + std::to_string(k) + "=\"Some interface text number " + std::to_string(k) + "\"\r\n";
+    }
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(klq::IniFile::fromBytes(text));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_LanguageFileParse)->Unit(benchmark::kMicrosecond);
+
+void BM_FileVersionOfLargeFile(benchmark::State& state) {
+  // Not a PE file: the cost is reading the bytes; the parse looks at a few headers only.
+  std::string dir = tempFolder();
+  std::string path = dir + "/game.exe";
+  klq::writeFileAtomic(path, std::string(8 << 20, 'x'));
+  for (auto _ : state) benchmark::DoNotOptimize(klq::fileVersion(path));
+}
+BENCHMARK(BM_FileVersionOfLargeFile)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
