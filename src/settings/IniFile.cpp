@@ -69,6 +69,9 @@ void IniFile::reload() {
 }
 
 void IniFile::parse(std::string_view bytes) {
+  // A UTF-8 byte order mark would hide the first section head; it is kept for writing.
+  bom_ = bytes.substr(0, 3) == "\xEF\xBB\xBF";
+  if (bom_) bytes.remove_prefix(3);
   sections_.clear();
   sections_.push_back(Section{false, "", {}, {}});
   for (std::string& raw : splitLines(bytes)) {
@@ -283,7 +286,7 @@ bool IniFile::deleteKey(std::string_view section, std::string_view key) {
 }
 
 std::string IniFile::toBytes() const {
-  std::string out;
+  std::string out = bom_ ? "\xEF\xBB\xBF" : "";
   for (const Section& s : sections_) {
     for (const Line& l : s.lines) {
       out += l.raw;

@@ -102,6 +102,7 @@ class IniFile {
   // lower-case section name -> section indices
   std::unordered_map<std::string, std::vector<std::size_t>> index_;
   bool modified_ = false;
+  bool bom_ = false;
 };
 
 // Parses one line of an INI file as a key line: false when the line is not one.

@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"head_with_blanks", "  [ A ]  \nk=v\n", "A", "k", "v"},
         ReadCase{"lone_cr_lines", "[A]\rk=v\r", "A", "k", "v"},
         ReadCase{"high_bytes_unchanged", "[A]\nk=\xe9\xff\n", "A", "k", "\xe9\xff"},
+        ReadCase{"utf8_mark_before_head", "\xEF\xBB\xBF[A]\r\nk=v\r\n", "A", "k", "v"},
         ReadCase{"empty_file", "", "A", "k", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -104,6 +105,12 @@ TEST(IniFile, WrittenValuesReadBackUnchanged) {
     ASSERT_TRUE(ini.writeString("S", "k", v));
     EXPECT_EQ(IniFile::fromBytes(ini.toBytes()).value("S", "k"), v) << ini.toBytes();
   }
+}
+
+TEST(IniFile, KeepsByteOrderMarkWhenWriting) {
+  IniFile ini = IniFile::fromBytes("\xEF\xBB\xBF[A]\r\nk=v\r\n");
+  ini.writeString("A", "j", "w");
+  EXPECT_EQ(ini.toBytes(), "\xEF\xBB\xBF[A]\r\nk=v\r\nj=w\r\n");
 }
 
 TEST(IniFile, RefusesWritesThatWouldBreakTheFile) {
