@@ -1,13 +1,98 @@
-// Placeholder entry of the desktop program; the main window comes with its own change.
+// Program entry of the desktop program.
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
+#include <memory>
+
+#include "app/TSplashF.h"
+#include "app/Unit01.h"
+#include "platform/Files.h"
+#include "platform/ui/Dialogs.h"
+
+namespace {
+
+// The folder of the running executable; the current folder when that cannot be found.
+QString findProgramDir() {
+  QString dir = QCoreApplication::applicationDirPath();
+  if (dir.isEmpty() || !QFileInfo::exists(dir)) dir = QDir::currentPath();
+  while (dir.size() > 1 && dir.endsWith('/')) dir.chop(1);
+  return dir;
+}
+
+void showStartupError(const QString& text) {
+  klq::ui::message(nullptr, text, QString(), klq::ui::MsgIcon::Error);
+}
+
+// A termination request (session end, `kill`) closes the main window the ordinary way,
+// so the close question and the shutdown writes run. The signal handler only writes a
+// byte; the event loop does the rest.
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int) {
+  const char byte = 1;
+  [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+void closeOnTerminate(QWidget* window) {
+  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+  QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+    char byte;
+    [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+    window->close();
+  });
+  struct sigaction action {};
+  action.sa_handler = onTerminate;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QMainWindow w;
-  w.setObjectName("TMainForm");
-  w.setWindowTitle("KLQ Script Editor");
-  w.resize(800, 600);
-  w.show();
-  return app.exec();
+  app.setApplicationName("klq-se");
+  app.setApplicationVersion(KLQ_VERSION);
+
+  // 1. The reference database must be there.
+  const QString programDir = findProgramDir();
+  const QString config = programDir + "/SYNTAX/KLQ.CFG";
+  if (!klq::pathExists(klq::resolveCase(config.toStdString()))) {
+    klq::ui::message(nullptr,
+                     "File \"" + QDir::toNativeSeparators(config) +
+                         "\" not found.\nKLQ Script Editor can not be started.",
+                     "Error!", klq::ui::MsgIcon::Warning);
+    return 0;
+  }
+
+  QStringList args = app.arguments();
+  args.removeFirst();
+
+  // 2-5. Start-up window, main window, event loop.
+  try {
+    TSplashF splash;
+    splash.showStartup();
+    std::unique_ptr<TMainForm> mainForm = std::make_unique<TMainForm>(programDir, args, &splash);
+    splash.hide();
+    closeOnTerminate(mainForm.get());
+    mainForm->show();
+    const int rc = app.exec();
+    (void)rc;
+    mainForm.reset();
+  } catch (const std::exception& e) {
+    // 6. An error that ends the start-up is shown; the exit code stays 0.
+    showStartupError(QString::fromUtf8(e.what()));
+  } catch (...) {
+    showStartupError("Unexpected error.");
+  }
+  return 0;
 }

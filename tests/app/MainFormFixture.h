@@ -1,0 +1,69 @@
+#pragma once
+// A main window started in a temporary program folder with its own settings store.
+#include <QApplication>
+#include <QStringList>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Unit01.h"
+#include "platform/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "support/FixtureProgram.h"
+#include "support/TempDir.h"
+
+namespace klq::test {
+
+class MainFormFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
+    ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    program_.config(
+        "Version=1.00\nLanguage=English\nDateOfRelease=01.12.2026\nBegWord=Instruction0\n");
+  }
+  void TearDown() override {
+    form_.reset();
+    if (oldXdg_)
+      ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
+    else
+      ::unsetenv("XDG_CONFIG_HOME");
+  }
+
+  TMainForm& start(const QStringList& args = {}) {
+    form_ = std::make_unique<TMainForm>(QString::fromStdString(program_.dir()), args);
+    return *form_;
+  }
+  // Shows the window and makes it active, as the user sees it after start-up.
+  void activate() {
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+  // Sends a key where a user's key press goes: the focused control.
+  void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget();
+    if (!target || target->window() != form_.get()) target = form_.get();
+    QTest::keyClick(target, k, mods);
+  }
+  // Ends the window as the program does: its destruction writes the shutdown settings.
+  void finish() { form_.reset(); }
+
+  Registry registry() const { return Registry(config_.path() + "/klq-se/registry.reg"); }
+  std::string programDir() const { return program_.dir(); }
+
+  TempDir config_;
+  FixtureProgram program_;
+  ui::ScriptedMessages messages_;
+  std::unique_ptr<TMainForm> form_;
+
+ private:
+  std::optional<std::string> oldXdg_;
+};
+
+}  // namespace klq::test

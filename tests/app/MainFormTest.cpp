@@ -1,0 +1,637 @@
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <limits>
+
+#include "MainFormFixture.h"
+#include "app/TSplashF.h"
+#include "editor/ui/ScriptEditor.h"
+#include "syntax/ui/SyntaxPanel.h"
+
+using klq::ui::MsgAnswer;
+using klq::ui::MsgButtons;
+using klq::ui::MsgIcon;
+namespace keys = klq::app::keys;
+
+namespace klq::test {
+namespace {
+
+class MainForm : public MainFormFixture {
+ protected:
+  QToolButton* button(const char* name) { return form_->findChild<QToolButton*>(name); }
+  QAction* item(const char* name) { return form_->command(name); }
+  QWidget* widget(const char* name) { return form_->findChild<QWidget*>(name); }
+  QTabWidget* pages() { return form_->syntaxPanel()->pages(); }
+  QString currentPage() { return pages()->currentWidget()->objectName(); }
+  QString currentKindPage() { return form_->syntaxPanel()->scriptPages()->currentWidget()->objectName(); }
+  // Counts how often a command ran.
+  int* count(const QString& name) {
+    auto* n = new int(0);
+    counters_.emplace_back(n);
+    form_->onCommand(name, [n] { ++*n; });
+    return n;
+  }
+  std::vector<std::unique_ptr<int>> counters_;
+};
+
+// ---- start-up and shutdown --------------------------------------------------------------
+
+TEST_F(MainForm, EmptyStoreStartsWithDefaultsAndWritesSettingsAtExit) {
+  TMainForm& f = start();
+  EXPECT_EQ(f.startNum(), 1);
+  EXPECT_EQ(f.gameDir(), "?");
+  EXPECT_EQ(f.workDir().toStdString(), programDir());
+  EXPECT_TRUE(item("ShowLeftPanel1")->isChecked());
+  EXPECT_TRUE(item("ShowBottomPanel1")->isChecked());
+  EXPECT_FALSE(f.fastLoad());
+  EXPECT_EQ(f.editor()->font().pointSize(), 10);
+  EXPECT_TRUE(f.windowTitle().startsWith("KLQ Script Editor v."));
+  EXPECT_EQ(f.splash()->info(TSplashF::RowStarts), "1");
+  EXPECT_EQ(f.splash()->info(TSplashF::RowInterfaceLanguage), "?");  // no language file
+  EXPECT_EQ(f.splash()->info(TSplashF::RowGameDir), "?");
+  EXPECT_FALSE(f.splash()->sectionVisible());
+
+  Registry r = registry();
+  EXPECT_EQ(r.readInt32(keys::kSettings, "StartNum"), 1);
+  EXPECT_TRUE(r.readString(keys::kMaker, "Version").has_value());
+  EXPECT_EQ(r.readString(keys::kEditor, "AppPath"), programDir() + "/klq-se");
+  EXPECT_EQ(r.readInt32(keys::kTuning, "ListBox_TabWidth"), 4);
+  EXPECT_EQ(r.readInt32(keys::kTuning, "FlagsDialogue_MaxFlagNumber"), 999);
+  EXPECT_EQ(r.readString(keys::kTuning, "SynCompletionProposal_BiggestWord"), "WWWWWWWWW");
+  EXPECT_EQ(r.readBool(keys::kTuning, "WritePoweredBy"), true);
+  EXPECT_FALSE(r.valueExists(keys::kSizes, "MWinWidth"));  // written only at exit
+
+  finish();
+  EXPECT_TRUE(r.readInt32(keys::kSizes, "MWinWidth").has_value());
+  EXPECT_TRUE(r.readInt32(keys::kSizes, "MWinHeight").has_value());
+  EXPECT_TRUE(r.readInt32(keys::kSizes, "SyntaxPanelWidth").has_value());
+  EXPECT_TRUE(r.readInt32(keys::kSizes, "CommentPanelHeight").has_value());
+  EXPECT_TRUE(r.readInt32(keys::kSizes, "ScriptDescrPanelHeight").has_value());
+  EXPECT_EQ(r.readBool(keys::kSettings, "ShowSyntaxPanel"), true);
+  EXPECT_EQ(r.readBool(keys::kSettings, "ShowCommentPanel"), true);
+  EXPECT_EQ(r.readString(keys::kSettings, "LastWorkDir"), programDir());
+  EXPECT_EQ(r.readBool(keys::kSettings, "TransparentBackgroundDI"), false);
+  EXPECT_EQ(r.readBool(keys::kSettings, "StretchDI"), false);
+  EXPECT_FALSE(r.valueExists(keys::kSettings, "LastFile"));  // "Untitled" is no file
+  EXPECT_FALSE(r.valueExists(keys::kSettings, "ReOpen0"));
+}
+
+TEST_F(MainForm, StartCounterCountsAndStopsAtItsMaximum) {
+  struct Case {
+    std::int32_t stored, expected;
+  };
+  for (Case c : {Case{1, 2}, Case{std::numeric_limits<std::int32_t>::max() - 1,
+                                  std::numeric_limits<std::int32_t>::max()},
+                 Case{std::numeric_limits<std::int32_t>::max(),
+                      std::numeric_limits<std::int32_t>::max()}}) {
+    registry().writeInt32(keys::kSettings, "StartNum", c.stored);
+    start();
+    EXPECT_EQ(form_->startNum(), c.expected);
+    EXPECT_EQ(registry().readInt32(keys::kSettings, "StartNum"), c.expected);
+    EXPECT_EQ(form_->splash()->info(TSplashF::RowStarts), QString::number(c.expected));
+    finish();
+  }
+}
+
+TEST_F(MainForm, GeometryAndPanelStatesComeBackAtTheNextStart) {
+  start();
+  form_->resize(900, 640);
+  form_->setSyntaxPanelShown(false);
+  finish();
+  EXPECT_EQ(registry().readInt32(keys::kSizes, "MWinWidth"), 900);
+  EXPECT_EQ(registry().readBool(keys::kSettings, "ShowSyntaxPanel"), false);
+
+  start();
+  EXPECT_EQ(form_->width(), 900);
+  EXPECT_EQ(form_->height(), 640);
+  EXPECT_FALSE(item("ShowLeftPanel1")->isChecked());
+  EXPECT_TRUE(widget("SyntaxPanel")->isHidden());
+  EXPECT_TRUE(item("ShowBottomPanel1")->isChecked());
+}
+
+TEST_F(MainForm, CommentPanelFollowsItsSetting) {
+  registry().writeBool(keys::kSettings, "ShowCommentPanel", false);
+  start();
+  EXPECT_FALSE(item("ShowBottomPanel1")->isChecked());
+  EXPECT_TRUE(widget("CommentPanel")->isHidden());
+}
+
+TEST_F(MainForm, FastLoadFromLastArgumentOrSetting) {
+  struct Case {
+    QStringList args;
+    std::optional<bool> loadAtStart;
+    bool fast;
+  };
+  const Case cases[] = {
+      {{"/fast!"}, std::nullopt, true},
+      {{"/FAST"}, std::nullopt, false},
+      {{}, false, true},
+      {{"/FAST!"}, true, true},
+      {{}, true, false},
+  };
+  for (const Case& c : cases) {
+    Registry r = registry();
+    if (c.loadAtStart)
+      r.writeBool(keys::kSettings, "LoadKLQAtStart", *c.loadAtStart);
+    else
+      r.deleteValue(keys::kSettings, "LoadKLQAtStart");
+    start(c.args);
+    EXPECT_EQ(form_->fastLoad(), c.fast) << c.args.join(" ").toStdString();
+    EXPECT_TRUE(form_->sortFlag());
+    EXPECT_TRUE(form_->startupSteps().contains(c.fast ? "LoadSyntax fast" : "LoadSyntax"));
+    finish();
+  }
+}
+
+TEST_F(MainForm, LastFileIsOpenedOnlyWithoutACommandLineArgument) {
+  const std::string last = program_.file("scripts/last.klq", "!?GS;\n");
+  const std::string other = program_.file("scripts/other.klq", "!?GL;\n");
+  Registry r = registry();
+  r.writeString(keys::kSettings, "LastFile", last);
+  r.writeBool(keys::kSettings, "OpenLastFile", true);
+  struct Case {
+    QStringList args;
+    QString opened;  // "" when nothing is opened
+  };
+  const Case cases[] = {
+      {{}, QString::fromStdString(last)},
+      {{QString::fromStdString(other)}, QString::fromStdString(other)},
+      {{QString::fromStdString(programDir() + "/scripts/missing.klq")}, ""},
+      {{"/FAST!"}, ""},
+  };
+  for (const Case& c : cases) {
+    start(c.args);
+    QStringList opened = form_->startupSteps().filter("OpenScript");
+    if (c.opened.isEmpty())
+      EXPECT_TRUE(opened.isEmpty()) << opened.join(",").toStdString();
+    else
+      EXPECT_EQ(opened, QStringList{"OpenScript " + c.opened});
+    finish();
+  }
+
+  r.writeBool(keys::kSettings, "OpenLastFile", false);
+  start();
+  EXPECT_TRUE(form_->startupSteps().filter("OpenScript").isEmpty());
+}
+
+TEST_F(MainForm, AdviceAtStartNeedsTheLanguageFileAndNoArgument) {
+  const std::string lang = program_.file("Languages/English.ini", "[Information]\nLanguage=English\n");
+  Registry r = registry();
+  r.writeString(keys::kSettings, "LangFile", lang);
+  r.writeBool(keys::kSettings, "ShowAdvicesAtStart", true);
+  start();
+  EXPECT_TRUE(form_->startupSteps().contains("AdviceWindow"));
+  EXPECT_TRUE(button("ToolButton3")->isEnabled());
+  EXPECT_EQ(form_->splash()->info(TSplashF::RowInterfaceLanguage), "English");
+  finish();
+
+  start({"some.klq"});
+  EXPECT_FALSE(form_->startupSteps().contains("AdviceWindow"));
+  finish();
+
+  r.writeString(keys::kSettings, "LangFile", programDir() + "/Languages/Missing.ini");
+  start();
+  EXPECT_FALSE(form_->startupSteps().contains("AdviceWindow"));
+  EXPECT_FALSE(button("ToolButton3")->isEnabled());
+}
+
+TEST_F(MainForm, LanguagesFolderIsCreatedOrStartUpStopsWithItsMessage) {
+  start();
+  EXPECT_TRUE(QFileInfo(QString::fromStdString(programDir() + "/Languages")).isDir());
+  finish();
+
+  // A program folder where nothing can be created.
+  const std::string readOnly = "/proc/self";
+  try {
+    TMainForm f(QString::fromStdString(readOnly), {});
+    FAIL() << "start-up went on without its Languages folder";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()),
+              "Cannot create \"" + readOnly + "/Languages\" directory.\r\nTMainForm::FormCreate: 423");
+  }
+}
+
+TEST_F(MainForm, GameFolderFromTheGameKeyWhenItExists) {
+  TempDir game;
+  Registry r = registry();
+  r.writeString(keys::kGame, "AppPath", game.path() + "/");
+  start();
+  EXPECT_EQ(form_->gameDir().toStdString(), game.path());  // one trailing separator dropped
+  EXPECT_EQ(form_->splash()->info(TSplashF::RowGameDir).toStdString(), game.path());
+  finish();
+
+  r.writeString(keys::kGame, "AppPath", game.path() + "/not-there");
+  start();
+  EXPECT_EQ(form_->gameDir(), "?");
+}
+
+TEST_F(MainForm, ToolCommandsAreEnabledOnlyForExistingProgramFiles) {
+  const std::string tool = program_.file("tools/mapeditor", "#!/bin/sh\n");
+  Registry r = registry();
+  r.writeString(keys::kSettings, "PathToMapEditor", tool);
+  r.writeString(keys::kSettings, "PathToCMDEditor", programDir() + "/tools");  // a folder
+  r.writeString(keys::kSettings, "PathToVael3", programDir() + "/tools/deleted.exe");
+  start();
+  EXPECT_TRUE(item("Mapeditor1")->isEnabled());
+  EXPECT_FALSE(item("Cmdeditor")->isEnabled());
+  EXPECT_FALSE(item("RunVael3")->isEnabled());
+  EXPECT_FALSE(item("Klqsm1")->isEnabled());
+  EXPECT_FALSE(item("ResEd1")->isEnabled());
+}
+
+TEST_F(MainForm, ReopenListReadsUpToTheFirstGapAndShrinksOnDisk) {
+  Registry r = registry();
+  r.writeString(keys::kSettings, "ReOpen0", "/a.klq");
+  r.writeString(keys::kSettings, "ReOpen2", "/c.klq");
+  start();
+  ASSERT_EQ(form_->reopenMenu()->actions().size(), 1);
+  EXPECT_EQ(form_->reopenMenu()->actions()[0]->text(), "/a.klq");
+  finish();
+  EXPECT_EQ(r.readString(keys::kSettings, "ReOpen0"), "/a.klq");
+  // The stale entry after the gap is gone, so it cannot come back later.
+  EXPECT_FALSE(r.valueExists(keys::kSettings, "ReOpen2"));
+
+  for (int i = 0; i < 4; ++i) r.writeString(keys::kSettings, "ReOpen" + std::to_string(i), "/" + std::to_string(i));
+  start();
+  form_->reopenMenu()->removeAction(form_->reopenMenu()->actions().at(1));
+  finish();
+  EXPECT_EQ(r.readString(keys::kSettings, "ReOpen0"), "/0");
+  EXPECT_EQ(r.readString(keys::kSettings, "ReOpen1"), "/2");
+  EXPECT_EQ(r.readString(keys::kSettings, "ReOpen2"), "/3");
+  EXPECT_FALSE(r.valueExists(keys::kSettings, "ReOpen3"));
+}
+
+TEST_F(MainForm, FirstActivationOpensTheSettingsDialogOnTheFirstRunOnly) {
+  for (int run = 1; run <= 2; ++run) {
+    start();
+    int* settings = count("Mainsettings1");
+    activate();
+    EXPECT_EQ(*settings, run == 1 ? 1 : 0) << "run " << run;
+    // Later activations do not repeat it.
+    QApplication::setActiveWindow(nullptr);
+    activate();
+    EXPECT_EQ(*settings, run == 1 ? 1 : 0);
+    finish();
+  }
+}
+
+// ---- close question --------------------------------------------------------------------
+
+TEST_F(MainForm, ClosingAnUnchangedScriptAsksNothing) {
+  start();
+  activate();
+  EXPECT_TRUE(form_->close());
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
+TEST_F(MainForm, CloseQuestionOnAChangedScript) {
+  struct Case {
+    MsgAnswer answer;
+    bool saveSucceeds;
+    bool closes;
+    int saves;
+  };
+  const Case cases[] = {
+      {MsgAnswer::No, false, true, 0},
+      {MsgAnswer::Cancel, false, false, 0},
+      {MsgAnswer::Yes, true, true, 1},
+      {MsgAnswer::Yes, false, false, 1},  // the save was cancelled or failed: keep the text
+  };
+  for (const Case& c : cases) {
+    start();
+    activate();
+    int saves = 0;
+    form_->setCloseSave([&] {
+      ++saves;
+      return c.saveSucceeds;
+    });
+    form_->editor()->setText("!?GS;");
+    messages_.shown.clear();
+    messages_.answers = {c.answer};
+    EXPECT_EQ(form_->close(), c.closes);
+    EXPECT_EQ(saves, c.saves);
+    ASSERT_EQ(messages_.shown.size(), 1u);
+    EXPECT_EQ(messages_.shown[0].text,
+              "The current document has changed. Do you want to save the document?");
+    EXPECT_EQ(messages_.shown[0].title, form_->windowTitle());
+    EXPECT_EQ(messages_.shown[0].icon, MsgIcon::Question);
+    EXPECT_EQ(messages_.shown[0].buttons, MsgButtons::YesNoCancel);
+    finish();
+  }
+}
+
+TEST_F(MainForm, ExitClosesThroughTheCloseQuestion) {
+  start();
+  activate();
+  form_->editor()->setText("!?GS;");
+  messages_.answers = {MsgAnswer::Cancel};
+  item("Exit1")->trigger();
+  EXPECT_TRUE(form_->isVisible());
+  EXPECT_EQ(messages_.shown.size(), 1u);
+}
+
+// ---- window-level keys ------------------------------------------------------------------
+
+TEST_F(MainForm, F5WalksThroughTheMarkersThenBackToTheStart) {
+  start();
+  activate();
+  ui::ScriptEditor* ed = form_->editor();
+  ed->setText("!!VR#:S#;");
+  ed->setSelection(1, 1);
+  key(Qt::Key_F5);
+  EXPECT_EQ(ed->selStart(), 5);
+  EXPECT_EQ(ed->selEnd(), 6);
+  key(Qt::Key_F5);
+  EXPECT_EQ(ed->selStart(), 8);
+  EXPECT_EQ(ed->selEnd(), 9);
+  key(Qt::Key_F5);
+  EXPECT_EQ(ed->selStart(), 1);
+  EXPECT_FALSE(ed->hasSelection());
+  // The button does the same.
+  button("ToolButton14")->click();
+  EXPECT_EQ(ed->selStart(), 5);
+  EXPECT_EQ(ed->selEnd(), 6);
+}
+
+TEST_F(MainForm, F5WithoutMarkersLeavesTheCaretAtTheStart) {
+  start();
+  activate();
+  form_->editor()->setText("abc;\r\ndef;");
+  form_->editor()->setSelection(3, 3);
+  key(Qt::Key_F5);
+  EXPECT_EQ(form_->editor()->selStart(), 1);
+  EXPECT_FALSE(form_->editor()->hasSelection());
+}
+
+TEST_F(MainForm, CheckSyntaxOnlyEnablesItsButton) {
+  start();
+  activate();
+  EXPECT_FALSE(button("ToolButton6")->isEnabled());
+  form_->editor()->setText("!?GS;");
+  key(Qt::Key_F6);
+  EXPECT_TRUE(button("ToolButton6")->isEnabled());
+  EXPECT_EQ(form_->editor()->text(), "!?GS;\r\n");
+  button("ToolButton6")->click();
+  EXPECT_TRUE(button("ToolButton6")->isEnabled());
+}
+
+TEST_F(MainForm, FunctionKeysReachTheirCommands) {
+  start();
+  activate();
+  struct Case {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* command;
+  };
+  const Case cases[] = {
+      {Qt::Key_F2, Qt::NoModifier, "ClipboardViewer"},
+      {Qt::Key_F2, Qt::ControlModifier, "ClipboardViewer"},  // any modifier
+      {Qt::Key_F3, Qt::NoModifier, "SearchAgain"},
+      {Qt::Key_F4, Qt::NoModifier, "ReplaceDialog"},
+      {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, "DocumentInformation"},
+      {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "EditScriptInformation"},
+  };
+  for (const Case& c : cases) {
+    int* n = count(c.command);
+    key(c.key, c.mods);
+    EXPECT_EQ(*n, 1) << c.command;
+  }
+}
+
+TEST_F(MainForm, CtrlAltIDoesNotOpenTheInstructionsTab) {
+  start();
+  activate();
+  int* info = count("DocumentInformation");
+  key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(*info, 1);
+  EXPECT_EQ(currentKindPage(), "PageTriggers");
+  key(Qt::Key_I, Qt::ControlModifier);
+  EXPECT_EQ(*info, 1);
+  EXPECT_EQ(currentKindPage(), "PageInstructions");
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), "BoxInstructions");
+}
+
+TEST_F(MainForm, SyntaxKeysShowTheHiddenPanel) {
+  start();
+  activate();
+  struct Case {
+    Qt::Key key;
+    const char* page;
+    const char* kindPage;
+    const char* focus;
+  };
+  const Case cases[] = {
+      {Qt::Key_T, "PageScript", "PageTriggers", "BoxTriggers"},
+      {Qt::Key_R, "PageScript", "PageReceivers", "BoxReceivers"},
+      {Qt::Key_I, "PageScript", "PageInstructions", "BoxInstructions"},
+      {Qt::Key_L, "PageLibrary", nullptr, nullptr},
+  };
+  for (const Case& c : cases) {
+    item("ShowLeftPanel1")->trigger();  // hide through View
+    ASSERT_TRUE(widget("SyntaxPanel")->isHidden());
+    form_->editor()->setFocus();
+    key(c.key, Qt::ControlModifier);
+    EXPECT_FALSE(widget("SyntaxPanel")->isHidden()) << c.page;
+    EXPECT_TRUE(item("ShowLeftPanel1")->isChecked());
+    EXPECT_EQ(currentPage(), c.page);
+    if (c.kindPage) {
+      EXPECT_EQ(currentKindPage(), c.kindPage);
+      EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focus);
+    }
+  }
+}
+
+TEST_F(MainForm, CtrlFWithNoFormatsOpensTheTabAndNoMenu) {
+  start();
+  activate();
+  item("ShowLeftPanel1")->trigger();
+  key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_FALSE(widget("SyntaxPanel")->isHidden());
+  EXPECT_EQ(currentPage(), "PageFormats");
+  EXPECT_FALSE(form_->syntaxPanel()->formatMenu()->isVisible());
+}
+
+TEST_F(MainForm, CtrlSSavesOnlyWhileTheSaveButtonIsEnabled) {
+  start();
+  activate();
+  int* saves = count("QuickSave");
+  key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(*saves, 0);
+  button("ToolButton26")->setEnabled(true);
+  key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(*saves, 1);
+}
+
+TEST_F(MainForm, CtrlF1LooksUpOnlyASelection) {
+  start();
+  activate();
+  int* lookups = count("LookUpSelection");
+  form_->editor()->setText("!!VR:S1;");
+  form_->editor()->setSelection(1, 1);
+  key(Qt::Key_F1, Qt::ControlModifier);
+  EXPECT_EQ(*lookups, 0);
+  form_->editor()->setSelection(3, 5);
+  key(Qt::Key_F1, Qt::ControlModifier);
+  EXPECT_EQ(*lookups, 1);
+}
+
+TEST_F(MainForm, MenuShortcutTakesTheKeyFirst) {
+  // Shift+F1 belongs to "Run Vael3" when that item is enabled; F1 alone to the help.
+  start();
+  activate();
+  int* help = count("KLQHelp1");
+  int* game = count("RunVael3");
+  item("RunVael3")->setEnabled(true);
+  key(Qt::Key_F1, Qt::ShiftModifier);
+  EXPECT_EQ(*game, 1);
+  EXPECT_EQ(*help, 0);
+  key(Qt::Key_F1);
+  EXPECT_EQ(*help, 1);
+}
+
+// ---- panels ------------------------------------------------------------------------------
+
+TEST_F(MainForm, ViewItemsToggleThePanelsAndTheirSplitters) {
+  start();
+  activate();
+  item("ShowLeftPanel1")->trigger();
+  EXPECT_FALSE(item("ShowLeftPanel1")->isChecked());
+  EXPECT_FALSE(widget("SyntaxPanel")->isVisible());
+  EXPECT_FALSE(widget("RxSplitter3")->isVisible());
+  item("ShowLeftPanel1")->trigger();
+  EXPECT_TRUE(widget("SyntaxPanel")->isVisible());
+  EXPECT_TRUE(widget("RxSplitter3")->isVisible());
+
+  item("ShowBottomPanel1")->trigger();
+  EXPECT_FALSE(item("ShowBottomPanel1")->isChecked());
+  EXPECT_FALSE(widget("CommentPanel")->isVisible());
+  EXPECT_FALSE(widget("RxSplitter2")->isVisible());
+  EXPECT_FALSE(widget("Panel18")->isVisible());
+  item("ShowBottomPanel1")->trigger();
+  EXPECT_TRUE(widget("CommentPanel")->isVisible());
+  EXPECT_TRUE(widget("RxSplitter2")->isVisible());
+  EXPECT_TRUE(widget("Panel18")->isVisible());
+}
+
+// ---- enabling rules ----------------------------------------------------------------------
+
+TEST_F(MainForm, ControlsDisabledAtStart) {
+  start();
+  for (const char* name : {"ToolButton6", "ToolButton26", "ToolButton23"})
+    EXPECT_FALSE(button(name)->isEnabled()) << name;
+  for (const char* name : {"ToolButton37", "ToolButton1", "ToolButton14", "ToolButton7", "ToolButton31"})
+    EXPECT_TRUE(button(name)->isEnabled()) << name;
+  for (const char* name : {"RunVael3", "Mapeditor1", "Cmdeditor", "Klqsm1", "ResEd1"})
+    EXPECT_FALSE(item(name)->isEnabled()) << name;
+  for (const char* name : {"TRM1", "KLQConvert1", "Load1", "Save1", "Exit1"})
+    EXPECT_TRUE(item(name)->isEnabled()) << name;
+}
+
+TEST_F(MainForm, EditorMenuFollowsSelectionUndoAndBookmarks) {
+  start();
+  activate();
+  ui::ScriptEditor* ed = form_->editor();
+  ed->setText("!?GS;");
+  ed->setSelection(1, 1);
+  button("ToolButton5")->setEnabled(true);
+  button("ToolButton10")->setEnabled(false);
+  emit form_->editorMenu()->aboutToShow();
+  EXPECT_TRUE(item("Undo1")->isEnabled());
+  EXPECT_FALSE(item("Redo1")->isEnabled());
+  for (const char* name : {"Remark1", "Copy1", "Delete1", "DeleteBookmark1", "DeleteAllBookmarks1"})
+    EXPECT_FALSE(item(name)->isEnabled()) << name;
+  for (const char* name : {"CreateBookmark1", "Date1", "Time1", "SelectAll1", "Cut1"})
+    EXPECT_TRUE(item(name)->isEnabled()) << name;
+
+  ed->setSelection(1, 3);
+  form_->bookmarkTabs()->addTab("1: ");
+  form_->bookmarkTabs()->show();
+  emit form_->editorMenu()->aboutToShow();
+  for (const char* name : {"Remark1", "Copy1", "Delete1", "DeleteBookmark1", "DeleteAllBookmarks1"})
+    EXPECT_TRUE(item(name)->isEnabled()) << name;
+}
+
+// ---- texts and names -----------------------------------------------------------------------
+
+TEST_F(MainForm, BuiltInTextsWithoutALanguageFile) {
+  start();
+  EXPECT_EQ(form_->findChild<QMenu*>("File1")->title(), "File");
+  EXPECT_EQ(item("Script1")->text(), "New script");
+  EXPECT_EQ(button("ToolButton1")->toolTip(), "New Script");
+  EXPECT_EQ(button("ToolButton6")->toolTip(), "Check syntax (F6)");
+  EXPECT_EQ(button("ToolButton39")->toolTip(), "");
+  EXPECT_EQ(item("TRM1")->text(), "Text resources manager...");
+  EXPECT_EQ(item("Bookmark1")->text(), "Bookmarks");
+  EXPECT_EQ(form_->findChild<QLabel*>("Label3")->text(), " Script:");
+  EXPECT_EQ(pages()->tabText(pages()->indexOf(widget("PageLibrary"))), "Library");
+  EXPECT_EQ(form_->messageTemplate(2), "File \"%s\" not found!");
+  EXPECT_EQ(form_->textSlot("FlagsForm", "Text2"), "Flags for");
+  EXPECT_EQ(form_->textSlot("Messages", "Text1"), "Count:");
+  EXPECT_EQ(form_->fastInsertListTitle(), "Fast insert list");
+  EXPECT_EQ(form_->findChild<QMenu*>("Help2")->title(), "    ?    ");
+}
+
+TEST_F(MainForm, LanguageFileReplacesTextsOneByOne) {
+  const std::string lang = program_.file("Languages/Other.ini",
+                                         "[mainmenu]\n1=Fichier\n"
+                                         "[toolbar1]\nhint5=\nHint1=Neu\n"
+                                         "[Messages]\nMessage6=Sichern?\n"
+                                         "[Information]\nLanguage=Testsprache\n");
+  registry().writeString(keys::kSettings, "LangFile", lang);
+  start();
+  EXPECT_EQ(form_->findChild<QMenu*>("File1")->title(), "Fichier");
+  EXPECT_EQ(form_->findChild<QMenu*>("Tools1")->title(), "Tools");
+  EXPECT_EQ(button("ToolButton6")->toolTip(), " (F6)");  // empty text, fixed suffix
+  EXPECT_EQ(item("Script1")->text(), "Neu");
+  EXPECT_EQ(button("ToolButton1")->toolTip(), "Neu");
+  EXPECT_EQ(button("ToolButton7")->toolTip(), "Search... (F3)");
+  EXPECT_EQ(form_->messageTemplate(6), "Sichern?");
+  EXPECT_EQ(form_->splash()->info(TSplashF::RowInterfaceLanguage), "Testsprache");
+  EXPECT_EQ(form_->activeLanguageFile().toStdString(), lang);
+}
+
+TEST_F(MainForm, ControlsWithoutTextHaveAccessibleNames) {
+  start();
+  for (QToolButton* b : form_->findChildren<QToolButton*>()) {
+    if (!b->isVisibleTo(form_.get()) || !b->text().isEmpty()) continue;
+    EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
+  }
+  for (QListWidget* l : form_->findChildren<QListWidget*>())
+    EXPECT_FALSE(l->accessibleName().isEmpty()) << l->objectName().toStdString();
+  EXPECT_EQ(button("ToolButton37")->accessibleName(), "Open... (Ctrl+O)");
+  EXPECT_FALSE(widget("Editor")->accessibleName().isEmpty());
+  EXPECT_FALSE(widget("RxSpinEdit1")->accessibleName().isEmpty());
+}
+
+TEST_F(MainForm, EveryControlNameIsUnique) {
+  start();
+  std::map<QString, int> seen;
+  for (QObject* o : form_->findChildren<QObject*>()) {
+    const QString name = o->objectName();
+    if (name.isEmpty() || name.startsWith("qt_") || !(o->isWidgetType() || qobject_cast<QAction*>(o)))
+      continue;
+    ++seen[name];
+  }
+  for (const auto& [name, n] : seen) EXPECT_EQ(n, 1) << name.toStdString();
+  for (const char* name : {"ToolBar1", "MainMenu1", "StatusBar1", "SyntaxPanel", "EditorPanel",
+                           "CommentPanel", "Panel17", "Panel18", "ScriptDescrPanel", "Edit2",
+                           "Memo1", "TabControl1", "RxSplitter2", "RxSplitter3", "Editor"})
+    EXPECT_EQ(seen[name], 1) << name;
+}
+
+TEST_F(MainForm, StatusBarLabels) {
+  start();
+  EXPECT_EQ(form_->statusPanel(1), "Simbol #");
+  EXPECT_EQ(form_->statusPanel(3), "Line #");
+  EXPECT_EQ(form_->statusPanel(5), "Sel. Length:");
+  EXPECT_EQ(form_->statusPanel(7), "Script:");
+}
+
+}  // namespace
+}  // namespace klq::test

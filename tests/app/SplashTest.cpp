@@ -1,0 +1,71 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "app/TPWForm.h"
+#include "app/TSplashF.h"
+
+namespace {
+
+TEST(Splash, RowsStartAsQuestionMarksAndCopyAsText) {
+  TSplashF splash;
+  EXPECT_EQ(splash.caption(0), "KLQ Script Editor version:");
+  EXPECT_EQ(splash.info(1), "250");
+  EXPECT_EQ(splash.caption(14), "Additional programms were used:");
+  for (int row : {0, 2, 3, 4, 5, 6, 7, 8, 9, 10}) EXPECT_EQ(splash.info(row), "?") << row;
+  splash.setInfo(TSplashF::RowStarts, "7");
+  splash.setInfo(99, "ignored");
+
+  splash.copyRows();
+  const QString text = QGuiApplication::clipboard()->text();
+  const QStringList lines = text.split("\r\n");
+  ASSERT_EQ(lines.size(), 16);  // 15 rows, each ended by CR LF
+  EXPECT_EQ(lines[9], "Quantity of run: 7");
+  EXPECT_EQ(lines[1], "Compatible with KLQ: 250");
+  EXPECT_TRUE(lines[15].isEmpty());
+}
+
+TEST(Splash, AboutShowsCloseAndEscapeHides) {
+  TSplashF splash;
+  EXPECT_TRUE(splash.sectionVisible());
+  EXPECT_FALSE(splash.closeButtonVisible());
+  QTest::keyClick(&splash, Qt::Key_Escape);  // no effect while starting
+  splash.hideSection();
+  EXPECT_FALSE(splash.sectionVisible());
+
+  splash.showAbout();
+  EXPECT_TRUE(splash.isVisible());
+  EXPECT_TRUE(splash.closeButtonVisible());
+  QTest::keyClick(&splash, Qt::Key_Escape);
+  EXPECT_FALSE(splash.isVisible());
+  splash.showAbout();
+  splash.findChild<QPushButton*>("Button1")->click();
+  EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(PleaseWait, OneWindowWithBarAndStep) {
+  QWidget host;
+  host.resize(600, 400);
+  TPWForm& w = TPWForm::instance(&host);
+  EXPECT_EQ(&w, &TPWForm::instance());
+  w.setTitle("Converting");
+  w.setBarMinimum(0);
+  w.setBarMaximum(2);
+  w.setBarPosition(0);
+  w.stepIt();
+  w.stepIt();
+  w.stepIt();  // never past the maximum
+  EXPECT_EQ(w.barPosition(), 2);
+  w.setStepText("Line 2");
+  EXPECT_EQ(w.stepText(), "Line 2");
+  EXPECT_EQ(w.title(), "Converting");
+  w.showCentred();
+  EXPECT_EQ(w.width(), 300);
+  EXPECT_TRUE(w.isVisible());
+  w.close();
+  EXPECT_FALSE(w.isVisible());
+}
+
+}  // namespace
