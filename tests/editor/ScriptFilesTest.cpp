@@ -1,0 +1,386 @@
+#include "editor/Bookmarks.h"
+#include "editor/CodePage.h"
+#include "editor/EditorSettings.h"
+#include "editor/ui/BookmarkBar.h"
+#include "editor/ui/EditorCommands.h"
+#include "editor/ui/EditorHost.h"
+#include "editor/ui/KlqLexer.h"
+#include "editor/ui/ScriptEditor.h"
+#include "editor/ui/ScriptFiles.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/ui/Dialogs.h"
+#include "support/TempDir.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QSpinBox>
+#include <QTabBar>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace klq::ui {
+namespace {
+
+namespace es = klq::editor_settings;
+using Lines = std::vector<std::string>;
+
+class FakeHost : public EditorHost {
+ public:
+  explicit FakeHost(const std::string& dir) : dir_(dir), registry_(dir + "/registry.reg") {}
+  QWidget* hostWindow() override { return nullptr; }
+  QString caption() const override { return QStringLiteral("KLQ Script Editor v.1.0.0"); }
+  QString programDir() const override { return QString::fromStdString(dir_ + "/program"); }
+  QString workDir() const override { return workDir_; }
+  void setWorkDir(const QString& d) override { workDir_ = d; }
+  klq::Registry& registry() override { return registry_; }
+  void setStatusPanel(int panel, const QString& text) override { panels[panel] = text; }
+  QString statusPanel(int panel) const override {
+    auto it = panels.find(panel);
+    return it == panels.end() ? QString() : it->second;
+  }
+  void setApplicationTitle(const QString& t) override { title = t; }
+  void setCommandEnabled(const QString& name, bool on) override { enabled[name] = on; }
+  QString messageText(int n) const override {
+    switch (n) {
+      case 3: return QStringLiteral("File \"%s\" not found!");
+      case 5: return QStringLiteral("Error at opening the file \"%s\"!");
+      case 6: return QStringLiteral("The current document has changed. Do you want to save the document?");
+      default: return {};
+    }
+  }
+  void progressBegin(const QString& t, int) override { progress << t; }
+  void progressEnd() override { progress << "end"; }
+
+  std::map<int, QString> panels;
+  std::map<QString, bool> enabled;
+  QString title;
+  QStringList progress;
+
+ private:
+  std::string dir_;
+  QString workDir_;
+  klq::Registry registry_;
+};
+
+struct Fixture : ::testing::Test {
+  test::TempDir dir;
+  FakeHost host{dir.path()};
+  ScriptEditor editor;
+  QTabBar tabBar;
+  QMenu reopenMenu;
+  klq::BookmarkStore store{dir.file("Bookmarks.ini")};
+  BookmarkBar bookmarks{&editor, &host, &tabBar, &store};
+  ScriptFiles files{&editor, &host, &bookmarks, &reopenMenu};
+  ScriptedMessages messages;
+  ScriptedFileDialogs dialogs;
+
+  Fixture() {
+    host.setWorkDir(QString::fromStdString(dir.path()));
+    files.NewScript();
+  }
+  std::string read(const std::string& name) { return readFile(dir.file(name)).value_or("<missing>"); }
+  void type(const std::string& text) { editor.replaceSelection(text); }
+  bool saveAs(const std::string& name) {
+    dialogs.answers.push_back(QString::fromStdString(dir.file(name)));
+    return files.saveCommand();
+  }
+};
+
+TEST_F(Fixture, NewScriptStartsWithTheBeginWord) {
+  EXPECT_EQ(editor.lines(), (Lines{"XJQE", ""}));
+  EXPECT_EQ(editor.caretLine(), 2);
+  EXPECT_EQ(host.statusPanel(8), "Untitled");
+  EXPECT_FALSE(host.enabled["ToolButton26"]);
+  EXPECT_FALSE(editor.canUndo());
+  host.registry().writeBool(es::kSettingsKey, es::kBegInstrIns, false);
+  files.NewScript();
+  EXPECT_EQ(editor.lineCount(), 0);
+}
+
+TEST_F(Fixture, SaveWritesTheKlqFormOrTheTextFormByExtension) {
+  editor.setText("XJQE\r\n!?FU1;\t\r\n\t \r\nabc   \r\n");
+  ASSERT_TRUE(saveAs("a.klq"));
+  EXPECT_EQ(read("a.klq"), "XJQE \n!?FU1; \n \nabc \r");
+  EXPECT_FALSE(editor.canUndo());
+  EXPECT_EQ(host.statusPanel(8).toStdString(), dir.file("a.klq"));
+  EXPECT_TRUE(host.enabled["ToolButton26"]);
+  EXPECT_EQ(files.reopenList().entries().front(), dir.file("a.klq"));
+  EXPECT_TRUE(host.progress.contains("Converting text in KLQ format..."));
+
+  editor.setText("a\tb  \r\n");
+  ASSERT_TRUE(saveAs("NAME.TXT"));
+  EXPECT_EQ(read("NAME.TXT"), "a\tb  \r\n");
+  // No extension: the chosen filter's.
+  editor.setText("x\r\n");
+  dialogs.answers.push_back(QString::fromStdString(dir.file("plain")));
+  dialogs.answerFilters.push_back("Text (*.TXT *.txt)");
+  ASSERT_TRUE(files.saveCommand());
+  EXPECT_EQ(read("plain.txt"), "x\r\n");
+}
+
+TEST_F(Fixture, SaveReopenSaveGivesTheSameBytes) {
+  editor.setText("XJQE\r\n  !!VR v1:S0;  \r\n\r\nlast\t\r\n");
+  ASSERT_TRUE(saveAs("r.klq"));
+  const std::string first = read("r.klq");
+  ASSERT_TRUE(files.OpenDocument(QString::fromStdString(dir.file("r.klq"))));
+  ASSERT_TRUE(files.quickSave());
+  EXPECT_EQ(read("r.klq"), first);
+}
+
+TEST_F(Fixture, CancellingTheSaveDialogChangesNothing) {
+  type("x");
+  EXPECT_FALSE(files.saveCommand());  // no scripted answer: cancelled
+  EXPECT_TRUE(editor.canUndo());
+  EXPECT_TRUE(files.reopenList().entries().empty());
+  EXPECT_EQ(host.statusPanel(8), "Untitled");
+}
+
+TEST_F(Fixture, AFileThatCannotBeCreatedIsReportedAndTheDocumentStaysChanged) {
+  type("x");
+  dialogs.answers.push_back(QString::fromStdString(dir.file("missing/folder/a.klq")));
+  EXPECT_FALSE(files.saveCommand());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.toStdString(),
+            "Error at opening the file \"" + dir.file("missing/folder/a.klq") + "\"!");
+  EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
+  EXPECT_EQ(messages.shown[0].title, host.caption());
+  EXPECT_TRUE(editor.canUndo());
+  EXPECT_EQ(host.statusPanel(8), "Untitled");
+  EXPECT_TRUE(files.reopenList().entries().empty());
+}
+
+TEST_F(Fixture, AFullDiskLeavesTheOldFileWholeAndTheEditsInTheEditor) {
+  editor.setText("XJQE\r\nold\r\n");
+  ASSERT_TRUE(saveAs("f.klq"));
+  const std::string before = read("f.klq");
+  host.registry().writeBool(es::kSettingsKey, es::kReopenAtSaving, true);
+  files.setWriter([](const std::string&, const std::string&) { return ScriptFiles::WriteResult::ShortWrite; });
+  editor.setCaret(2, 4);
+  type(" and new");
+  EXPECT_FALSE(files.quickSave());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith("Error writing to the file ("));
+  EXPECT_TRUE(messages.shown[0].text.endsWith("/0); file: \"Unit01\", line: 882."));
+  EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(read("f.klq"), before);
+  // Not reloaded from the old file, and still changed.
+  EXPECT_EQ(editor.line(2), "old and new");
+  EXPECT_TRUE(editor.canUndo());
+}
+
+TEST_F(Fixture, ACharacterOutsideTheCodePageStopsTheSaveNamingItsLine) {
+  editor.setText("XJQE\r\nok\r\n");
+  ASSERT_TRUE(saveAs("c.klq"));
+  editor.setCodePage(*CodePage::byName("windows-1251"));
+  editor.setCaret(2, 1);
+  type("\xc6");  // a Cyrillic letter, not in windows-1252
+  editor.setCodePage(CodePage::standard());
+  EXPECT_FALSE(files.quickSave());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains("line 2")) << messages.shown[0].text.toStdString();
+  EXPECT_EQ(read("c.klq"), "XJQE \nok \r");
+  EXPECT_TRUE(editor.canUndo());
+}
+
+TEST_F(Fixture, SaveBringsTheHeaderLinesUpToDate) {
+  host.registry().openKey(es::kMakerKey, true);
+  editor.setText("; top\r\nXJQE\r\nAUTO_ScriptDate=1999\r\nAUTO_Other=\r\n!?FU1;\r\n");
+  bookmarks.createBookmark();  // caret line 1
+  editor.setCaret(5, 1);
+  bookmarks.createBookmark();
+  ASSERT_TRUE(saveAs("h.klq"));
+  const Lines lines = editor.lines();
+  EXPECT_EQ(lines[2], "AUTO_PoweredBy=KLQ Script Editor v.1.0.0");
+  EXPECT_EQ(lines[3], "AUTO_ScriptDate=" + currentShortDate().toStdString());
+  EXPECT_EQ(bookmarks.lines(), (std::vector<int>{1, 6}));
+  EXPECT_EQ(store.load(dir.file("h.klq")).size(), 2u);
+
+  // "WritePoweredBy" false: no line.
+  host.registry().writeBool(es::kMakerKey, es::kWritePoweredBy, false);
+  files.NewScript();
+  ASSERT_TRUE(saveAs("h2.klq"));
+  EXPECT_EQ(read("h2.klq"), "XJQE \n \r");
+}
+
+TEST_F(Fixture, TheChangedDocumentQuestion) {
+  struct Case {
+    MsgAnswer answer;
+    bool saveAnswered;
+    Lines after;
+  } cases[] = {
+      {MsgAnswer::Cancel, false, {"XJQE", "edit"}},
+      {MsgAnswer::No, false, {"XJQE", ""}},
+      {MsgAnswer::Yes, false, {"XJQE", ""}},  // save dialog cancelled: goes on anyway
+      {MsgAnswer::Yes, true, {"XJQE", ""}},
+  };
+  for (const auto& c : cases) {
+    files.NewScript();
+    editor.setCaret(2, 1);
+    type("edit");
+    messages.shown.clear();
+    messages.answers = {c.answer};
+    if (c.saveAnswered) dialogs.answers.push_back(QString::fromStdString(dir.file("q.klq")));
+    files.NewScript();
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(messages.shown[0].icon, MsgIcon::Question);
+    EXPECT_EQ(editor.lines(), c.after);
+    if (c.saveAnswered) EXPECT_EQ(read("q.klq"), "XJQE \nedit \r");
+  }
+}
+
+TEST_F(Fixture, BookmarksComeBackThroughAReopenEntry) {
+  editor.setText("a\r\nb\r\nc\r\n");
+  editor.setSelection(4, 5);  // "b"
+  bookmarks.createBookmark();
+  ASSERT_TRUE(saveAs("b.klq"));
+  editor.setCaret(3, 1);
+  bookmarks.createBookmark();  // stored right away
+  files.NewScript();
+  EXPECT_TRUE(bookmarks.model().empty());
+  EXPECT_FALSE(tabBar.isVisibleTo(&tabBar) && tabBar.count() > 0);
+  ASSERT_EQ(reopenMenu.actions().size(), 1);
+  reopenMenu.actions()[0]->trigger();
+  ASSERT_EQ(bookmarks.model().tabs().size(), 2u);
+  EXPECT_EQ(tabBar.tabText(0), "2: b");
+  EXPECT_EQ(tabBar.tabText(1), "3: ");
+  bookmarks.followTab(0);
+  EXPECT_EQ(editor.caretLine(), 2);
+  // A tab beyond the text goes away when followed.
+  bookmarks.deleteAllBookmarks();
+  editor.setCaret(3, 1);
+  bookmarks.createBookmark();
+  files.OpenDocument(QString::fromStdString(dir.write("short.klq", "one \r")));
+  bookmarks.load(QString::fromStdString(dir.file("b.klq")));
+  bookmarks.followTab(0);
+  EXPECT_TRUE(bookmarks.model().empty());
+}
+
+TEST_F(Fixture, AMissingReopenEntryIsReportedAndRemoved) {
+  const std::string path = dir.write("gone.klq", "x \r");
+  ASSERT_TRUE(files.OpenDocument(QString::fromStdString(path)));
+  files.NewScript();
+  std::remove(path.c_str());
+  files.reopenEntry(QString::fromStdString(path));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.toStdString(), "File \"" + path + "\" not found!");
+  EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
+  EXPECT_TRUE(files.reopenList().entries().empty());
+  EXPECT_EQ(reopenMenu.actions().size(), 0);
+}
+
+TEST_F(Fixture, AnUnreadableFileLeavesTheDocumentAlone) {
+  type("keep");
+  EXPECT_FALSE(files.OpenDocument(QString::fromStdString(dir.path())));  // a folder
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(editor.line(2), "keep");
+  EXPECT_EQ(host.statusPanel(8), "Untitled");
+}
+
+TEST_F(Fixture, BackupsCopyTheOldFile) {
+  host.registry().writeBool(es::kSettingsKey, es::kCopyFile, true);
+  host.registry().writeBool(es::kSettingsKey, es::kReopenAtSaving, true);
+  editor.setText("first\r\n");
+  ASSERT_TRUE(saveAs("k.klq"));
+  editor.setCaret(1, 6);
+  type("2");
+  ASSERT_TRUE(files.quickSave());
+  // The reload after the quick save copies the new file over the "~" copy.
+  EXPECT_EQ(read("k.klq"), "first2 \r");
+  EXPECT_EQ(read("k.klq~"), "first2 \r");
+}
+
+TEST_F(Fixture, SavingInTheProgramFolderOffersItsScriptsFolder) {
+  host.setWorkDir(host.programDir());
+  type("x");
+  files.saveCommand();
+  ASSERT_EQ(dialogs.askedDirs.size(), 1u);
+  EXPECT_TRUE(dialogs.askedDirs[0].startsWith(host.programDir() + "/Scripts"));
+  EXPECT_TRUE(isDirectory(host.programDir().toStdString() + "/Scripts"));
+  // A Scripts folder that cannot be made ends the command with a message.
+  test::TempDir other;
+  other.write("program", "a file where the folder should be");
+  FakeHost blocked(other.path());
+  blocked.setWorkDir(blocked.programDir());
+  ScriptFiles files2(&editor, &blocked, nullptr, nullptr);
+  EXPECT_FALSE(files2.saveCommand());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text, "Cannot create \"" + blocked.programDir() + "/Scripts\" directory.");
+}
+
+TEST_F(Fixture, RemarkMarksEveryLineStartingInTheSelectionAsOneEdit) {
+  QApplication::clipboard()->setText("user's clipboard");
+  struct Case {
+    int start, end;
+    Lines expected;
+  } cases[] = {
+      {1, 11, {"* ab", "* gh", "* kl"}},  // from the start of ab to the end of kl
+      {2, 11, {"ab", "* gh", "* kl"}},    // from the middle of ab
+      {5, 9, {"ab", "* gh", "* kl"}},     // ends just after a line break
+  };
+  for (const auto& c : cases) {
+    editor.loadLines({"ab", "gh", "kl"});
+    EditorCommands commands(&editor, &host);
+    editor.setSelection(c.start, c.end);
+    commands.remark();
+    EXPECT_EQ(editor.lines(), c.expected) << c.start;
+    editor.undo();
+    EXPECT_EQ(editor.lines(), (Lines{"ab", "gh", "kl"})) << c.start;
+  }
+  EXPECT_EQ(QApplication::clipboard()->text(), "user's clipboard");
+}
+
+TEST_F(Fixture, GoToBoxAndStatusPanels) {
+  EditorCommands commands(&editor, &host);
+  editor.loadLines({"abc", "de", "f"});
+  QSpinBox box;
+  box.setRange(0, 99999999);
+  box.setValue(0);
+  commands.goToLine(&box);
+  EXPECT_EQ(editor.caretLine(), 1);
+  EXPECT_EQ(box.value(), 1);
+  box.setValue(50);
+  commands.goToLine(&box);
+  EXPECT_EQ(editor.caretLine(), 3);
+  EXPECT_EQ(box.value(), 3);
+  box.setValue(1);
+  commands.goToSymbol(&box);
+  EXPECT_EQ(editor.selectedText(), "a");
+  box.setValue(6);
+  commands.goToSymbol(&box);
+  EXPECT_EQ(editor.selStart(), 6);
+  refreshStatusPanels(editor, host);
+  EXPECT_EQ(host.statusPanel(2), "6/12");
+  EXPECT_EQ(host.statusPanel(4), "2/3");
+  EXPECT_EQ(host.statusPanel(6), "1");
+
+  editor.setSelection(1, 7);
+  commands.copyAsKlqScript();
+  EXPECT_EQ(QApplication::clipboard()->text(), "abc \nd\r");
+}
+
+TEST_F(Fixture, TheColouringStylesTokensByKind) {
+  KlqLexer lexer;
+  editor.setHighlighter(&lexer);
+  editor.loadLines({"!?FU1;note", "caf\xe9 XJQE"});
+  QsciScintilla* sci = editor.component();
+  sci->SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0UL, -1L);
+  auto styleAt = [&](long pos) { return int(sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, pos)); };
+  EXPECT_EQ(styleAt(0), lexer.styleOf(tkKey));
+  EXPECT_EQ(styleAt(4), lexer.styleOf(tkIdentifier));
+  EXPECT_EQ(styleAt(5), lexer.styleOf(tkSymbol));
+  EXPECT_EQ(styleAt(6), lexer.styleOf(tkRemark));
+  // Line 2 starts at byte 12; the accented letter takes two bytes, so XJQE starts at 12 + 6.
+  EXPECT_EQ(styleAt(12 + 6), lexer.styleOf(tkKey));
+  EXPECT_EQ(styleAt(12 + 3), lexer.styleOf(tkIdentifier));
+  EXPECT_EQ(lexer.defaultColor(lexer.styleOf(tkKey)), QColor(128, 0, 0));
+}
+
+}  // namespace
+}  // namespace klq::ui
