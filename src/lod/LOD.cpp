@@ -171,9 +171,10 @@ bool TLOD::inflateMember(Source& src, std::uint64_t offset, std::uint32_t size) 
 }
 
 bool TLOD::ExtractSomeFile(std::uint16_t index, std::uint16_t mode, const std::string& fileName) {
+  // Until this extraction succeeds the buffer holds no usable member.
+  dataSize_ = 0;
   if (index >= usableEntries()) return false;
   const Entry e = entry(index);
-  dataSize_ = 0;
   if (e.size > kMaxMemberSize) return false;
   Source src(*this);
   if (!src.open()) return false;
