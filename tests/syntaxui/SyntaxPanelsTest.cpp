@@ -19,6 +19,8 @@
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
 #include "support/FixtureProgram.h"
+#include "support/LodFixture.h"
+#include "support/TempDir.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/ui/CommentPanel.h"
 #include "syntax/ui/ListHeading.h"
@@ -404,16 +406,33 @@ TEST_F(SyntaxPanelsTest, PicturesOffAndFormatLinks) {
   EXPECT_FALSE(bottom()->formatLinksButton()->isEnabled());
 }
 
-TEST_F(SyntaxPanelsTest, ArchivePictureProblemShowsInCaption) {
-  std::string cfg = cleanConfig();
-  program.syntaxFile("links.txt", "1_LinkImages=[LODDEF]pics.lod:foo.def;[LODPCX]h3.lod:x.pcx\n");
-  panels->setGameDir("?");
+TEST_F(SyntaxPanelsTest, ArchivePicturesAndTheirProblems) {
+  test::TempDir game;
+  const std::string pixels("\x01\x02\x03\x04\x05\x06", 6);
+  game.write("Data/h3.lod", test::lodfix::buildLod(
+                                {{"x.pcx", test::lodfix::pcx8(3, 2, pixels, test::lodfix::testPalette()), true}}));
+  program.syntaxFile("links.txt",
+                     "1_LinkImages=[LODPCX]h3.lod:x.pcx;[LODDEF]pics.lod:foo.def;[LODPCX]h3.lod:y.pcx;"
+                     "[LODPCX]none.lod:x.pcx\n");
+  panels->setGameDir(game.path());
   panels->load(true, false);
   panels->itemClick(Kind::Trigger, 1);
-  EXPECT_FALSE(bottom()->pictureShown());
-  EXPECT_EQ(bottom()->imageCaption(), "Incorrect syntax: \"pics.lod:foo.def\".");
-  bottom()->nextButton()->click();
-  EXPECT_EQ(bottom()->imageCaption(), "Problems at LOD opening. File name \"?/Data/h3.lod\".");
+  ASSERT_TRUE(bottom()->pictureShown()) << bottom()->imageCaption().toStdString();
+  EXPECT_EQ(bottom()->picture()->image().size(), QSize(3, 2));
+  EXPECT_EQ(bottom()->picture()->toolTip(), QString::fromStdString(game.path() + "/Data/h3.lod\nx.pcx"));
+  EXPECT_EQ(bottom()->imageCaption(), "");
+
+  const QString captions[] = {
+      "Incorrect syntax: \"pics.lod:foo.def\".",
+      "Problems at LOD extracting (LOD->FindNumberOfFile(y.pcx)=-1).",
+      QString::fromStdString("Problems at LOD opening. File name \"" + game.path() + "/Data/none.lod\"."),
+  };
+  for (const QString& caption : captions) {
+    bottom()->nextButton()->click();
+    EXPECT_FALSE(bottom()->pictureShown());
+    EXPECT_EQ(bottom()->imageCaption(), caption);
+    EXPECT_EQ(bottom()->imageBox()->toolTip(), caption);
+  }
 }
 
 TEST_F(SyntaxPanelsTest, PictureMenuTogglesApplyAtOnce) {
@@ -483,6 +502,19 @@ TEST_F(SyntaxPanelsTest, ReloadDuringSearchKeepsTheLoadLog) {
   panels->searchSelection();
   EXPECT_TRUE(comment().startsWith(" >> KLQ syntax loading...")) << comment().left(200).toStdString();
   EXPECT_FALSE(panels->searching());
+}
+
+TEST_F(SyntaxPanelsTest, PanelsDestroyedDuringSearch) {
+  std::string cfg = cleanConfig();
+  for (int i = 0; i < 3000; ++i) cfg += "Format2_" + std::to_string(i) + "=ZZ\n";
+  program.config(cfg);
+  panels->load(true, false);
+  editor.setText("ZZ");
+  editor.setSelection(1, 3);
+  SyntaxPanels* running = panels.get();
+  QTimer::singleShot(0, [&] { panels.reset(); });  // e.g. the window went away
+  running->searchSelection();
+  EXPECT_EQ(panels, nullptr);
 }
 
 TEST_F(SyntaxPanelsTest, ReloadWithCommentPanelHidden) {

@@ -104,7 +104,10 @@ void SyntaxPanels::wire() {
   setSettings(nullptr);
 }
 
-SyntaxPanels::~SyntaxPanels() = default;
+SyntaxPanels::~SyntaxPanels() {
+  *alive_ = false;
+  stopRequested_ = true;
+}
 
 void SyntaxPanels::setSettings(const SyntaxSettings* settings) {
   settings_ = settings;
@@ -270,7 +273,9 @@ void SyntaxPanels::addFormatMenuItem(const syntax::FormatMenuItem& item) {
 
 void SyntaxPanels::errorBox(const std::string& text) {
   const QString title = host_ ? host_->messageTitle() : parentWidget()->windowTitle();
+  emit errorBoxShowing(true);
   message(parentWidget(), toDisplay(text), title, MsgIcon::Error);
+  emit errorBoxShowing(false);
 }
 
 void SyntaxPanels::beep() { QApplication::beep(); }
@@ -511,10 +516,12 @@ void SyntaxPanels::searchSelection() {
   const syntax::ReferenceDatabase snapshot = db_;
   const int loadsBefore = loadsDone_;
   lastPump_ = -1;
-  const syntax::SearchResult result = syntax::syntaxSearch(snapshot, selection, [this] {
+  const std::shared_ptr<bool> alive = alive_;
+  const syntax::SearchResult result = syntax::syntaxSearch(snapshot, selection, [this, alive] {
     pumpEvents(false);
-    return !stopRequested_;
+    return *alive && !stopRequested_;
   });
+  if (!*alive) return;
   if (loadsDone_ == loadsBefore) comment_->setText(toDisplay(result.text));
 
   searching_ = false;

@@ -20,6 +20,7 @@
 //   ToolButton23 / Ctrl+F1 -> panels->searchSelection(); // the syntax search
 //   ToolButton2 -> panels->syntaxPanel()->formatMenu()
 //   Ctrl+T/R/I -> panels->syntaxPanel()->showKindPage(0/1/2)
+//   close query: panels->stopSearch() so a running search ends
 //   at shutdown: panels->transparentChecked(), panels->stretchChecked()
 // Everything runs on the window thread.
 #include <QObject>
@@ -177,6 +178,9 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   void insertListRebuilt();
   // A load finished (warnings and errors in the database).
   void loadFinished();
+  // The loader's error box is about to show (true) or was closed (false): the start-up
+  // window leaves its stay-on-top mode meanwhile.
+  void errorBoxShowing(bool showing);
 
  private:
   // LoadSink
@@ -230,6 +234,9 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   bool stopRequested_ = false;
   int loadsDone_ = 0;
   qint64 lastPump_ = -1;
+  // Cleared on destruction: a search that lets events run notices when the window
+  // that owns these panels went away meanwhile.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace klq::ui
