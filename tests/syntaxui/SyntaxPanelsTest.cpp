@@ -170,6 +170,7 @@ TEST_F(SyntaxPanelsTest, LoadFillsListsHeadingsPagesAndFormatMenu) {
   ASSERT_EQ(items.size(), 2);
   EXPECT_EQ(items[0]->text(), "[COLORS] -  {Colours}");
   EXPECT_EQ(items[1]->text(), "[THIRD] -  {Third}");
+  EXPECT_EQ(items[0]->data().toInt(), 0);
   items[1]->trigger();
   EXPECT_EQ(panel()->pages()->currentWidget()->objectName(), "PageFormats");
   EXPECT_EQ(panel()->formatPages()->currentIndex(), 2);
@@ -194,9 +195,13 @@ TEST_F(SyntaxPanelsTest, SelectingItemsShowsDescriptionAndRefreshesOptions) {
   EXPECT_EQ(panel()->optionsHeading(0)->caption(), "T0 options");
   EXPECT_EQ(panel()->optionsHeading(0)->countText(), "Count: 2");
 
-  // The same item again leaves the options list alone.
+  // A mouse click on the selected line shows its description again, and the same
+  // item leaves the options list alone.
+  panels->commentPanel()->clearText();
   options->clear();
-  panels->itemClick(Kind::Trigger, 0);
+  QTest::mouseClick(triggers->viewport(), Qt::LeftButton, {},
+                    triggers->visualItemRect(triggers->item(0)).center());
+  EXPECT_TRUE(comment().startsWith(">> {Triggers} (!?FU#;)")) << comment().toStdString();
   EXPECT_EQ(options->count(), 0);
 
   // Another item refills it: own options, then the common ones.
@@ -315,6 +320,17 @@ TEST_F(SyntaxPanelsTest, CaretRuleCases) {
     EXPECT_EQ(editor.selectedText(), c.selected) << c.inserted;
     if (!*c.selected) EXPECT_EQ(editor.selStart(), c.caret) << c.inserted;
   }
+}
+
+TEST_F(SyntaxPanelsTest, FindNextArgumentWalksTheMarkers) {
+  editor.setText("a#b#c\r\n");
+  editor.setSelection(1, 1);
+  const int expected[] = {2, 4, 1};  // first "#", second "#", then back to the start
+  for (int start : expected) {
+    panels->findNextArgument();
+    EXPECT_EQ(editor.selStart(), start);
+  }
+  EXPECT_FALSE(editor.hasSelection());
 }
 
 TEST_F(SyntaxPanelsTest, FlagsRuleTakesOverItemInsertion) {

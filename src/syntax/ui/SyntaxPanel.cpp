@@ -276,7 +276,8 @@ QString SyntaxPanel::formatTabText(int f) const { return formatPages_->tabText(f
 void SyntaxPanel::clearFormatMenu() { formatMenu_->clear(); }
 
 void SyntaxPanel::addFormatMenuItem(const QString& caption, int page) {
-  QAction* a = formatMenu_->addAction(caption);
+  // Captions are shown as written: a "&" is no keyboard mnemonic here.
+  QAction* a = formatMenu_->addAction(QString(caption).replace('&', "&&"));
   a->setData(page);
   connect(a, &QAction::triggered, this, [this, page] { showFormatPage(page); });
 }

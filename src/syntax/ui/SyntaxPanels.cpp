@@ -398,7 +398,7 @@ void SyntaxPanels::showDescription(const std::string& title, const std::string& 
   resetPictures();
   QMenu* links = comment_->formatLinksMenu();
   for (const syntax::FormatMenuItem& item : d.formatLinks) {
-    QAction* a = links->addAction(toDisplay(item.caption));
+    QAction* a = links->addAction(toDisplay(item.caption).replace('&', "&&"));
     const int page = item.page;
     connect(a, &QAction::triggered, syntax_, [this, page] {
       if (host_) host_->setSyntaxPanelShown(true);
