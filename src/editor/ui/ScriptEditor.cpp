@@ -49,7 +49,7 @@ class ScriptEditorGutter : public QWidget {
     if (lineHeight <= 0) return;
     const int first = int(sci->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE));
     const int total = std::max(1, int(sci->SendScintilla(Sci::SCI_GETLINECOUNT)));
-    const int top = sci->viewport()->mapTo(this, QPoint(0, 0)).y();
+    const int top = sci->viewport()->mapTo(editor_, QPoint(0, 0)).y() - y();
     p.setPen(palette().color(QPalette::ButtonText));
     for (int i = 0, y = top; y < height() && first + i < total; ++i, y += lineHeight)
       p.drawText(QRect(0, y, width() - 4, lineHeight), Qt::AlignRight | Qt::AlignVCenter,

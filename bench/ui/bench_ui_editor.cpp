@@ -1,0 +1,109 @@
+// The script editor on a large script (offscreen platform):
+//   BM_OpenColoured20MB  loading a generated 20 MB script until the first screen is coloured
+//   BM_KeyAtEnd20MB      a key typed at the end of that script, repainted
+//   BM_RawInsert         one character inserted by the bare text component (reference)
+//   BM_KeyOnlyNoPaint    a key typed in the editor, without painting
+#include "editor/ui/KlqLexer.h"
+#include "editor/ui/ScriptEditor.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+namespace {
+
+std::vector<std::string> makeLines(size_t bytes) {
+  static const char* const shapes[] = {
+      "XJQE", "AUTO_ScriptDate=12.03.2024", "* a whole-line remark",
+      "!?FU1;   the function that opens the map !!VRv1:S0; !!VRv2:S1 +3;",
+      "!!IF:M^Hello, $name$ from the castle!^; show the message", "", "!?OB(45)&-1;comment !!UN:P1/0;"};
+  std::vector<std::string> lines;
+  size_t total = 0;
+  for (size_t i = 0; total < bytes; ++i) {
+    lines.emplace_back(shapes[i % 7]);
+    total += lines.back().size() + 2;
+  }
+  return lines;
+}
+
+const std::vector<std::string>& lines20() {
+  static const auto l = makeLines(20u << 20);
+  return l;
+}
+
+void BM_OpenColoured20MB(benchmark::State& state) {
+  for (auto _ : state) {
+    klq::ui::ScriptEditor editor;
+    klq::ui::KlqLexer lexer;
+    editor.resize(900, 700);
+    editor.setHighlighter(&lexer);
+    editor.show();
+    editor.loadLines(lines20());
+    editor.component()->viewport()->repaint();
+    QApplication::processEvents();
+    const long style = editor.component()->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL);
+    if (style == 0) state.SkipWithError("first screen not coloured");
+  }
+}
+BENCHMARK(BM_OpenColoured20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_KeyAtEnd20MB(benchmark::State& state) {
+  klq::ui::ScriptEditor editor;
+  klq::ui::KlqLexer lexer;
+  editor.resize(900, 700);
+  editor.setHighlighter(&lexer);
+  editor.show();
+  editor.loadLines(lines20());
+  editor.setCaret(editor.lineCount(), 1);
+  editor.ensureCaretVisible();
+  editor.component()->viewport()->repaint();
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(editor.component(), &press);
+    QApplication::sendEvent(editor.component(), &release);
+    editor.component()->viewport()->repaint();
+  }
+}
+BENCHMARK(BM_KeyAtEnd20MB)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The text component alone, without this program's editor around it: what one inserted
+// character costs it on a 20 MB document (the floor for the two figures above).
+void BM_RawInsert(benchmark::State& state) {
+  QsciScintilla sci;
+  sci.setUtf8(true);
+  std::string all;
+  for (const auto& l : lines20()) { all += l; all += "\r\n"; }
+  sci.SendScintilla(QsciScintillaBase::SCI_SETTEXT, 0UL, all.c_str());
+  const long len = sci.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+  sci.SendScintilla(QsciScintillaBase::SCI_GOTOPOS, static_cast<unsigned long>(len));
+  for (auto _ : state) sci.SendScintilla(QsciScintillaBase::SCI_REPLACESEL, 0UL, "x");
+}
+BENCHMARK(BM_RawInsert)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_KeyOnlyNoPaint(benchmark::State& state) {
+  klq::ui::ScriptEditor editor;
+  editor.loadLines(lines20());
+  editor.setCaret(editor.lineCount(), 1);
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(editor.component(), &press);
+  }
+}
+BENCHMARK(BM_KeyOnlyNoPaint)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
