@@ -1,6 +1,8 @@
 #include "editor/CodePage.h"
 #include "editor/ui/ScriptEditor.h"
 
+#include <Qsci/qsciscintilla.h>
+
 #include <gtest/gtest.h>
 
 namespace klq::ui {
@@ -114,6 +116,30 @@ TEST(ScriptEditor, GutterShowsAtLeastTwoDigitsWithLeadingZeros) {
   ed.loadLines(Lines(120, "x"));
   EXPECT_EQ(ed.gutterText(7), "007");
   EXPECT_EQ(ed.gutterText(120), "120");
+}
+
+}  // namespace
+}  // namespace klq::ui
+
+namespace klq::ui {
+namespace {
+
+TEST(ScriptEditor, PaintsItsGutterAndTakesANewFont) {
+  ScriptEditor ed;
+  ed.resize(400, 300);
+  ed.show();
+  ed.loadLines(std::vector<std::string>(150, "!?FU1;"));
+  ed.repaint();
+  QWidget* gutter = ed.findChild<QWidget*>("EditorGutter");
+  ASSERT_NE(gutter, nullptr);
+  const int wide = gutter->width();
+  ed.loadLines({"x"});
+  EXPECT_LT(gutter->width(), wide);  // two digits instead of three
+  QFont f = ed.font();
+  f.setPointSize(20);
+  ed.setFont(f);
+  ed.repaint();
+  EXPECT_EQ(ed.component()->font().pointSize(), 20);
 }
 
 }  // namespace
