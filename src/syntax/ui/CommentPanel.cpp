@@ -11,6 +11,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace klq::ui {
 
 PictureView::PictureView(QWidget* parent) : QWidget(parent) {
@@ -176,6 +178,18 @@ void CommentPanel::showPicture(const QImage& image, const QString& hint) {
   picture_->setImage(image);
   picture_->setToolTip(hint);
   picture_->show();
+  // Make room for the picture when the box is narrower than it, but leave the text at
+  // least half of the panel; a box the user made wider stays as it is.
+  QList<int> sizes = splitter_->sizes();
+  if (sizes.size() == 2 && !picture_->stretch()) {
+    const int total = sizes[0] + sizes[1];
+    const int wanted = std::min(image.width() + 4, total / 2);
+    if (sizes[1] < wanted) {
+      sizes[0] = total - wanted;
+      sizes[1] = wanted;
+      splitter_->setSizes(sizes);
+    }
+  }
 }
 
 void CommentPanel::hidePicture() { picture_->hide(); }
