@@ -31,11 +31,20 @@
 #include "app/MainTexts.h"
 #include "app/StartupRules.h"
 #include "app/TSplashF.h"
+#include "app/TPWForm.h"
+#include "editor/Bookmarks.h"
 #include "editor/CodePage.h"
+#include "editor/ui/BookmarkBar.h"
+#include "editor/ui/EditorCommands.h"
+#include "editor/ui/KlqLexer.h"
 #include "editor/ui/ScriptEditor.h"
+#include "editor/ui/ScriptFiles.h"
 #include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/IniFile.h"
+#include "settings/LanguageFile.h"
+#include "settings/SettingsStore.h"
+#include "syntax/ReferenceDatabase.h"
 #include "syntax/InsertRules.h"
 #include "syntax/ui/CommentPanel.h"
 #include "syntax/ui/SyntaxPanel.h"
@@ -135,6 +144,7 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplash
   buildMenus();
   buildEditorMenu();
   buildStatusBar();
+  createFeatureObjects();
   wireCommands();
 
   qApp->installEventFilter(this);
@@ -465,6 +475,29 @@ void TMainForm::buildPanels() {
   verticalSplitter_->handle(1)->setObjectName("RxSplitter2");
 }
 
+void TMainForm::createFeatureObjects() {
+  db_ = std::make_unique<klq::syntax::ReferenceDatabase>();
+  store_ = std::make_unique<klq::SettingsStore>(registry_, s(ProgramDir));
+  syntaxSettings_ = std::make_unique<klq::ui::StoreSyntaxSettings>(*store_);
+  panels_ = new klq::ui::SyntaxPanels(*db_, s(ProgramDir), syntaxPanel_, commentPanel_, this);
+  panels_->setEditor(editor_);
+  panels_->setHost(this);
+  connect(panels_, &klq::ui::SyntaxPanels::loadSection, this, [this](const QString& text) {
+    if (splash_->sectionVisible()) splash_->setSection(text);
+  });
+  connect(panels_, &klq::ui::SyntaxPanels::loadStatus, this, [this](const QString& text) {
+    if (splash_->sectionVisible()) splash_->setStatus(text);
+  });
+  connect(panels_, &klq::ui::SyntaxPanels::aboutRowsChanged, this,
+          [this](const QString& version, const QString& date, const QString& language) {
+            splash_->setInfo(TSplashF::RowKlqVersion, version);
+            splash_->setInfo(TSplashF::RowKlqDate, date);
+            splash_->setInfo(TSplashF::RowKlqLanguage, language);
+          });
+  lexer_ = new klq::ui::KlqLexer(this);
+  editorCommands_ = new klq::ui::EditorCommands(editor_, this, this);
+}
+
 void TMainForm::showCommentPanelAgain() {
   commentDock_->setFloating(false);
   commentDock_->show();
@@ -600,6 +633,31 @@ void TMainForm::wireCommands() {
           [this] { showFormatsMenu(button("ToolButton2")); });
   connect(syntaxPanel_, &klq::ui::SyntaxPanel::formatMenuOpening, this,
           [this] { setSyntaxPanelShown(true); });
+
+  // --- script files (created with the bookmark store at start-up) -----------------------
+  onCommand("Script1", [this] { if (files_) files_->NewScript(); });
+  onCommand("Load1", [this] { if (files_) files_->openCommand(); });
+  onCommand("Save1", [this] { if (files_) files_->saveCommand(); });
+  onCommand("QuickSave", [this] { if (files_) files_->quickSave(); });
+  onCommand("Createbackup1", [this] { if (files_) files_->createBackup(); });
+  onCommand("Newcopy1", [this] { if (files_) files_->newCopy(); });
+  setOpenScript([this](const QString& path) { if (files_) files_->OpenDocument(path); });
+  setCloseSave([this] { return files_ && files_->saveCommand(); });
+
+  // --- editor commands and bookmarks ------------------------------------------------------
+  onCommand("Remark1", [this] { editorCommands_->remark(); });
+  onCommand("Date1", [this] { editorCommands_->insertCurrentDate(); });
+  onCommand("Time1", [this] { editorCommands_->insertCurrentTime(); });
+  onCommand("CopyasKLQ1", [this] { editorCommands_->copyAsKlqScript(); });
+  onCommand("Symbol1", [this] { editorCommands_->goToSymbol(goToBox_); });
+  onCommand("Line1", [this] { editorCommands_->goToLine(goToBox_); });
+  onCommand("CreateBookmark1", [this] { if (bookmarks_) bookmarks_->createBookmark(); });
+  onCommand("DeleteBookmark1", [this] { if (bookmarks_) bookmarks_->deleteBookmark(); });
+  onCommand("DeleteAllBookmarks1", [this] { if (bookmarks_) bookmarks_->deleteAllBookmarks(); });
+
+  // --- reference database -------------------------------------------------------------------
+  onCommand("ReLoadKLQINI1", [this] { panels_->reload(true, false); });
+  onCommand("LookUpSelection", [this] { panels_->searchSelection(); });
 
   // Leaving the library tab closes the library browser (a feature call site).
   // Features attach their commands below this line, one onCommand per command.
@@ -857,14 +915,7 @@ void TMainForm::readRegistrySettings() {
   }
 
   // Reopen list: "ReOpen0" upward, up to the first gap, at most 20 entries.
-  reopenMenu_->clear();
-  for (int i = 0; i < 20; ++i) {
-    const auto entry = registry_.readString(keys::kSettings, "ReOpen" + std::to_string(i));
-    if (!entry) break;
-    const QString path = q(*entry);
-    QAction* a = reopenMenu_->addAction(path);
-    connect(a, &QAction::triggered, this, [this, path] { openScript(path); });
-  }
+  if (files_) files_->loadReopenList();
 
   // Start counter.
   StartNum = klq::app::nextStartNum(registry_.readInt32(keys::kSettings, "StartNum").value_or(0));
@@ -983,9 +1034,8 @@ void TMainForm::writeShutdownSettings() {
   registry_.writeBool(keys::kSettings, "ShowSyntaxPanel", syntaxPanelShown());
   registry_.writeBool(keys::kSettings, "ShowCommentPanel", commentPanelShown());
   registry_.writeString(keys::kSettings, "LastWorkDir", s(WorkDir));
-  registry_.writeBool(keys::kSettings, "TransparentBackgroundDI",
-                      commentPanel_->transparentAction()->isChecked());
-  registry_.writeBool(keys::kSettings, "StretchDI", commentPanel_->stretchAction()->isChecked());
+  registry_.writeBool(keys::kSettings, "TransparentBackgroundDI", panels_->transparentChecked());
+  registry_.writeBool(keys::kSettings, "StretchDI", panels_->stretchChecked());
   if (isFile(documentPath())) registry_.writeString(keys::kSettings, "LastFile", s(documentPath()));
   const QStringList entries = reopenEntries();
   for (int i = 0; i < entries.size(); ++i)
@@ -1103,12 +1153,14 @@ void TMainForm::showLibraryPage() {
 
 void TMainForm::setSyntaxPanelShown(bool shown) {
   command("ShowLeftPanel1")->setChecked(shown);
+  mainSplitter_->handle(1)->setVisible(shown);
   syntaxPanel_->setVisible(shown);
 }
 
 void TMainForm::setCommentPanelShown(bool shown) {
   command("ShowBottomPanel1")->setChecked(shown);
   commentFrame_->setVisible(shown);
+  verticalSplitter_->handle(1)->setVisible(shown);
   commentPanel_->setVisible(shown);
 }
 
@@ -1141,9 +1193,20 @@ void TMainForm::updateEditorMenu() {
 
 void TMainForm::createDatabaseLists() {}
 
-void TMainForm::openBookmarkStore() {}
+void TMainForm::openBookmarkStore() {
+  bookmarkStore_ = std::make_unique<klq::BookmarkStore>(s(ProgramDir + "/Bookmarks.ini"));
+  bookmarks_ = new klq::ui::BookmarkBar(editor_, this, bookmarkTabs_, bookmarkStore_.get(), this);
+  files_ = new klq::ui::ScriptFiles(editor_, this, bookmarks_, reopenMenu_, this);
+}
 
-void TMainForm::loadSyntax() { startupSteps_ << (fastFlag_ ? "LoadSyntax fast" : "LoadSyntax"); }
+void TMainForm::loadSyntax() {
+  startupSteps_ << (fastFlag_ ? "LoadSyntax fast" : "LoadSyntax");
+  panels_->setGameDir(s(GameDir));
+  panels_->setSettings(syntaxSettings_.get());
+  panels_->applyLanguage(klq::LanguageFile(s(ActiveLanguageFile)));
+  panels_->load(sortFlag_, fastFlag_, true);
+  syntaxProblems_ = db_->warningCount + db_->errorCount;
+}
 
 void TMainForm::showFirstFormatPage() {}
 
@@ -1167,7 +1230,12 @@ void TMainForm::showAdviceWindow() {
   runCommand("AdviceWindow");
 }
 
-void TMainForm::loadHighlighterColours() {}
+void TMainForm::loadHighlighterColours() {
+  lexer_->tokenizer().LoadFromRegistry(registry_, keys::kHighlights);
+  lexer_->refreshStyles();
+  const auto on = registry_.readBool(keys::kSettings, "HighlighterOn");
+  editor_->setHighlighter(on.value_or(true) ? lexer_ : nullptr);
+}
 
 void TMainForm::showSettingsDialog() {}
 
@@ -1192,3 +1260,36 @@ bool TMainForm::saveForClose() {
   runCommand("Save1");
   return !editor_->canUndo();
 }
+
+// ======================================================================================
+// What the editor's objects ask of the window
+// ======================================================================================
+
+void TMainForm::setCommandEnabled(const QString& name, bool enabled) {
+  if (QToolButton* b = button(name))
+    b->setEnabled(enabled);
+  else if (QAction* a = command(name))
+    a->setEnabled(enabled);
+}
+
+QString TMainForm::messageText(int number) const {
+  // "Message1".."Message8"; "Message3-1" sits between 3 and 4 in the template list.
+  return messageTemplate(number <= 3 ? number - 1 : number);
+}
+
+QString TMainForm::beginWord() const { return q(db_->beginWord); }
+
+void TMainForm::setLibraryItemPanelShown(bool shown) { scriptDescrPanel_->setVisible(shown); }
+bool TMainForm::libraryItemShown() const { return !scriptDescrPanel_->isHidden(); }
+
+void TMainForm::progressBegin(const QString& title, int maximum) {
+  TPWForm& w = TPWForm::instance(this);
+  w.setTitle(title);
+  w.setBarMinimum(0);
+  w.setBarMaximum(maximum);
+  w.setBarPosition(0);
+  w.showCentred();
+}
+void TMainForm::progressStep(const QString& text) { TPWForm::instance(this).setStepText(text); }
+void TMainForm::progressPosition(int position) { TPWForm::instance(this).setBarPosition(position); }
+void TMainForm::progressEnd() { TPWForm::instance(this).close(); }

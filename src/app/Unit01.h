@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 
+#include "editor/ui/EditorHost.h"
 #include "platform/Registry.h"
+#include "syntax/ui/SyntaxPanels.h"
 
 class QAction;
 class QDockWidget;
@@ -30,11 +32,21 @@ class TSplashF;
 
 namespace klq {
 class IniFile;
+class BookmarkStore;
+class SettingsStore;
+}  // namespace klq
+namespace klq::syntax {
+class ReferenceDatabase;
 }
 namespace klq::ui {
 class ScriptEditor;
 class SyntaxPanel;
 class CommentPanel;
+class BookmarkBar;
+class ScriptFiles;
+class EditorCommands;
+class KlqLexer;
+class StoreSyntaxSettings;
 }  // namespace klq::ui
 
 // Key paths of the settings store, below HKEY_LOCAL_MACHINE.
@@ -51,7 +63,9 @@ inline constexpr const char* kMaker = "\\SOFTWARE\\Brightfold\\KLQ_SE";
 inline constexpr const char* kTuning = "\\SOFTWARE\\Brightfold\\KLQ_SE\\v01";
 }  // namespace klq::app::keys
 
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow,
+                  public klq::ui::EditorHost,
+                  public klq::ui::SyntaxPanelsHost {
   Q_OBJECT
 
  public:
@@ -62,9 +76,9 @@ class TMainForm : public QMainWindow {
   ~TMainForm() override;
 
   // --- folders and start-up state ----------------------------------------------------
-  const QString& programDir() const { return ProgramDir; }
-  const QString& workDir() const { return WorkDir; }
-  void setWorkDir(const QString& dir) { WorkDir = dir; }
+  QString programDir() const override { return ProgramDir; }
+  QString workDir() const override { return WorkDir; }
+  void setWorkDir(const QString& dir) override { WorkDir = dir; }
   const QString& gameDir() const { return GameDir; }
   std::int32_t startNum() const { return StartNum; }
   bool fastLoad() const { return fastFlag_; }
@@ -75,7 +89,7 @@ class TMainForm : public QMainWindow {
   const QStringList& startupSteps() const { return startupSteps_; }
 
   // --- settings store --------------------------------------------------------------------
-  klq::Registry& registry() { return registry_; }
+  klq::Registry& registry() override { return registry_; }
   // Whether the settings key opens (it is created when missing).
   bool settingsKeyOpens();
 
@@ -112,16 +126,35 @@ class TMainForm : public QMainWindow {
   QWidget* scriptDescrPanel() const { return scriptDescrPanel_; }
 
   // Status bar panels 1..8.
-  void setStatusPanel(int panel, const QString& text);
-  QString statusPanel(int panel) const;
+  void setStatusPanel(int panel, const QString& text) override;
+  QString statusPanel(int panel) const override;
   // The current document's path (status bar panel 8).
   QString documentPath() const { return statusPanel(8); }
 
   // --- panels -------------------------------------------------------------------------
-  void setSyntaxPanelShown(bool shown);
-  void setCommentPanelShown(bool shown);
+  void setSyntaxPanelShown(bool shown) override;
+  void setCommentPanelShown(bool shown) override;
   bool syntaxPanelShown() const;
-  bool commentPanelShown() const;
+  bool commentPanelShown() const override;
+  QString messageTitle() const override { return windowTitle(); }
+
+  // --- what the editor's objects need (EditorHost) ----------------------------------
+  QWidget* hostWindow() override { return this; }
+  QString caption() const override { return windowTitle(); }
+  void setApplicationTitle(const QString& title) override { applicationTitle_ = title; }
+  void setCommandEnabled(const QString& name, bool enabled) override;
+  QString messageText(int number) const override;
+  QString beginWord() const override;
+  void setLibraryItemPanelShown(bool shown) override;
+  bool libraryItemShown() const override;
+  void progressBegin(const QString& title, int maximum) override;
+  void progressStep(const QString& text) override;
+  void progressPosition(int position) override;
+  void progressEnd() override;
+
+  klq::ui::SyntaxPanels* syntaxPanels() const { return panels_; }
+  klq::ui::ScriptFiles* scriptFiles() const { return files_; }
+  klq::syntax::ReferenceDatabase& database() { return *db_; }
 
   // --- interface language --------------------------------------------------------------
   void ApplyLanguage(const QString& path);
@@ -165,6 +198,7 @@ class TMainForm : public QMainWindow {
   void buildEditorMenu();
   void buildPanels();
   void buildStatusBar();
+  void createFeatureObjects();
   void setAccessibleNames();
   QToolButton* addToolButton(const QString& name, const QString& glyph, bool separatorAfter);
   QAction* addItem(QMenu* menu, const QString& name, const QString& text, const QString& keys = {});
@@ -203,7 +237,7 @@ class TMainForm : public QMainWindow {
   void loadHighlighterColours();
   void showSettingsDialog();
   void showScriptInformation();
-  void showDocumentInformation();
+  void showDocumentInformation() override;
   void editScriptInformation();
   void showClipboardViewer();
   void searchAgain();
@@ -261,4 +295,16 @@ class TMainForm : public QMainWindow {
   QMenu* saveMenu_ = nullptr;
   QMenu* syntaxListMenu_ = nullptr;
   std::array<QLabel*, 8> statusPanels_{};
+  QString applicationTitle_;
+
+  // Feature objects.
+  std::unique_ptr<klq::syntax::ReferenceDatabase> db_;
+  std::unique_ptr<klq::SettingsStore> store_;
+  std::unique_ptr<klq::ui::StoreSyntaxSettings> syntaxSettings_;
+  std::unique_ptr<klq::BookmarkStore> bookmarkStore_;
+  klq::ui::SyntaxPanels* panels_ = nullptr;
+  klq::ui::BookmarkBar* bookmarks_ = nullptr;
+  klq::ui::ScriptFiles* files_ = nullptr;
+  klq::ui::EditorCommands* editorCommands_ = nullptr;
+  klq::ui::KlqLexer* lexer_ = nullptr;
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ class MainFormFixture : public ::testing::Test {
   void SetUp() override {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
     ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
-    program_.config(
-        "Version=1.00\nLanguage=English\nDateOfRelease=01.12.2026\nBegWord=Instruction0\n");
+    // The shipped sample database loads without warnings.
+    std::filesystem::copy(KLQ_SOURCE_DIR "/data/SYNTAX", program_.dir() + "/SYNTAX",
+                          std::filesystem::copy_options::recursive);
   }
   void TearDown() override {
     form_.reset();

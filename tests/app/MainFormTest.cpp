@@ -11,6 +11,7 @@
 
 #include "MainFormFixture.h"
 #include "app/TSplashF.h"
+#include "syntax/ReferenceDatabase.h"
 #include "editor/ui/ScriptEditor.h"
 #include "syntax/ui/SyntaxPanel.h"
 
@@ -115,11 +116,20 @@ TEST_F(MainForm, GeometryAndPanelStatesComeBackAtTheNextStart) {
   EXPECT_TRUE(item("ShowBottomPanel1")->isChecked());
 }
 
-TEST_F(MainForm, CommentPanelFollowsItsSetting) {
+TEST_F(MainForm, CommentPanelFollowsItsSettingUnlessTheLoadWarns) {
   registry().writeBool(keys::kSettings, "ShowCommentPanel", false);
   start();
+  EXPECT_EQ(form_->database().warningCount + form_->database().errorCount, 0);
   EXPECT_FALSE(item("ShowBottomPanel1")->isChecked());
   EXPECT_TRUE(widget("CommentPanel")->isHidden());
+  finish();
+
+  // A configuration that names no descriptions file makes the load warn.
+  program_.config("Version=1.00\nLanguage=English\n");
+  start();
+  EXPECT_GT(form_->database().warningCount + form_->database().errorCount, 0);
+  EXPECT_TRUE(item("ShowBottomPanel1")->isChecked());
+  EXPECT_FALSE(widget("CommentPanel")->isHidden());
 }
 
 TEST_F(MainForm, FastLoadFromLastArgumentOrSetting) {
@@ -391,7 +401,8 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
   };
   const Case cases[] = {
       {Qt::Key_F2, Qt::NoModifier, "ClipboardViewer"},
-      {Qt::Key_F2, Qt::ControlModifier, "ClipboardViewer"},  // any modifier
+      {Qt::Key_F2, Qt::AltModifier, "ClipboardViewer"},  // any modifier no menu item takes
+      {Qt::Key_F2, Qt::ShiftModifier, "ClipboardViewer"},  // "Run Map Editor" is disabled
       {Qt::Key_F3, Qt::NoModifier, "SearchAgain"},
       {Qt::Key_F4, Qt::NoModifier, "ReplaceDialog"},
       {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, "DocumentInformation"},
@@ -447,9 +458,22 @@ TEST_F(MainForm, SyntaxKeysShowTheHiddenPanel) {
   }
 }
 
-TEST_F(MainForm, CtrlFWithNoFormatsOpensTheTabAndNoMenu) {
+TEST_F(MainForm, CtrlFOpensTheFormatsTabAndDropsTheMenuWhenItHasItems) {
   start();
   activate();
+  ASSERT_FALSE(form_->syntaxPanel()->formatMenu()->actions().isEmpty());
+  item("ShowLeftPanel1")->trigger();
+  key(Qt::Key_F, Qt::ControlModifier);
+  EXPECT_FALSE(widget("SyntaxPanel")->isHidden());
+  EXPECT_EQ(currentPage(), "PageFormats");
+  EXPECT_TRUE(form_->syntaxPanel()->formatMenu()->isVisible());
+  form_->syntaxPanel()->formatMenu()->close();
+  finish();
+
+  program_.config("Version=1.00\nLanguage=English\n");  // no formats
+  start();
+  activate();
+  ASSERT_TRUE(form_->syntaxPanel()->formatMenu()->actions().isEmpty());
   item("ShowLeftPanel1")->trigger();
   key(Qt::Key_F, Qt::ControlModifier);
   EXPECT_FALSE(widget("SyntaxPanel")->isHidden());
@@ -616,6 +640,7 @@ TEST_F(MainForm, EveryControlNameIsUnique) {
     const QString name = o->objectName();
     if (name.isEmpty() || name.startsWith("qt_") || !(o->isWidgetType() || qobject_cast<QAction*>(o)))
       continue;
+    if (name == "ScrollLeftButton" || name == "ScrollRightButton") continue;  // inside tab bars
     ++seen[name];
   }
   for (const auto& [name, n] : seen) EXPECT_EQ(n, 1) << name.toStdString();
