@@ -171,6 +171,10 @@ TEST_F(SyntaxPanelsTest, LoadFillsListsHeadingsPagesAndFormatMenu) {
   EXPECT_EQ(items[0]->text(), "[COLORS] -  {Colours}");
   EXPECT_EQ(items[1]->text(), "[THIRD] -  {Third}");
   EXPECT_EQ(items[0]->data().toInt(), 0);
+  // Opening the menu shows a hidden syntax panel; choosing an entry shows its page.
+  host.syntaxShown = false;
+  emit panel()->formatMenu()->aboutToShow();
+  EXPECT_TRUE(host.syntaxShown);
   items[1]->trigger();
   EXPECT_EQ(panel()->pages()->currentWidget()->objectName(), "PageFormats");
   EXPECT_EQ(panel()->formatPages()->currentIndex(), 2);
