@@ -384,3 +384,31 @@ TEST_F(Fixture, TheColouringStylesTokensByKind) {
 
 }  // namespace
 }  // namespace klq::ui
+
+#include <QTest>
+
+namespace klq::ui {
+namespace {
+
+TEST_F(Fixture, TheEditorKeyTable) {
+  EditorCommands commands(&editor, &host);
+  editor.loadLines({"one", "two", "three"});
+  editor.setCaret(2, 2);
+  QTest::keyClick(editor.component(), Qt::Key_Y, Qt::ControlModifier);  // delete the line
+  EXPECT_EQ(editor.lines(), (Lines{"one", "three"}));
+  QTest::keyClick(editor.component(), Qt::Key_N, Qt::ControlModifier);  // insert an empty line
+  EXPECT_EQ(editor.lines(), (Lines{"one", "", "three"}));
+  editor.setCaret(3, 3);
+  QTest::keyClick(editor.component(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_EQ(editor.line(3), "th");
+  QTest::keyClick(editor.component(), Qt::Key_Backspace, Qt::AltModifier);  // undo
+  EXPECT_EQ(editor.line(3), "three");
+  QTest::keyClick(editor.component(), Qt::Key_Backspace, Qt::AltModifier | Qt::ShiftModifier);
+  EXPECT_EQ(editor.line(3), "th");
+  const std::string before = editor.text();
+  QTest::keyClick(editor.component(), Qt::Key_5, Qt::ControlModifier);  // numbered markers are off
+  EXPECT_EQ(editor.text(), before);
+}
+
+}  // namespace
+}  // namespace klq::ui

@@ -251,7 +251,7 @@ bool ScriptFiles::quickSave() {
   return saved;
 }
 
-void ScriptFiles::setHeader(const std::string& key, const std::string& value) {
+void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string& value) {
   const std::vector<std::string> lines = editor_->lines();
   const int caretLine = editor_->caretLine();
   const int caretColumn = editor_->caretColumn();
@@ -276,7 +276,7 @@ void ScriptFiles::updateHeaderLines() {
   if (reg.keyExists(es::kMakerKey) && reg.readBool(es::kMakerKey, es::kWritePoweredBy).value_or(true)) {
     std::string caption;
     if (!editor_->codePage().fromUtf8(s(host_->caption()), caption)) caption = s(host_->caption());
-    setHeader("AUTO_PoweredBy", caption);
+    SetScriptHeaderValue("AUTO_PoweredBy", caption);
   }
   const std::vector<std::string> lines = editor_->lines();
   const int dateLine = klq::findHeaderLine(lines, "AUTO_ScriptDate");

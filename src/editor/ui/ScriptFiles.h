@@ -59,6 +59,10 @@ class ScriptFiles : public QObject {
   bool SaveScriptFile(const QString& path);
   void newCopy();
 
+  // Sets the header line key=value in the editor (one undoable edit), moving the caret
+  // and the bookmark tabs below an inserted line.
+  void SetScriptHeaderValue(const std::string& key, const std::string& value);
+
   // Text of the KLQ file form of `text`, with the please-wait window.
   std::string convertWithProgress(const std::string& text);
 
@@ -70,7 +74,6 @@ class ScriptFiles : public QObject {
   bool readBool(const char* name, bool fallback) const;
   void copyToBackup(const QString& path);
   void updateHeaderLines();
-  void setHeader(const std::string& key, const std::string& value);
   QString messageTitle() const;
   QString formatted(int number, const QString& arg) const;
 
