@@ -25,12 +25,29 @@ int usage() { return fail(std::string("usage: klq lod ") + kUsage); }
 
 int notWritten(const std::string& out) { return fail("Path \"" + out + "\" not found."); }
 
+// A damaged directory can hold tabs or line breaks in a name: written as \xNN so that
+// every entry stays one line of five fields.
+std::string printableName(const std::string& name) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : name) {
+    if (c < 0x20 || c == 0x7f || c == '\\') {
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
 int list(TLOD& lod, const Args& a) {
   lod.LODFileName = a[0];
   if (!lod.OpenLOD()) return fail("Problems at LOD opening. File name \"" + a[0] + "\".");
   for (int i = 0; i < lod.usableEntries(); ++i) {
     const TLOD::Entry e = lod.entry(i);
-    std::cout << i << '\t' << e.name << '\t' << e.offset << '\t' << e.size << '\t' << e.packedSize << '\n';
+    std::cout << i << '\t' << printableName(e.name) << '\t' << e.offset << '\t' << e.size << '\t' << e.packedSize << '\n';
   }
   return 0;
 }

@@ -113,3 +113,10 @@ TEST_F(LodCli, FailuresExitTwoWithTheProblemText) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("usage"), std::string::npos);
 }
+
+TEST_F(LodCli, ListKeepsOneLinePerEntryWhateverTheNames) {
+  const std::string odd = dir.write("odd.lod", buildLod({{"a\tb\nc\\d", "x"}}));
+  Result r = runLod(dir, {"list", odd});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "0\ta\\x09b\\x0Ac\\x5Cd\t320092\t1\t0\n");
+}
