@@ -28,7 +28,6 @@
 #include <QVBoxLayout>
 
 #include "app/AppIcon.h"
-#include "app/MainTexts.h"
 #include "app/StartupRules.h"
 #include "app/TSplashF.h"
 #include "app/TPWForm.h"
@@ -41,7 +40,8 @@
 #include "editor/ui/ScriptFiles.h"
 #include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
-#include "settings/IniFile.h"
+#include "platform/PeVersion.h"
+#include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ReferenceDatabase.h"
@@ -66,11 +66,9 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 // platform).
 QString programVersion() { return QStringLiteral(KLQ_VERSION); }
 
-// A file version of a program file of the game; the reader of those files comes with
-// the program file versions of the settings feature.
+// The file version of a program file of the game ("?" when it has none).
 QString programFileVersion(const QString& path) {
-  (void)path;
-  return QStringLiteral("?");
+  return QString::fromStdString(klq::fileVersion(klq::resolveCase(path.toStdString())));
 }
 
 bool exists(const QString& path) { return !path.isEmpty() && klq::pathExists(s(path)); }
@@ -668,36 +666,34 @@ void TMainForm::wireCommands() {
 // ======================================================================================
 
 void TMainForm::ApplyLanguage(const QString& path) {
-  using klq::app::TextTarget;
   if (QToolButton* advice = button("ToolButton3")) advice->setEnabled(true);
 
-  language_ = std::make_unique<klq::IniFile>(path.isEmpty() ? std::string() : s(path));
+  language_ = std::make_unique<klq::LanguageFile>(s(path));
   const klq::CodePage& page = klq::CodePage::byNameOrStandard(
       registry_.readString(keys::kSettings, "CodePage").value_or(std::string()));
-  auto text = [&](const char* section, const char* key, const char* def) {
-    std::optional<std::string> v = path.isEmpty() ? std::nullopt : language_->value(section, key);
-    return v ? std::string(page.toUtf8(*v)) : std::string(def);
-  };
+  auto shown = [&](const std::string& bytes) { return q(page.toUtf8(bytes)); };
 
-  splash_->setInfo(TSplashF::RowInterfaceLanguage, q(text("Information", "Language", "?")));
-  editorHelpFile_ = ProgramDir + "/" + q(text("Information", "KLQ_SE_Help", "klq_se.hlp"));
-  languageHelpFile_ = ProgramDir + "/" + q(text("Information", "KLQ_Help", "klq.hlp"));
+  splash_->setInfo(TSplashF::RowInterfaceLanguage, shown(language_->languageName()));
+  editorHelpFile_ = q(language_->editorHelpPath(s(ProgramDir)));
+  languageHelpFile_ = q(language_->languageHelpPath(s(ProgramDir)));
 
-  for (const klq::app::MainText& t : klq::app::mainTexts()) {
-    const QString value = q(klq::app::decorate(t, text(t.section, t.key, t.defaultText)));
-    const QString name = t.control;
-    switch (t.target) {
-      case TextTarget::Hint:
+  for (const klq::MainWindowText& t : klq::mainWindowTexts()) {
+    const QString value =
+        shown(std::string(t.prefix) + language_->text(t.section, t.key, t.fallback) + t.suffix);
+    const QString name = t.target;
+    switch (t.property) {
+      case klq::TextProperty::Hint:
         if (QToolButton* b = findChild<QToolButton*>(name)) b->setToolTip(value);
         break;
-      case TextTarget::Title:
-        commentDock_->setWindowTitle(value);
-        commentPanel_->setWindowTitle(value);
+      case klq::TextProperty::Title:
+        if (name == "Panel18") {
+          commentDock_->setWindowTitle(value);
+          commentPanel_->setWindowTitle(value);
+        } else {
+          fastInsertTitle_ = value;  // the completion list's title
+        }
         break;
-      case TextTarget::Slot:
-        fastInsertTitle_ = value;
-        break;
-      default:
+      case klq::TextProperty::Text:
         if (QMenu* m = findChild<QMenu*>(name)) {
           m->setTitle(value);
         } else if (QAction* a = findChild<QAction*>(name)) {
@@ -719,12 +715,13 @@ void TMainForm::ApplyLanguage(const QString& path) {
   }
 
   templates_.clear();
-  for (const auto& t : klq::app::messageTemplates())
-    templates_ << q(text("Messages", t.key, t.defaultText));
+  for (int i = 0; i < klq::kMessageTemplateCount; ++i) templates_ << shown(language_->messageTemplate(i));
   slots_.clear();
-  for (const auto& slot : klq::app::textSlots())
-    slots_[QString("%1/%2").arg(slot.section, slot.key)] = q(text(slot.section, slot.key, slot.defaultText));
+  for (const std::string& key : klq::textSlotKeys())
+    slots_[QString("%1/%2").arg(klq::textSlotSection(key), q(key))] = shown(language_->textSlot(key));
 
+  // The panels' own texts and the loader's texts.
+  if (panels_) panels_->applyLanguage(*language_);
   // Auxiliary windows that exist take their new texts here (search dialogs, library
   // browser, advice window, clipboard viewer) when their features attach.
 
@@ -1203,7 +1200,6 @@ void TMainForm::loadSyntax() {
   startupSteps_ << (fastFlag_ ? "LoadSyntax fast" : "LoadSyntax");
   panels_->setGameDir(s(GameDir));
   panels_->setSettings(syntaxSettings_.get());
-  panels_->applyLanguage(klq::LanguageFile(s(ActiveLanguageFile)));
   panels_->load(sortFlag_, fastFlag_, true);
   syntaxProblems_ = db_->warningCount + db_->errorCount;
 }

@@ -31,7 +31,7 @@ class QToolButton;
 class TSplashF;
 
 namespace klq {
-class IniFile;
+class LanguageFile;
 class BookmarkStore;
 class SettingsStore;
 }  // namespace klq
@@ -264,7 +264,7 @@ class TMainForm : public QMainWindow,
   klq::Registry registry_;
   TSplashF* splash_ = nullptr;
   std::unique_ptr<TSplashF> ownSplash_;
-  std::unique_ptr<klq::IniFile> language_;
+  std::unique_ptr<klq::LanguageFile> language_;
 
   QStringList templates_;
   std::map<QString, QString> slots_;  // "Section/Key" -> text

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <set>
 
-#include "app/MainTexts.h"
 #include "app/StartupRules.h"
 
 using namespace klq::app;
@@ -46,25 +44,3 @@ TEST(InfoRows, CaptionBlankValueCrLf) {
   EXPECT_EQ(infoRowsText({}), "");
 }
 
-TEST(MainTexts, DecorationsAndKeys) {
-  // The hint suffix is fixed: an empty language text still gets it.
-  const MainText* hint5 = nullptr;
-  const MainText* label3 = nullptr;
-  const MainText* trm = nullptr;
-  std::set<std::string> controls;
-  for (const MainText& t : mainTexts()) {
-    if (std::string(t.control) == "ToolButton6") hint5 = &t;
-    if (std::string(t.control) == "Label3") label3 = &t;
-    if (std::string(t.control) == "TRM1") trm = &t;
-    EXPECT_TRUE(controls.insert(t.control).second) << "two texts for " << t.control;
-  }
-  ASSERT_TRUE(hint5 && label3 && trm);
-  EXPECT_EQ(decorate(*hint5, ""), " (F6)");
-  EXPECT_EQ(decorate(*hint5, hint5->defaultText), "Check syntax (F6)");
-  EXPECT_EQ(decorate(*label3, "Script:"), " Script:");
-  EXPECT_EQ(decorate(*trm, "Text resources manager"), "Text resources manager...");
-  ASSERT_EQ(messageTemplates().size(), 9u);
-  EXPECT_STREQ(messageTemplates()[3].key, "Message3-1");
-  EXPECT_STREQ(messageTemplates()[6].defaultText,
-               "The current document has changed. Do you want to save the document?");
-}
