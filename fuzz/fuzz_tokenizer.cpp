@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Text as the editor hands it over reads back and saves to the same bytes.
   const std::string editorText = klq::joinLinesCrLf(klq::splitLines(input));
   const std::string saved = klq::ConvertToKlqText(editorText);
-  if (saved.find('\0') == std::string::npos &&
+  if (editorText.find('\0') == std::string::npos &&
       klq::ConvertToKlqText(klq::joinLinesCrLf(klq::splitLines(saved))) != saved)
     std::abort();
 
