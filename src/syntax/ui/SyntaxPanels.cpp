@@ -167,6 +167,7 @@ void SyntaxPanels::load(bool sort, bool fast, bool startup) {
   loading_ = true;
   startup_ = startup;
   loader_.loadSyntax(sort, fast);
+  flushLog();
   startup_ = false;
   loading_ = false;
   ++loadsDone_;
@@ -197,10 +198,24 @@ void SyntaxPanels::pumpEvents(bool force) {
   const qint64 now = monotonicMs();
   if (!force && lastPump_ >= 0 && now - lastPump_ < kPumpIntervalMs) return;
   lastPump_ = now;
+  flushLog();
   QCoreApplication::processEvents();
 }
 
-void SyntaxPanels::logLine(const std::string& line) { comment_->appendLine(toDisplay(line)); }
+// A load writes thousands of log lines; they go into the text box in batches (at the
+// end of the load and whenever events run), not one repaint each.
+void SyntaxPanels::logLine(const std::string& line) {
+  if (loading_)
+    pendingLog_ << toDisplay(line);
+  else
+    comment_->appendLine(toDisplay(line));
+}
+
+void SyntaxPanels::flushLog() {
+  if (pendingLog_.isEmpty()) return;
+  comment_->appendLine(pendingLog_.join('\n'));
+  pendingLog_.clear();
+}
 
 void SyntaxPanels::section(const std::string& text) {
   if (!startup_) return;
@@ -273,6 +288,7 @@ void SyntaxPanels::addFormatMenuItem(const syntax::FormatMenuItem& item) {
 
 void SyntaxPanels::errorBox(const std::string& text) {
   const QString title = host_ ? host_->messageTitle() : parentWidget()->windowTitle();
+  flushLog();
   emit errorBoxShowing(true);
   message(parentWidget(), toDisplay(text), title, MsgIcon::Error);
   emit errorBoxShowing(false);

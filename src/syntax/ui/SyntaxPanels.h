@@ -25,6 +25,7 @@
 // Everything runs on the window thread.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -213,6 +214,7 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   std::string notFound(const std::string& key) const;
   void showCommentPanel();
   void wire();
+  void flushLog();
 
   syntax::ReferenceDatabase& db_;
   std::string programDir_;
@@ -227,6 +229,7 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   std::unique_ptr<lod::TLOD> ownLod_;
   FlagsRule flagsRule_;
   std::vector<std::string> imageEntries_;
+  QStringList pendingLog_;  // log lines of the running load not yet in the text box
   int currentPicture_ = 0;
   bool startup_ = false;
   bool loading_ = false;
