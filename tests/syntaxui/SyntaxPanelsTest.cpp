@@ -578,6 +578,17 @@ TEST_F(SyntaxPanelsTest, ReloadWithoutConfigurationKeepsListsAndReports) {
   EXPECT_TRUE(comment().contains("INFORMATION NOT FOUND, PARAMETER <Trigger0_Description [0]>"));
 }
 
+TEST_F(SyntaxPanelsTest, FastLoadLeavesListsAndOptionHalves) {
+  panels->load(true, true);
+  EXPECT_EQ(panel()->itemList(0)->count(), 0);
+  for (int k = 0; k < 3; ++k) EXPECT_TRUE(panel()->optionsShown(k)) << k;
+  panels->load(true, false);
+  EXPECT_FALSE(panel()->optionsShown(1));
+  panels->load(true, true);
+  EXPECT_FALSE(panel()->optionsShown(1));
+  EXPECT_EQ(panel()->itemList(0)->count(), 2);  // kept from the full load
+}
+
 TEST_F(SyntaxPanelsTest, StartupLoadReportsProgressLines) {
   QStringList sections, statuses;
   QObject::connect(panels.get(), &SyntaxPanels::loadSection, [&](const QString& s) { sections << s; });

@@ -83,7 +83,8 @@ SyntaxPanels::SyntaxPanels(syntax::ReferenceDatabase& db, std::string programDir
 }
 
 void SyntaxPanels::wire() {
-  for (int k = 0; k < syntax::kKindCount; ++k) syntax_->setOptionsShown(k, db_.optionsVisible[k]);
+  // The options halves stay as the panel was built until a full load decides (a fast
+  // load leaves them alone).
   connect(syntax_, &SyntaxPanel::itemClicked, this,
           [this](int k, int r) { itemClick(static_cast<Kind>(k), r); });
   connect(syntax_, &SyntaxPanel::itemActivated, this,
