@@ -14,10 +14,15 @@
 //   panels->setArchiveReader(&lod);        // the main window's TLOD (optional)
 //   panels->setFlagsRule(fn);              // the flags dialog rule (optional)
 //   panels->applyLanguage(languageFile);   // texts, "Count:", message templates 2 and 3
-//   connect(panels, &SyntaxPanels::loadSection/loadStatus, splash, ...);
+//   connect(panels, &SyntaxPanels::loadSection/loadStatus, splash, ...);  // start-up lines
+//   connect(panels, &SyntaxPanels::errorBoxShowing, splash, ...);  // leave stay-on-top meanwhile
+//   connect(panels, &SyntaxPanels::aboutRowsChanged, splash, ...); // about rows 2, 3, 4
+//   connect(panels, &SyntaxPanels::searchRunningChanged, ...);     // ToolButton23 state
+//   connect(panels, &SyntaxPanels::insertListRebuilt, ...);        // fast insert list
 //   panels->load(true, fast, /*startup=*/true);         // start-up load
 //   ReLoadKLQINI1 -> panels->reload();                  // the reload command
 //   ToolButton23 / Ctrl+F1 -> panels->searchSelection(); // the syntax search
+//   F5 / ToolButton14 -> panels->findNextArgument()
 //   ToolButton2 -> panels->syntaxPanel()->formatMenu()
 //   Ctrl+T/R/I -> panels->syntaxPanel()->showKindPage(0/1/2)
 //   close query: panels->stopSearch() so a running search ends
