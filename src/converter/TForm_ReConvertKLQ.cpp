@@ -362,6 +362,7 @@ void TForm_ReConvertKLQ::ToolButton2Click() {
     item->setSelected(false);
   }
 
+  eventNs_ = pump.spentNs();
   CGauge1->setValue(0);
   CGauge2->setValue(0);
   Label7->clear();

@@ -40,6 +40,8 @@ class TForm_ReConvertKLQ : public QDialog {
   // Goes to a folder: its place in the drive box, its branch in the tree, its files.
   void setFolder(const QString& path);
   bool running() const { return running_; }
+  // Time the last run spent letting window events run.
+  qint64 lastEventTimeNs() const { return eventNs_; }
   // The summary of the last run.
   const klq::converter::RunSummary& lastRun() const { return summary_; }
 
@@ -71,6 +73,7 @@ class TForm_ReConvertKLQ : public QDialog {
   klq::converter::RunSummary summary_;
   QString folder_;
   bool running_ = false;
+  qint64 eventNs_ = 0;
   bool lastDirStored_ = false;
 
   QWidget* Panel1;  // the upper panel: places, folders, filter, files

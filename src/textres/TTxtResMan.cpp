@@ -259,6 +259,7 @@ void TTxtResMan::ToolButton3Click() {
   };
   cb.stopRequested = [this] { return stop_; };
   klq::textres::ScanResult result = klq::textres::scan(document, cb);
+  eventNs_ = pump.spentNs();
 
   entries_ = std::move(result.entries);
   QStringList items;
@@ -381,6 +382,7 @@ void TTxtResMan::ToolButton1Click() {
     ProgressBar1->setValue(++done);
     pump.maybeRun();
   }
+  eventNs_ = pump.spentNs();
   for (size_t k = 0; k < entries_.size(); ++k) {
     entries_[k].start = planned[k].start;
     entries_[k].end = planned[k].end;

@@ -41,6 +41,8 @@ class TTxtResMan : public QDialog {
 
   // The entries as the list holds them now (texts in UTF-8, line breaks CR LF).
   const std::vector<klq::textres::TextEntry>& entries() const { return entries_; }
+  // Time the last search or "Save all" spent letting window events run.
+  qint64 lastEventTimeNs() const { return eventNs_; }
   // Where "-> MSWord" wrote its last document ("" before).
   const QString& lastDocument() const { return lastDocument_; }
 
@@ -84,6 +86,7 @@ class TTxtResMan : public QDialog {
   bool closeAfterSearch_ = false;
   bool showingEntry_ = false;
   QString lastDocument_;
+  qint64 eventNs_ = 0;
   QString countLabel_;
 
   QLabel* Panel22;
