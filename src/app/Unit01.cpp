@@ -31,6 +31,8 @@
 #include "app/StartupRules.h"
 #include "app/TSplashF.h"
 #include "app/TPWForm.h"
+#include "converter/TForm_ReConvertKLQ.h"
+#include "textres/TTxtResMan.h"
 #include "editor/Bookmarks.h"
 #include "editor/CodePage.h"
 #include "editor/ui/BookmarkBar.h"
@@ -126,6 +128,16 @@ constexpr LinkRow kLinks[] = {
 // ======================================================================================
 // Construction
 // ======================================================================================
+
+bool checkSyntaxConfiguration(const QString& programDir) {
+  const QString config = programDir + "/SYNTAX/KLQ.CFG";
+  if (klq::pathExists(klq::resolveCase(s(config)))) return true;
+  klq::ui::message(nullptr,
+                   "File \"" + QDir::toNativeSeparators(config) +
+                       "\" not found.\nKLQ Script Editor can not be started.",
+                   "Error!", MsgIcon::Warning);
+  return false;
+}
 
 TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplashF* splash)
     : QMainWindow(nullptr), ProgramDir(programDir), args_(args), splash_(splash) {
@@ -452,12 +464,19 @@ void TMainForm::buildPanels() {
   commentRestore_->setAutoRaise(true);
   commentRestore_->hide();
   cf->addWidget(commentRestore_, 0, Qt::AlignCenter);
-  commentDock_ = new QDockWidget("Descriptions", commentFrame_);
+  // A small dock host of its own, so Panel18 docks back into the comment panel and
+  // nowhere else.
+  auto* dockHost = new QMainWindow(commentFrame_);
+  dockHost->setObjectName("CommentDockHost");
+  dockHost->setWindowFlags(Qt::Widget);
+  commentDock_ = new QDockWidget("Descriptions", dockHost);
   commentDock_->setObjectName("Panel18Holder");
   commentDock_->setFeatures(QDockWidget::DockWidgetFloatable | QDockWidget::DockWidgetClosable);
+  commentDock_->setAllowedAreas(Qt::TopDockWidgetArea);
   commentPanel_ = new klq::ui::CommentPanel(commentDock_);
   commentDock_->setWidget(commentPanel_);
-  cf->addWidget(commentDock_, 1);
+  dockHost->addDockWidget(Qt::TopDockWidgetArea, commentDock_);
+  cf->addWidget(dockHost, 1);
   // Away from its place (floating or closed), the panel leaves the "X" caption behind.
   auto placeChanged = [this] {
     const bool inPlace = commentDock_->isVisibleTo(commentFrame_) && !commentDock_->isFloating();
@@ -659,6 +678,14 @@ void TMainForm::wireCommands() {
 
   // Leaving the library tab closes the library browser (a feature call site).
   // Features attach their commands below this line, one onCommand per command.
+  onCommand("TRM1", [this] {
+    TTxtResMan window(editor_, ActiveLanguageFile, windowTitle(), this);
+    window.exec();
+  });
+  onCommand("KLQConvert1", [this] {
+    TForm_ReConvertKLQ window(registry_, ActiveLanguageFile, windowTitle(), this);
+    window.exec();
+  });
 }
 
 // ======================================================================================

@@ -63,6 +63,10 @@ inline constexpr const char* kMaker = "\\SOFTWARE\\Brightfold\\KLQ_SE";
 inline constexpr const char* kTuning = "\\SOFTWARE\\Brightfold\\KLQ_SE\\v01";
 }  // namespace klq::app::keys
 
+// Program entry's first check: the reference database's configuration file must exist
+// under the program folder. Shows the warning and returns false when it does not.
+bool checkSyntaxConfiguration(const QString& programDir);
+
 class TMainForm : public QMainWindow,
                   public klq::ui::EditorHost,
                   public klq::ui::SyntaxPanelsHost {

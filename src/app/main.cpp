@@ -65,14 +65,7 @@ int main(int argc, char** argv) {
 
   // 1. The reference database must be there.
   const QString programDir = findProgramDir();
-  const QString config = programDir + "/SYNTAX/KLQ.CFG";
-  if (!klq::pathExists(klq::resolveCase(config.toStdString()))) {
-    klq::ui::message(nullptr,
-                     "File \"" + QDir::toNativeSeparators(config) +
-                         "\" not found.\nKLQ Script Editor can not be started.",
-                     "Error!", klq::ui::MsgIcon::Warning);
-    return 0;
-  }
+  if (!checkSyntaxConfiguration(programDir)) return 0;
 
   QStringList args = app.arguments();
   args.removeFirst();

@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -57,6 +58,10 @@ TEST_F(MainForm, EmptyStoreStartsWithDefaultsAndWritesSettingsAtExit) {
   EXPECT_EQ(f.splash()->info(TSplashF::RowInterfaceLanguage), "?");  // no language file
   EXPECT_EQ(f.splash()->info(TSplashF::RowGameDir), "?");
   EXPECT_FALSE(f.splash()->sectionVisible());
+  // Rows filled by the syntax load from the sample configuration.
+  EXPECT_EQ(f.splash()->info(TSplashF::RowKlqVersion), "1.00");
+  EXPECT_EQ(f.splash()->info(TSplashF::RowKlqLanguage), "English");
+  EXPECT_EQ(f.documentPath(), "Untitled");
 
   Registry r = registry();
   EXPECT_EQ(r.readInt32(keys::kSettings, "StartNum"), 1);
@@ -289,6 +294,31 @@ TEST_F(MainForm, FirstActivationOpensTheSettingsDialogOnTheFirstRunOnly) {
     EXPECT_EQ(*settings, run == 1 ? 1 : 0);
     finish();
   }
+}
+
+TEST_F(MainForm, MissingConfigurationRefusesTheStart) {
+  EXPECT_TRUE(checkSyntaxConfiguration(QString::fromStdString(programDir())));
+  EXPECT_TRUE(messages_.shown.empty());
+
+  TempDir empty;
+  EXPECT_FALSE(checkSyntaxConfiguration(QString::fromStdString(empty.path())));
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].title, "Error!");
+  EXPECT_EQ(messages_.shown[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(messages_.shown[0].text.toStdString(),
+            "File \"" + empty.path() + "/SYNTAX/KLQ.CFG\" not found.\nKLQ Script Editor can not be started.");
+}
+
+TEST_F(MainForm, AboutShowsTheStartUpWindowWithItsCloseButton) {
+  start();
+  activate();
+  EXPECT_FALSE(form_->splash()->isVisible());
+  QTest::keyClick(form_.get(), Qt::Key_F3, Qt::ControlModifier);
+  EXPECT_TRUE(form_->splash()->isVisible());
+  EXPECT_TRUE(form_->splash()->closeButtonVisible());
+  EXPECT_EQ(form_->splash()->info(TSplashF::RowStarts), "1");  // as filled at start-up
+  QTest::keyClick(form_->splash(), Qt::Key_Escape);
+  EXPECT_FALSE(form_->splash()->isVisible());
 }
 
 // ---- close question --------------------------------------------------------------------
@@ -541,6 +571,36 @@ TEST_F(MainForm, ViewItemsToggleThePanelsAndTheirSplitters) {
   EXPECT_TRUE(widget("CommentPanel")->isVisible());
   EXPECT_TRUE(widget("RxSplitter2")->isVisible());
   EXPECT_TRUE(widget("Panel18")->isVisible());
+}
+
+TEST_F(MainForm, DescriptionPanelComesBackFromFloating) {
+  start();
+  activate();
+  auto* holder = form_->findChild<QDockWidget*>("Panel18Holder");
+  auto* caption = button("CommentPanelCaption");
+  ASSERT_TRUE(holder && caption);
+  EXPECT_FALSE(caption->isVisible());
+  holder->setFloating(true);
+  EXPECT_TRUE(caption->isVisible());  // the "X" left in its place
+  holder->close();
+  caption->click();
+  EXPECT_FALSE(holder->isFloating());
+  EXPECT_TRUE(holder->isVisible());
+  EXPECT_FALSE(caption->isVisible());
+}
+
+TEST_F(MainForm, EnterOnTheTriggersListInsertsTheTrigger) {
+  start();
+  activate();
+  auto* triggers = form_->findChild<QListWidget*>("BoxTriggers");
+  ASSERT_GT(triggers->count(), 0);
+  key(Qt::Key_T, Qt::ControlModifier);
+  ASSERT_EQ(QApplication::focusWidget(), triggers);
+  triggers->setCurrentRow(0);
+  const std::string before = form_->editor()->text();
+  key(Qt::Key_Return);
+  EXPECT_NE(form_->editor()->text(), before);
+  EXPECT_NE(form_->editor()->text().find("!?GS;"), std::string::npos);
 }
 
 // ---- enabling rules ----------------------------------------------------------------------
