@@ -455,6 +455,30 @@ TEST_F(SyntaxPanelsTest, ArchivePicturesAndTheirProblems) {
   }
 }
 
+TEST_F(SyntaxPanelsTest, GameFolderPictures) {
+  test::TempDir game;
+  QImage pic(6, 7, QImage::Format_RGB32);
+  pic.fill(Qt::green);
+  ASSERT_TRUE(pic.save(QString::fromStdString(game.path() + "/pic.bmp"), "BMP"));
+  program.syntaxFile("links.txt", "1_LinkImages=[TALVENDIR]\\pic.bmp;[TALVENDIR]\\pic.bmp\n");
+
+  panels->setGameDir(game.path());
+  panels->load(true, false);
+  panels->itemClick(Kind::Trigger, 1);
+  ASSERT_TRUE(bottom()->pictureShown()) << bottom()->imageCaption().toStdString();
+  EXPECT_EQ(bottom()->picture()->image().size(), QSize(6, 7));
+  EXPECT_EQ(bottom()->picture()->toolTip(), QString::fromStdString(game.path() + "/pic.bmp"));
+
+  // An unknown game folder: the first picture takes the entry as its path, the next
+  // picture puts the "?" in front of it.
+  panels->setGameDir("?");
+  panels->itemClick(Kind::Trigger, 1);
+  EXPECT_FALSE(bottom()->pictureShown());
+  EXPECT_EQ(bottom()->imageCaption(), "Path \"[TALVENDIR]/pic.bmp\" not found.");
+  bottom()->nextButton()->click();
+  EXPECT_EQ(bottom()->imageCaption(), "Path \"?/pic.bmp\" not found.");
+}
+
 TEST_F(SyntaxPanelsTest, PictureMenuTogglesApplyAtOnce) {
   panels->load(true, false);
   panels->itemClick(Kind::Trigger, 1);
