@@ -941,6 +941,8 @@ void TMainForm::readRegistrySettings() {
   // Reopen list: "ReOpen0" upward, up to the first gap, at most 20 entries.
   if (files_) files_->loadReopenList();
 
+  if (const auto last = registry_.readString(keys::kSettings, "LastWorkDir")) WorkDir = q(*last);
+
   // Start counter.
   StartNum = klq::app::nextStartNum(registry_.readInt32(keys::kSettings, "StartNum").value_or(0));
   registry_.writeInt32(keys::kSettings, "StartNum", StartNum);
@@ -979,6 +981,7 @@ void TMainForm::applyEditorLook() {
   if (fontName) f.setFamily(q(*fontName));
   if (fontSize > 0) f.setPointSize(fontSize);
   editor_->setFont(f);
+  lexer_->setBaseFont(f);
   for (const char* name : {"Edit2", "Memo1"})
     if (QWidget* w = findChild<QWidget*>(name)) w->setFont(f);
 }

@@ -121,6 +121,15 @@ TEST_F(MainForm, GeometryAndPanelStatesComeBackAtTheNextStart) {
   EXPECT_TRUE(item("ShowBottomPanel1")->isChecked());
 }
 
+TEST_F(MainForm, WorkFolderFromTheLastSession) {
+  registry().writeString(keys::kSettings, "LastWorkDir", "/srv/scripts");
+  start();
+  EXPECT_EQ(form_->workDir(), "/srv/scripts");
+  form_->setWorkDir("/srv/other");
+  finish();
+  EXPECT_EQ(registry().readString(keys::kSettings, "LastWorkDir"), "/srv/other");
+}
+
 TEST_F(MainForm, CommentPanelFollowsItsSettingUnlessTheLoadWarns) {
   registry().writeBool(keys::kSettings, "ShowCommentPanel", false);
   start();
