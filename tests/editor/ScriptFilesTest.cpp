@@ -68,7 +68,7 @@ class FakeHost : public EditorHost {
   klq::Registry registry_;
 };
 
-struct Fixture : ::testing::Test {
+struct ScriptFilesWindow : ::testing::Test {
   test::TempDir dir;
   FakeHost host{dir.path()};
   ScriptEditor editor;
@@ -80,7 +80,7 @@ struct Fixture : ::testing::Test {
   ScriptedMessages messages;
   ScriptedFileDialogs dialogs;
 
-  Fixture() {
+  ScriptFilesWindow() {
     host.setWorkDir(QString::fromStdString(dir.path()));
     files.NewScript();
   }
@@ -92,7 +92,7 @@ struct Fixture : ::testing::Test {
   }
 };
 
-TEST_F(Fixture, NewScriptStartsWithTheBeginWord) {
+TEST_F(ScriptFilesWindow, NewScriptStartsWithTheBeginWord) {
   EXPECT_EQ(editor.lines(), (Lines{"XJQE", ""}));
   EXPECT_EQ(editor.caretLine(), 2);
   EXPECT_EQ(host.statusPanel(8), "Untitled");
@@ -103,7 +103,7 @@ TEST_F(Fixture, NewScriptStartsWithTheBeginWord) {
   EXPECT_EQ(editor.lineCount(), 0);
 }
 
-TEST_F(Fixture, SaveWritesTheKlqFormOrTheTextFormByExtension) {
+TEST_F(ScriptFilesWindow, SaveWritesTheKlqFormOrTheTextFormByExtension) {
   editor.setText("XJQE\r\n!?FU1;\t\r\n\t \r\nabc   \r\n");
   ASSERT_TRUE(saveAs("a.klq"));
   EXPECT_EQ(read("a.klq"), "XJQE \n!?FU1; \n \nabc \r");
@@ -124,7 +124,7 @@ TEST_F(Fixture, SaveWritesTheKlqFormOrTheTextFormByExtension) {
   EXPECT_EQ(read("plain.txt"), "x\r\n");
 }
 
-TEST_F(Fixture, SaveReopenSaveGivesTheSameBytes) {
+TEST_F(ScriptFilesWindow, SaveReopenSaveGivesTheSameBytes) {
   editor.setText("XJQE\r\n  !!VR v1:S0;  \r\n\r\nlast\t\r\n");
   ASSERT_TRUE(saveAs("r.klq"));
   const std::string first = read("r.klq");
@@ -133,7 +133,7 @@ TEST_F(Fixture, SaveReopenSaveGivesTheSameBytes) {
   EXPECT_EQ(read("r.klq"), first);
 }
 
-TEST_F(Fixture, CancellingTheSaveDialogChangesNothing) {
+TEST_F(ScriptFilesWindow, CancellingTheSaveDialogChangesNothing) {
   type("x");
   EXPECT_FALSE(files.saveCommand());  // no scripted answer: cancelled
   EXPECT_TRUE(editor.canUndo());
@@ -141,7 +141,7 @@ TEST_F(Fixture, CancellingTheSaveDialogChangesNothing) {
   EXPECT_EQ(host.statusPanel(8), "Untitled");
 }
 
-TEST_F(Fixture, AFileThatCannotBeCreatedIsReportedAndTheDocumentStaysChanged) {
+TEST_F(ScriptFilesWindow, AFileThatCannotBeCreatedIsReportedAndTheDocumentStaysChanged) {
   type("x");
   dialogs.answers.push_back(QString::fromStdString(dir.file("missing/folder/a.klq")));
   EXPECT_FALSE(files.saveCommand());
@@ -155,7 +155,7 @@ TEST_F(Fixture, AFileThatCannotBeCreatedIsReportedAndTheDocumentStaysChanged) {
   EXPECT_TRUE(files.reopenList().entries().empty());
 }
 
-TEST_F(Fixture, AFullDiskLeavesTheOldFileWholeAndTheEditsInTheEditor) {
+TEST_F(ScriptFilesWindow, AFullDiskLeavesTheOldFileWholeAndTheEditsInTheEditor) {
   editor.setText("XJQE\r\nold\r\n");
   ASSERT_TRUE(saveAs("f.klq"));
   const std::string before = read("f.klq");
@@ -174,7 +174,7 @@ TEST_F(Fixture, AFullDiskLeavesTheOldFileWholeAndTheEditsInTheEditor) {
   EXPECT_TRUE(editor.canUndo());
 }
 
-TEST_F(Fixture, ACharacterOutsideTheCodePageStopsTheSaveNamingItsLine) {
+TEST_F(ScriptFilesWindow, ACharacterOutsideTheCodePageStopsTheSaveNamingItsLine) {
   editor.setText("XJQE\r\nok\r\n");
   ASSERT_TRUE(saveAs("c.klq"));
   editor.setCodePage(*CodePage::byName("windows-1251"));
@@ -188,7 +188,7 @@ TEST_F(Fixture, ACharacterOutsideTheCodePageStopsTheSaveNamingItsLine) {
   EXPECT_TRUE(editor.canUndo());
 }
 
-TEST_F(Fixture, SaveBringsTheHeaderLinesUpToDate) {
+TEST_F(ScriptFilesWindow, SaveBringsTheHeaderLinesUpToDate) {
   host.registry().openKey(es::kMakerKey, true);
   editor.setText("; top\r\nXJQE\r\nAUTO_ScriptDate=1999\r\nAUTO_Other=\r\n!?FU1;\r\n");
   bookmarks.createBookmark();  // caret line 1
@@ -208,7 +208,7 @@ TEST_F(Fixture, SaveBringsTheHeaderLinesUpToDate) {
   EXPECT_EQ(read("h2.klq"), "XJQE \n \r");
 }
 
-TEST_F(Fixture, TheChangedDocumentQuestion) {
+TEST_F(ScriptFilesWindow, TheChangedDocumentQuestion) {
   struct Case {
     MsgAnswer answer;
     bool saveAnswered;
@@ -235,7 +235,7 @@ TEST_F(Fixture, TheChangedDocumentQuestion) {
   }
 }
 
-TEST_F(Fixture, BookmarksComeBackThroughAReopenEntry) {
+TEST_F(ScriptFilesWindow, BookmarksComeBackThroughAReopenEntry) {
   editor.setText("a\r\nb\r\nc\r\n");
   editor.setSelection(4, 5);  // "b"
   bookmarks.createBookmark();
@@ -262,7 +262,7 @@ TEST_F(Fixture, BookmarksComeBackThroughAReopenEntry) {
   EXPECT_TRUE(bookmarks.model().empty());
 }
 
-TEST_F(Fixture, AMissingReopenEntryIsReportedAndRemoved) {
+TEST_F(ScriptFilesWindow, AMissingReopenEntryIsReportedAndRemoved) {
   const std::string path = dir.write("gone.klq", "x \r");
   ASSERT_TRUE(files.OpenDocument(QString::fromStdString(path)));
   files.NewScript();
@@ -275,7 +275,7 @@ TEST_F(Fixture, AMissingReopenEntryIsReportedAndRemoved) {
   EXPECT_EQ(reopenMenu.actions().size(), 0);
 }
 
-TEST_F(Fixture, AnUnreadableFileLeavesTheDocumentAlone) {
+TEST_F(ScriptFilesWindow, AnUnreadableFileLeavesTheDocumentAlone) {
   type("keep");
   EXPECT_FALSE(files.OpenDocument(QString::fromStdString(dir.path())));  // a folder
   EXPECT_EQ(messages.shown.size(), 1u);
@@ -283,7 +283,7 @@ TEST_F(Fixture, AnUnreadableFileLeavesTheDocumentAlone) {
   EXPECT_EQ(host.statusPanel(8), "Untitled");
 }
 
-TEST_F(Fixture, BackupsCopyTheOldFile) {
+TEST_F(ScriptFilesWindow, BackupsCopyTheOldFile) {
   host.registry().writeBool(es::kSettingsKey, es::kCopyFile, true);
   host.registry().writeBool(es::kSettingsKey, es::kReopenAtSaving, true);
   editor.setText("first\r\n");
@@ -296,7 +296,7 @@ TEST_F(Fixture, BackupsCopyTheOldFile) {
   EXPECT_EQ(read("k.klq~"), "first2 \r");
 }
 
-TEST_F(Fixture, SavingInTheProgramFolderOffersItsScriptsFolder) {
+TEST_F(ScriptFilesWindow, SavingInTheProgramFolderOffersItsScriptsFolder) {
   host.setWorkDir(host.programDir());
   type("x");
   files.saveCommand();
@@ -314,7 +314,7 @@ TEST_F(Fixture, SavingInTheProgramFolderOffersItsScriptsFolder) {
   EXPECT_EQ(messages.shown[0].text, "Cannot create \"" + blocked.programDir() + "/Scripts\" directory.");
 }
 
-TEST_F(Fixture, RemarkMarksEveryLineStartingInTheSelectionAsOneEdit) {
+TEST_F(ScriptFilesWindow, RemarkMarksEveryLineStartingInTheSelectionAsOneEdit) {
   QApplication::clipboard()->setText("user's clipboard");
   struct Case {
     int start, end;
@@ -336,7 +336,7 @@ TEST_F(Fixture, RemarkMarksEveryLineStartingInTheSelectionAsOneEdit) {
   EXPECT_EQ(QApplication::clipboard()->text(), "user's clipboard");
 }
 
-TEST_F(Fixture, GoToBoxAndStatusPanels) {
+TEST_F(ScriptFilesWindow, GoToBoxAndStatusPanels) {
   EditorCommands commands(&editor, &host);
   editor.loadLines({"abc", "de", "f"});
   QSpinBox box;
@@ -365,7 +365,7 @@ TEST_F(Fixture, GoToBoxAndStatusPanels) {
   EXPECT_EQ(QApplication::clipboard()->text(), "abc \nd\r");
 }
 
-TEST_F(Fixture, TheColouringStylesTokensByKind) {
+TEST_F(ScriptFilesWindow, TheColouringStylesTokensByKind) {
   KlqLexer lexer;
   editor.setHighlighter(&lexer);
   editor.loadLines({"!?FU1;note", "caf\xe9 XJQE"});
@@ -390,7 +390,7 @@ TEST_F(Fixture, TheColouringStylesTokensByKind) {
 namespace klq::ui {
 namespace {
 
-TEST_F(Fixture, TheEditorKeyTable) {
+TEST_F(ScriptFilesWindow, TheEditorKeyTable) {
   EditorCommands commands(&editor, &host);
   editor.loadLines({"one", "two", "three"});
   editor.setCaret(2, 2);
