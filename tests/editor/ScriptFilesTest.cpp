@@ -186,6 +186,13 @@ TEST_F(ScriptFilesWindow, ACharacterOutsideTheCodePageStopsTheSaveNamingItsLine)
   EXPECT_TRUE(messages.shown[0].text.contains("line 2")) << messages.shown[0].text.toStdString();
   EXPECT_EQ(read("c.klq"), "XJQE \nok \r");
   EXPECT_TRUE(editor.canUndo());
+
+  // With the page that holds it, the same text saves.
+  host.registry().writeString(es::kSettingsKey, es::kCodePage, "windows-1251");
+  ASSERT_TRUE(files.quickSave());
+  EXPECT_EQ(read("c.klq"), "XJQE \n\xc6ok \r");
+  ASSERT_TRUE(files.OpenDocument(QString::fromStdString(dir.file("c.klq"))));
+  EXPECT_EQ(editor.utf8Text(), "XJQE \r\n\u0416ok ");
 }
 
 TEST_F(ScriptFilesWindow, SaveBringsTheHeaderLinesUpToDate) {

@@ -54,6 +54,12 @@ ScriptFiles::ScriptFiles(ScriptEditor* editor, EditorHost* host, BookmarkBar* bo
     : QObject(parent), editor_(editor), host_(host), bookmarks_(bookmarks), reopenMenu_(reopenMenu),
       writer_(&ScriptFiles::writeReplacing) {}
 
+void ScriptFiles::applyCodePage() {
+  // Read at each use: a page changed in the settings applies to the next load or save.
+  const auto name = host_->registry().readString(es::kSettingsKey, es::kCodePage);
+  editor_->setCodePage(klq::CodePage::byNameOrStandard(name.value_or(std::string())));
+}
+
 bool ScriptFiles::readBool(const char* name, bool fallback) const {
   return host_->registry().readBool(es::kSettingsKey, name).value_or(fallback);
 }
@@ -110,6 +116,7 @@ bool ScriptFiles::askToSaveChanges() {
 
 void ScriptFiles::NewScript() {
   if (!askToSaveChanges()) return;
+  applyCodePage();
   const bool begin = host_->registry().readBool(es::kSettingsKey, es::kBegInstrIns).value_or(true);
   if (begin) {
     std::string word;
@@ -152,6 +159,7 @@ bool ScriptFiles::OpenDocument(const QString& path) {
       return false;
     }
     host_->setLibraryItemPanelShown(false);
+    applyCodePage();
     editor_->loadLines(klq::splitLines(*bytes));
   }
   host_->setStatusPanel(8, path);
@@ -308,6 +316,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
   host_->setStatusPanel(8, QStringLiteral("Saving"));
   QCoreApplication::processEvents();
 
+  applyCodePage();
   updateHeaderLines();
 
   std::string text;

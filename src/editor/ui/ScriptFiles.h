@@ -72,6 +72,7 @@ class ScriptFiles : public QObject {
 
  private:
   bool readBool(const char* name, bool fallback) const;
+  void applyCodePage();
   void copyToBackup(const QString& path);
   void updateHeaderLines();
   QString messageTitle() const;
