@@ -88,7 +88,8 @@ TSplashF::TSplashF(QWidget* parent)
   list_->setColumnCount(2);
   list_->setHeaderHidden(true);
   list_->setRootIsDecorated(false);
-  list_->setSelectionMode(QAbstractItemView::SingleSelection);
+  list_->setSelectionMode(QAbstractItemView::NoSelection);
+  list_->setFocusPolicy(Qt::NoFocus);
   for (int row = 0; row < kRows; ++row) {
     auto* item = new QTreeWidgetItem(list_);
     item->setText(0, kRowTexts[row].caption);

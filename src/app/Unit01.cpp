@@ -4,7 +4,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
+#include <QUrl>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QFrame>
@@ -644,6 +646,16 @@ void TMainForm::wireCommands() {
   onCommand("CopyasText1", [this] { editor_->copy(); });
   onCommand("Paste1", [this] { editor_->paste(); });
   onCommand("Delete1", [this] { editor_->deleteSelection(); });
+
+  // --- web and mail links: the mail subject is the window caption ----------------------
+  for (const LinkRow& link : kLinks) {
+    const QString address = link.address;
+    onCommand(link.name, [this, address] {
+      QUrl url(address);
+      if (url.scheme() == "mailto") url.setQuery("subject=" + QUrl::toPercentEncoding(windowTitle()));
+      QDesktopServices::openUrl(url);
+    });
+  }
 
   // --- formats menu ---------------------------------------------------------------------
   connect(button("ToolButton2"), &QToolButton::clicked, this,

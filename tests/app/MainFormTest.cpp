@@ -121,6 +121,27 @@ TEST_F(MainForm, GeometryAndPanelStatesComeBackAtTheNextStart) {
   EXPECT_TRUE(item("ShowBottomPanel1")->isChecked());
 }
 
+TEST_F(MainForm, DamagedFilesAroundTheProgramDoNotStopTheStart) {
+  // A settings store that is not in the registry file form, a folder where the bookmark
+  // store should be, a language setting that names a folder and a broken configuration.
+  config_.write("klq-se/registry.reg", "this is not a registry file\n\x01\x02");
+  std::filesystem::create_directories(programDir() + "/Bookmarks.ini");
+  program_.config("Descriptions=\nLinks=Links.txt\nTrigger_HintList=../../etc\n\xff\xfe");
+  start();
+  EXPECT_EQ(form_->startNum(), 1);  // the damaged store reads as empty
+  EXPECT_EQ(form_->documentPath(), "Untitled");
+  bool keptAside = false;
+  for (const auto& e : std::filesystem::directory_iterator(config_.path() + "/klq-se"))
+    keptAside |= e.path().filename().string().find("registry.reg.damaged") == 0;
+  EXPECT_TRUE(keptAside);
+  finish();
+
+  registry().writeString(keys::kSettings, "LangFile", programDir() + "/Languages");
+  start();
+  EXPECT_EQ(button("ToolButton6")->toolTip(), "Check syntax (F6)");
+  EXPECT_EQ(form_->splash()->info(TSplashF::RowInterfaceLanguage), "?");
+}
+
 TEST_F(MainForm, WorkFolderFromTheLastSession) {
   registry().writeString(keys::kSettings, "LastWorkDir", "/srv/scripts");
   start();
