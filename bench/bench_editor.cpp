@@ -95,25 +95,27 @@ BENCHMARK(BM_Tokenize50MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_Convert(benchmark::State& state) {
   const std::string text = makeScript(size_t(state.range(0)) << 20);
+  std::string out;  // reused, so fresh pages of a new buffer do not count
   for (auto _ : state) {
-    std::string out = klq::ConvertToKlqText(text);
+    klq::ConvertToKlqText(text, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
 }
-BENCHMARK(BM_Convert)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void BM_PlainCopy(benchmark::State& state) {
   const std::string text = makeScript(size_t(state.range(0)) << 20);
+  std::string out;
   for (auto _ : state) {
-    std::string out;
+    out.clear();
     out.reserve(text.size() + 1);
     for (char c : text) out += c;  // byte by byte, as the conversion appends
     benchmark::DoNotOptimize(out.data());
   }
   state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
 }
-BENCHMARK(BM_PlainCopy)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainCopy)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 

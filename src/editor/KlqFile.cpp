@@ -7,13 +7,19 @@
 namespace klq {
 
 std::string ConvertToKlqText(std::string_view text, const ConvertProgress& progress) {
+  std::string out;
+  ConvertToKlqText(text, out, progress);
+  return out;
+}
+
+void ConvertToKlqText(std::string_view text, std::string& out, const ConvertProgress& progress) {
   const size_t zero = text.find('\0');
   if (zero != std::string_view::npos) text = text.substr(0, zero);
   if (progress) {
     progress(1, 0);
     progress(2, 0);
   }
-  std::string out;
+  out.clear();
   out.reserve(text.size() + 1);
   // One pass does the work of the three rewriting steps: CR and tab become spaces,
   // and the spaces before each LF are counted so a run of two or more shrinks to one.
@@ -38,10 +44,9 @@ std::string ConvertToKlqText(std::string_view text, const ConvertProgress& progr
     }
   }
   if (progress) progress(3, text.size());
-  if (out.empty()) return out;
+  if (out.empty()) return;
   if (out.back() == '\n') out.back() = '\r';
   if (out.back() != '\r') out += '\r';
-  return out;
 }
 
 std::string toTextForm(const std::vector<std::string>& lines) { return joinLinesCrLf(lines); }

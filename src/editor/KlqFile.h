@@ -18,6 +18,8 @@ using ConvertProgress = std::function<void(int stage, std::size_t position)>;
 //   4. a final LF becomes CR; 5. a CR is appended unless the text now ends with one.
 // Linear in the length of the text. An empty text stays empty.
 std::string ConvertToKlqText(std::string_view text, const ConvertProgress& progress = {});
+// The same into `out` (replacing its content), reusing its storage.
+void ConvertToKlqText(std::string_view text, std::string& out, const ConvertProgress& progress = {});
 
 // The text form: every line followed by CR LF, nothing else changed.
 std::string toTextForm(const std::vector<std::string>& lines);
