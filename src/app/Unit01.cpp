@@ -32,6 +32,8 @@
 #include "app/AppIcon.h"
 #include "app/StartupRules.h"
 #include "app/TSplashF.h"
+#include "converter/TForm_ReConvertKLQ.h"
+#include "textres/TTxtResMan.h"
 #include "app/TPWForm.h"
 #include "converter/TForm_ReConvertKLQ.h"
 #include "textres/TTxtResMan.h"
@@ -687,6 +689,16 @@ void TMainForm::wireCommands() {
   // --- reference database -------------------------------------------------------------------
   onCommand("ReLoadKLQINI1", [this] { panels_->reload(true, false); });
   onCommand("LookUpSelection", [this] { panels_->searchSelection(); });
+
+  // --- modal tools, created for one showing ---------------------------------------------
+  onCommand("TRM1", [this] {
+    TTxtResMan dialog(editor_, ActiveLanguageFile, windowTitle(), this);
+    dialog.exec();
+  });
+  onCommand("KLQConvert1", [this] {
+    TForm_ReConvertKLQ dialog(registry_, ActiveLanguageFile, windowTitle(), this);
+    dialog.exec();
+  });
 
   // Leaving the library tab closes the library browser (a feature call site).
   // Features attach their commands below this line, one onCommand per command.

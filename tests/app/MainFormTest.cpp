@@ -1,4 +1,6 @@
 #include <QAction>
+#include <QDialog>
+#include <QTimer>
 #include <QDockWidget>
 #include <QLabel>
 #include <QListWidget>
@@ -577,6 +579,24 @@ TEST_F(MainForm, MenuShortcutTakesTheKeyFirst) {
   EXPECT_EQ(*help, 0);
   key(Qt::Key_F1);
   EXPECT_EQ(*help, 1);
+}
+
+TEST_F(MainForm, ToolItemsOpenTheirWindowsModallyForOneShowing) {
+  start();
+  activate();
+  for (const char* name : {"TRM1", "KLQConvert1"}) {
+    QString shown;
+    QTimer::singleShot(0, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        shown = modal->metaObject()->className();
+        modal->close();
+      }
+    });
+    item(name)->trigger();
+    EXPECT_FALSE(shown.isEmpty()) << name;
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  }
+  EXPECT_EQ(form_->findChildren<QDialog*>().size(), 0);  // destroyed after use
 }
 
 // ---- panels ------------------------------------------------------------------------------
