@@ -42,6 +42,8 @@ class MainFormFixture : public ::testing::Test {
   }
   // Shows the window and makes it active, as the user sees it after start-up.
   void activate() {
+    // The first run's settings dialog is modal; tests that are not about it skip it.
+    if (quietFirstRun_ && form_->startNum() == 1) form_->onCommand("Mainsettings1", [] {});
     form_->show();
     QApplication::setActiveWindow(form_.get());
     form_->activateWindow();
@@ -63,6 +65,7 @@ class MainFormFixture : public ::testing::Test {
   FixtureProgram program_;
   ui::ScriptedMessages messages_;
   std::unique_ptr<TMainForm> form_;
+  bool quietFirstRun_ = true;
 
  private:
   std::optional<std::string> oldXdg_;

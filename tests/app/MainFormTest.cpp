@@ -315,6 +315,7 @@ TEST_F(MainForm, ReopenListReadsUpToTheFirstGapAndShrinksOnDisk) {
 }
 
 TEST_F(MainForm, FirstActivationOpensTheSettingsDialogOnTheFirstRunOnly) {
+  quietFirstRun_ = false;
   for (int run = 1; run <= 2; ++run) {
     start();
     int* settings = count("Mainsettings1");
@@ -758,6 +759,24 @@ TEST_F(MainForm, EveryControlNameIsUnique) {
                            "CommentPanel", "Panel17", "Panel18", "ScriptDescrPanel", "Edit2",
                            "Memo1", "TabControl1", "RxSplitter2", "RxSplitter3", "Editor"})
     EXPECT_EQ(seen[name], 1) << name;
+}
+
+TEST_F(MainForm, NoTwoCommandsShareAShortcut) {
+  // Two actions with one key in overlapping places would both stay silent.
+  start();
+  std::map<QString, QString> owner;
+  for (QAction* a : form_->findChildren<QAction*>()) {
+    for (const QKeySequence& k : a->shortcuts()) {
+      const QString keys = k.toString();
+      EXPECT_FALSE(owner.count(keys)) << keys.toStdString() << ": " << owner[keys].toStdString()
+                                      << " and " << a->objectName().toStdString();
+      owner[keys] = a->objectName();
+    }
+  }
+  EXPECT_EQ(owner["Ctrl+Alt+N"], "Newcopy1");
+  EXPECT_EQ(owner["Shift+F5"], "ResEd1");
+  EXPECT_EQ(owner["Ctrl+E"], "CopyasKLQ1");
+  EXPECT_EQ(owner["Ctrl+F3"], "KLQScriptEditor1");
 }
 
 TEST_F(MainForm, StatusBarLabels) {
