@@ -168,6 +168,16 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplash
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
   writeShutdownSettings();
+  // The feature objects use the database, the settings store and the bookmark store,
+  // which go with this object's members: release them first.
+  delete files_;
+  files_ = nullptr;
+  delete bookmarks_;
+  bookmarks_ = nullptr;
+  delete editorCommands_;
+  editorCommands_ = nullptr;
+  delete panels_;
+  panels_ = nullptr;
 }
 
 QToolButton* TMainForm::addToolButton(const QString& name, const QString& glyph,
