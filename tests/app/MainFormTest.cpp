@@ -14,6 +14,7 @@
 
 #include "MainFormFixture.h"
 #include "app/TSplashF.h"
+#include "platform/Files.h"
 #include "syntax/ReferenceDatabase.h"
 #include "editor/ui/ScriptEditor.h"
 #include "syntax/ui/SyntaxPanel.h"
@@ -225,6 +226,25 @@ TEST_F(MainForm, LastFileIsOpenedOnlyWithoutACommandLineArgument) {
   r.writeBool(keys::kSettings, "OpenLastFile", false);
   start();
   EXPECT_TRUE(form_->startupSteps().filter("OpenScript").isEmpty());
+}
+
+TEST_F(MainForm, ScriptFromTheCommandLineIsOpenedAndRememberedAtExit) {
+  const std::string path = program_.file("scripts/a.klq", "!?GS;\n!!VR:S1;\n");
+  start({QString::fromStdString(path)});
+  EXPECT_EQ(form_->documentPath().toStdString(), path);
+  EXPECT_NE(form_->editor()->text().find("!?GS;"), std::string::npos);
+  finish();
+  EXPECT_EQ(registry().readString(keys::kSettings, "LastFile"), path);
+}
+
+TEST_F(MainForm, BookmarkSectionsOfDeletedFilesGoAtStart) {
+  const std::string kept = program_.file("scripts/kept.klq", "!?GS;\n");
+  const std::string gone = programDir() + "/scripts/gone.klq";
+  program_.file("Bookmarks.ini", "[" + kept + "]\n1=a\n[" + gone + "]\n2=b\n");
+  start();
+  const std::string store = klq::readFile(programDir() + "/Bookmarks.ini").value_or("");
+  EXPECT_NE(store.find(kept), std::string::npos);
+  EXPECT_EQ(store.find(gone), std::string::npos);
 }
 
 TEST_F(MainForm, AdviceAtStartNeedsTheLanguageFileAndNoArgument) {
