@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 using klq::ui::MsgIcon;
@@ -75,6 +76,26 @@ TEST_F(ConverterWindow, OpensAtTheLastFolderWithTheFilteredFiles) {
   EXPECT_EQ(names(files), (QStringList{"a.klq", "B.KLQ", "c.klq", "d.txt", "locked.klq"}));
   w->findChild<QComboBox*>("FilterComboBox1")->setCurrentIndex(1);
   EXPECT_EQ(names(files), (QStringList{"d.txt"}));
+}
+
+TEST_F(ConverterWindow, TheFolderTreeChoosesTheWorkingFolder) {
+  dir.write("other/x.klq", "");
+  auto w = open();
+  w->setFolder(QString::fromStdString(dir.path()));
+  auto* tree = w->findChild<QTreeWidget*>("DirectoryListBox1");
+  QTreeWidgetItem* here = tree->currentItem();
+  ASSERT_NE(here, nullptr);
+  QStringList children;
+  for (int i = 0; i < here->childCount(); ++i) children << here->child(i)->text(0);
+  EXPECT_EQ(children, (QStringList{"other", "scripts"}));
+  EXPECT_TRUE(names(w->findChild<QListWidget*>("FileListBox1")).isEmpty());
+  tree->setCurrentItem(here->child(0));
+  EXPECT_EQ(w->folder().toStdString(), dir.file("other"));
+  EXPECT_EQ(names(w->findChild<QListWidget*>("FileListBox1")), QStringList{"x.klq"});
+  // Every folder above is on the way down from the place that holds it.
+  int depth = 0;
+  for (QTreeWidgetItem* up = here; up->parent(); up = up->parent()) ++depth;
+  EXPECT_GE(depth, 1);
 }
 
 TEST_F(ConverterWindow, SelectionDrivesConvertAndFileDetails) {
