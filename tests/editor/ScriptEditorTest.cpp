@@ -144,3 +144,45 @@ TEST(ScriptEditor, PaintsItsGutterAndTakesANewFont) {
 
 }  // namespace
 }  // namespace klq::ui
+
+#include <QTest>
+
+namespace klq::ui {
+namespace {
+
+TEST(ScriptEditor, ReportsEveryChangeOfTheText) {
+  ScriptEditor ed;
+  ed.loadLines({"abc"});
+  int changes = 0;
+  QObject::connect(&ed, &ScriptEditor::textChanged, [&] { ++changes; });
+
+  ed.setCaret(1, 4);
+  QTest::keyClick(ed.component(), Qt::Key_X);
+  QTest::keyClick(ed.component(), Qt::Key_Y);  // joins the same undo step
+  QTest::keyClick(ed.component(), Qt::Key_Backspace);
+  ed.insertLine(2, "z");
+  EXPECT_EQ(changes, 4);
+  EXPECT_EQ(ed.lines(), (std::vector<std::string>{"abcx", "z"}));
+
+  // A large text announces the same changes, key by key, and keeps its undo counts.
+  ed.setLargeTextSize(1);
+  changes = 0;
+  ed.clearUndoHistory();
+  ed.setCaret(2, 2);
+  QTest::keyClick(ed.component(), Qt::Key_X);
+  QTest::keyClick(ed.component(), Qt::Key_Y);
+  EXPECT_GE(changes, 2);  // at least one per key; an extra announcement is harmless
+  ed.beginCompoundEdit();
+  ed.insertLine(1, "a");
+  ed.insertLine(1, "b");
+  const int beforeEnd = changes;
+  ed.endCompoundEdit();
+  EXPECT_GT(changes, beforeEnd);
+  EXPECT_EQ(ed.undoCount(), 2);
+  ed.undo();
+  EXPECT_EQ(ed.redoCount(), 1);
+  EXPECT_EQ(ed.lines(), (std::vector<std::string>{"abcx", "zxy"}));
+}
+
+}  // namespace
+}  // namespace klq::ui

@@ -97,10 +97,7 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   sci_->setEdgeColor(QColor(192, 192, 192));
   sci_->setWrapMode(QsciScintilla::WrapNone);
   sci_->setFolding(QsciScintilla::NoFoldStyle);
-  send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT |
-                                     Sci::SC_PERFORMED_USER | Sci::SC_PERFORMED_UNDO |
-                                     Sci::SC_PERFORMED_REDO | Sci::SC_LASTSTEPINUNDOREDO |
-                                     Sci::SC_STARTACTION);
+  updateChangeReports();
 
   gutter_ = new ScriptEditorGutter(this);
   auto* layout = new QHBoxLayout(this);
@@ -109,10 +106,13 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   layout->addWidget(gutter_);
   layout->addWidget(sci_, 1);
 
-  connect(sci_, &QsciScintilla::textChanged, this, &ScriptEditor::textChanged);
+  connect(sci_, &QsciScintilla::textChanged, this, [this] {
+    updateChangeReports();
+    emit textChanged();
+  });
   connect(sci_, &QsciScintilla::cursorPositionChanged, this, [this] { emit caretMoved(); });
   connect(sci_, &QsciScintilla::selectionChanged, this, [this] { emit caretMoved(); });
-  connect(sci_, &QsciScintilla::linesChanged, this, [this] {
+  connect(sci_, &QsciScintilla::textChanged, this, [this] {
     gutter_->updateWidth();
     gutter_->update();
   });
@@ -126,6 +126,26 @@ ScriptEditor::~ScriptEditor() = default;
 
 long ScriptEditor::send(unsigned int msg, unsigned long w, long l) const {
   return sci_->SendScintilla(msg, w, l);
+}
+
+void ScriptEditor::setLargeTextSize(long bytes) {
+  largeTextSize_ = bytes;
+  updateChangeReports();
+}
+
+void ScriptEditor::updateChangeReports() {
+  // The component does work proportional to the text's length for every change it
+  // reports, which makes typing in a large script slow. A large text reports only the
+  // first change of each undo step and the last step of an undo or redo; the changes in
+  // between are announced when the key that made them is released.
+  const bool large = send(Sci::SCI_GETLENGTH) >= largeTextSize_;
+  if (large == largeText_ && changeMaskSet_) return;
+  largeText_ = large;
+  changeMaskSet_ = true;
+  const unsigned long all = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_PERFORMED_USER |
+                            Sci::SC_PERFORMED_UNDO | Sci::SC_PERFORMED_REDO |
+                            Sci::SC_LASTSTEPINUNDOREDO | Sci::SC_STARTACTION;
+  send(Sci::SCI_SETMODEVENTMASK, large ? Sci::SC_STARTACTION | Sci::SC_LASTSTEPINUNDOREDO : all);
 }
 
 void ScriptEditor::setCodePage(const klq::CodePage& page) {
@@ -412,7 +432,10 @@ void ScriptEditor::beginCompoundEdit() {
   if (compoundDepth_++ == 0) send(Sci::SCI_BEGINUNDOACTION);
 }
 void ScriptEditor::endCompoundEdit() {
-  if (compoundDepth_ > 0 && --compoundDepth_ == 0) send(Sci::SCI_ENDUNDOACTION);
+  if (compoundDepth_ > 0 && --compoundDepth_ == 0) {
+    send(Sci::SCI_ENDUNDOACTION);
+    if (largeText_) emit textChanged();
+  }
 }
 
 void ScriptEditor::onModified(int, int type, const char*, int, int, int, int, int, int, int) {
@@ -498,6 +521,7 @@ bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::KeyRelease:
+      if (watched == sci_ && largeText_) emit textChanged();
       emit keyUp(static_cast<QKeyEvent*>(event)->key());
       break;
     case QEvent::MouseButtonPress:

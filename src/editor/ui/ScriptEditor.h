@@ -126,6 +126,10 @@ class ScriptEditor : public QWidget {
   void setSelectionMode(int mode);
   void goToMatchingBracket();
 
+  // From this length (bytes of the document) on, typing is kept fast by announcing the
+  // changes of one undo step when keys are released rather than one by one.
+  void setLargeTextSize(long bytes);
+
   // For the few helpers that tie keys to editor commands (key table) only.
   QsciScintilla* component() const { return sci_; }
 
@@ -152,6 +156,7 @@ class ScriptEditor : public QWidget {
   void onModified(int position, int type, const char*, int length, int linesAdded, int, int, int,
                   int, int);
   long send(unsigned int msg, unsigned long w = 0, long l = 0) const;
+  void updateChangeReports();
 
   QsciScintilla* sci_;
   ScriptEditorGutter* gutter_;
@@ -161,6 +166,9 @@ class ScriptEditor : public QWidget {
   int undoCount_ = 0;
   int redoCount_ = 0;
   int compoundDepth_ = 0;
+  long largeTextSize_ = 4L << 20;
+  bool largeText_ = false;
+  bool changeMaskSet_ = false;
 };
 
 }  // namespace klq::ui
