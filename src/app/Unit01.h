@@ -114,8 +114,9 @@ class TMainForm : public QMainWindow,
   // Besides the control names, these command names are call sites for features that
   // have no menu item of their own: "SearchDialog", "ReplaceDialog", "SearchAgain"
   // (F3: search again when the dialog holds a search text, else open it),
-  // "ClipboardViewer", "DocumentInformation", "EditScriptInformation", "ScriptInformation" (first activation), "AdviceWindow",
-  // "LookUpSelection", "QuickSave".
+  // "ClipboardViewer", "DocumentInformation", "EditScriptInformation",
+  // "ScriptInformation" (first activation), "AdviceWindow", "LookUpSelection",
+  // "QuickSave".
   //
   // Opening a script by path (command line, last file, reopen entries).
   void setOpenScript(std::function<void(const QString&)> open) { openScript_ = std::move(open); }

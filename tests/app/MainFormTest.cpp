@@ -374,6 +374,22 @@ TEST_F(MainForm, AboutShowsTheStartUpWindowWithItsCloseButton) {
   EXPECT_FALSE(form_->splash()->isVisible());
 }
 
+TEST_F(MainForm, FirstActivationShowsScriptInformationForAnOpenedScript) {
+  const std::string path = program_.file("scripts/a.klq", "!?GS;\n");
+  registry().writeBool(keys::kSettings, "AutoInformAboutScript", true);
+  struct Case {
+    QStringList args;
+    int shown;
+  };
+  for (const Case& c : {Case{{QString::fromStdString(path)}, 1}, Case{{}, 0}}) {
+    start(c.args);
+    int* info = count("ScriptInformation");
+    activate();
+    EXPECT_EQ(*info, c.shown);
+    finish();
+  }
+}
+
 // ---- close question --------------------------------------------------------------------
 
 TEST_F(MainForm, ClosingAnUnchangedScriptAsksNothing) {
