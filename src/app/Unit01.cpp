@@ -627,8 +627,9 @@ void TMainForm::wireCommands() {
     const QString target = shared == buttonCommands().end() ? name : shared->second;
     connect(b, &QToolButton::clicked, this, [this, target] { runCommand(target); });
   }
-  // New script from the button: afterwards the caret goes to the last line.
-  connect(button("ToolButton1"), &QToolButton::released, this, [this] {
+  // New script from the button: afterwards the caret goes to the last line (this runs
+  // after the command, which was connected first).
+  connect(button("ToolButton1"), &QToolButton::clicked, this, [this] {
     editor_->setCaret(std::max(1, editor_->lineCount()), 1);
     editor_->setFocus();
   });

@@ -636,6 +636,17 @@ TEST_F(MainForm, ToolItemsOpenTheirWindowsModallyForOneShowing) {
   EXPECT_EQ(form_->findChildren<QDialog*>().size(), 0);  // destroyed after use
 }
 
+TEST_F(MainForm, NewScriptButtonLeavesTheCaretOnTheLastLine) {
+  start();
+  activate();
+  button("ToolButton1")->click();
+  ui::ScriptEditor* ed = form_->editor();
+  EXPECT_EQ(form_->documentPath(), "Untitled");
+  EXPECT_GE(ed->lineCount(), 1);
+  EXPECT_EQ(ed->caretLine(), std::max(1, ed->lineCount()));
+  EXPECT_EQ(ed->caretColumn(), 1);
+}
+
 // ---- panels ------------------------------------------------------------------------------
 
 TEST_F(MainForm, ViewItemsToggleThePanelsAndTheirSplitters) {
