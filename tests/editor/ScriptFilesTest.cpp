@@ -415,6 +415,9 @@ TEST_F(ScriptFilesWindow, TheEditorKeyTable) {
   const std::string before = editor.text();
   QTest::keyClick(editor.component(), Qt::Key_5, Qt::ControlModifier);  // numbered markers are off
   EXPECT_EQ(editor.text(), before);
+  editor.loadLines({});
+  QTest::keyClick(editor.component(), Qt::Key_N, Qt::ControlModifier);
+  EXPECT_EQ(editor.lines(), (Lines{"", ""}));
 }
 
 }  // namespace

@@ -93,9 +93,12 @@ bool EditorCommands::keyTable(int key, Qt::KeyboardModifiers m) {
   if (mods == Qt::ControlModifier && key == Qt::Key_N) {  // insert an empty line
     const int line = editor_->caretLine();
     const int column = editor_->caretColumn();
-    if (editor_->lineCount() == 0)
-      editor_->insertLine(1, "");
-    editor_->insertLine(line, "");
+    if (editor_->lineCount() == 0) {
+      editor_->setSelection(1, 1);
+      editor_->replaceSelection("\r\n");  // the empty text's one line becomes two
+    } else {
+      editor_->insertLine(line, "");
+    }
     editor_->setCaret(line, column);
     return true;
   }
