@@ -240,6 +240,15 @@ TEST_F(ScriptFilesWindow, TheChangedDocumentQuestion) {
     EXPECT_EQ(editor.lines(), c.after);
     if (c.saveAnswered) EXPECT_EQ(read("q.klq"), "XJQE \nedit \r");
   }
+  // A save that fails keeps the document instead of going on.
+  editor.setCaret(2, 1);
+  type("keep me");
+  messages.shown.clear();
+  messages.answers = {MsgAnswer::Yes};
+  dialogs.answers.push_back(QString::fromStdString(dir.file("no/such/folder/q.klq")));
+  files.NewScript();
+  EXPECT_EQ(messages.shown.size(), 2u);  // the question, then the error
+  EXPECT_EQ(editor.line(2), "keep me");
 }
 
 TEST_F(ScriptFilesWindow, BookmarksComeBackThroughAReopenEntry) {

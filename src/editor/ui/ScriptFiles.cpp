@@ -103,8 +103,10 @@ bool ScriptFiles::askToSaveChanges() {
   switch (message(host_->hostWindow(), host_->messageText(6), messageTitle(), MsgIcon::Question,
                   MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
+      // A cancelled dialog goes on as the user chose; a save that failed does not, or
+      // the changes it could not keep would be thrown away.
       saveCommand();
-      return true;
+      return !saveFailed_;
     case MsgAnswer::No:
       return true;
     default:
@@ -219,11 +221,13 @@ bool ScriptFiles::saveCommand() {
       QStringLiteral("KLQ Script (*.KLQ *.klq);;Text (*.TXT *.txt)"), &filter);
 
   bool saved = false;
+  saveFailed_ = false;
   if (!name.isEmpty()) {
     if (QFileInfo(name).suffix().isEmpty())
       name += filter.startsWith(QLatin1String("Text")) ? QStringLiteral(".txt") : QStringLiteral(".klq");
     if (readBool(es::kCopyFile, false)) copyToBackup(name);
     saved = SaveScriptFile(name);
+    saveFailed_ = !saved;
     if (saved) {
       editor_->clearUndoHistory();
       host_->setCommandEnabled(QStringLiteral("ToolButton26"), true);

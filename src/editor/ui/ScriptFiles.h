@@ -41,7 +41,7 @@ class ScriptFiles : public QObject {
   bool isUntitled() const;
   QString currentPath() const;
 
-  // The changed-document question: false when the user cancelled.
+  // The changed-document question: false when the user cancelled or the save failed.
   bool askToSaveChanges();
 
   void NewScript();
@@ -84,6 +84,7 @@ class ScriptFiles : public QObject {
   QMenu* reopenMenu_;
   klq::ReopenList reopen_;
   Writer writer_;
+  bool saveFailed_ = false;  // the last save command chose a file but could not write it
 };
 
 // Today's date in the user's short date format, the current time in the long format.
