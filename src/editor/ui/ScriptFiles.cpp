@@ -199,6 +199,7 @@ void ScriptFiles::createBackup() {
 }
 
 bool ScriptFiles::saveCommand() {
+  saveFailed_ = false;
   if (host_->libraryItemShown() && host_->saveLibraryItem(false)) return true;
   const int top = editor_->topLine();
   const int caret = editor_->selStart();
@@ -211,6 +212,7 @@ bool ScriptFiles::saveCommand() {
               QStringLiteral("Cannot create \"") + QDir::toNativeSeparators(folder) +
                   QStringLiteral("\" directory."),
               messageTitle(), MsgIcon::Error);
+      saveFailed_ = true;
       return false;
     }
   }
@@ -221,7 +223,6 @@ bool ScriptFiles::saveCommand() {
       QStringLiteral("KLQ Script (*.KLQ *.klq);;Text (*.TXT *.txt)"), &filter);
 
   bool saved = false;
-  saveFailed_ = false;
   if (!name.isEmpty()) {
     if (QFileInfo(name).suffix().isEmpty())
       name += filter.startsWith(QLatin1String("Text")) ? QStringLiteral(".txt") : QStringLiteral(".klq");
