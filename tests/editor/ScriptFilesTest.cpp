@@ -431,3 +431,36 @@ TEST_F(ScriptFilesWindow, TheEditorKeyTable) {
 
 }  // namespace
 }  // namespace klq::ui
+
+namespace klq::ui {
+namespace {
+
+TEST_F(ScriptFilesWindow, CurrentDateReplacesTheSelectionAndLeavesTheCaretAtItsStart) {
+  EditorCommands commands(&editor, &host);
+  editor.loadLines({"on OLD day"});
+  editor.setSelection(4, 7);
+  commands.insertCurrentDate();
+  EXPECT_EQ(editor.line(1), "on " + currentShortDate().toStdString() + " day");
+  EXPECT_EQ(editor.selStart(), 4);
+  EXPECT_FALSE(editor.hasSelection());
+}
+
+TEST_F(ScriptFilesWindow, DeletingBookmarksRewritesTheStoredSection) {
+  editor.setText("a\r\nb\r\nc\r\n");
+  ASSERT_TRUE(saveAs("d.klq"));
+  for (int line : {1, 2, 3}) {
+    editor.setCaret(line, 1);
+    bookmarks.createBookmark();
+  }
+  tabBar.setCurrentIndex(1);
+  bookmarks.deleteBookmark();
+  EXPECT_EQ(bookmarks.lines(), (std::vector<int>{1, 3}));
+  EXPECT_EQ(tabBar.currentIndex(), 0);
+  EXPECT_EQ(BookmarkStore(dir.file("Bookmarks.ini")).load(dir.file("d.klq")).size(), 2u);
+  bookmarks.deleteAllBookmarks();
+  EXPECT_TRUE(tabBar.isHidden());
+  EXPECT_TRUE(BookmarkStore(dir.file("Bookmarks.ini")).load(dir.file("d.klq")).empty());
+}
+
+}  // namespace
+}  // namespace klq::ui
