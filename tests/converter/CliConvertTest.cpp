@@ -1,4 +1,5 @@
 // `klq convert FILE...` from the outside.
+#include "support/RunKlq.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,22 +18,17 @@ TEST(CliConvert, ConvertsEachFileAndReportsTheSkippedOnes) {
             "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Brightfold\\KLQ_SE]\r\n");
   dir.write("a.klq", "XJQE\r\n!?FU1;\t\r\n");
   dir.write("b.txt", "!!VRv1:S0;");
-  std::string cmd = "XDG_CONFIG_HOME=" + dir.file("config") + " " + KLQ_PROGRAM_DIR +
-                    "/klq convert " + dir.file("a.klq") + " " + dir.file("gone.klq") + " " +
-                    dir.file("b.txt") + " 2>" + dir.file("err.txt");
-  FILE* p = ::popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-  int status = ::pclose(p);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 1);
+  klq::test::KlqResult r = klq::test::runKlq(
+      {"convert", dir.file("a.klq"), dir.file("gone.klq"), dir.file("b.txt")},
+      {"", {{"XDG_CONFIG_HOME", dir.file("config")}}});
+  EXPECT_EQ(r.code, 1);
+  const std::string& out = r.out;
   EXPECT_EQ(out, "Done! 2 files are converted.\n\n1 files were skipped:\n" + dir.file("gone.klq") +
                      ": not found\n");
   const std::string caption = std::string("KLQ Script Editor v.") + KLQ_VERSION;
   EXPECT_EQ(dir.read("a.klq"), "XJQE \nAUTO_PoweredBy=" + caption + " \n!?FU1; \r");
   EXPECT_EQ(dir.read("b.txt"), "AUTO_PoweredBy=" + caption + " \n!!VRv1:S0; \r");
-  EXPECT_EQ(dir.read("err.txt"), "");
+  EXPECT_EQ(r.err, "");
 }
 
 }  // namespace

@@ -10,39 +10,19 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "support/RunKlq.h"
 #include "support/TempDir.h"
 
 namespace {
 
 const std::string kData = std::string(KLQ_SOURCE_DIR) + "/data";
 
-struct KlqRun {
-  int rc = -1;
-  std::string out, err;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
+using KlqRun = klq::test::KlqResult;
 
 KlqRun klq(std::vector<std::string> args) {
-  klq::test::TempDir scratch;
   args.push_back("--program-dir");
   args.push_back(kData);
-  std::string cmd = quote(std::string(KLQ_PROGRAM_DIR) + "/klq");
-  for (const auto& a : args) cmd += " " + quote(a);
-  cmd += " 2>" + quote(scratch.file("stderr"));
-  KlqRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  int status = ::pclose(p);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = klq::readFile(scratch.file("stderr")).value_or("");
-  return r;
+  return klq::test::runKlq(args);
 }
 
 std::vector<std::string> lines(const std::string& out) { return klq::splitLines(out); }
@@ -55,7 +35,7 @@ TEST(ShippedDatabaseLoad, FullAndFastLoadsReportNoWarningAndNoError) {
   for (bool fast : {false, true}) {
     SCOPED_TRACE(fast ? "fast" : "full");
     KlqRun r = klq(fast ? std::vector<std::string>{"syntax-log", "--fast"} : std::vector<std::string>{"syntax-log"});
-    ASSERT_EQ(r.rc, 0) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
     for (const auto& line : lines(r.out)) {
       EXPECT_EQ(line.find("WARNING ("), std::string::npos) << line;
@@ -102,7 +82,7 @@ TEST(ShippedDatabaseLoad, DescriptionsBringTheirPicturesAndFormatLinks) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     KlqRun r = klq({"describe", c.key});
-    ASSERT_EQ(r.rc, 0) << r.err;
+    ASSERT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.out.find("INFORMATION NOT FOUND"), std::string::npos) << r.out;
     auto got = lines(r.out);
     for (const auto& want : c.expectedLines)
@@ -112,7 +92,7 @@ TEST(ShippedDatabaseLoad, DescriptionsBringTheirPicturesAndFormatLinks) {
 
 TEST(ShippedDatabaseLoad, SearchFindsAReceiverAndItsOptions) {
   KlqRun r = klq({"search", "!!HE"});
-  ASSERT_EQ(r.rc, 0) << r.err;
+  ASSERT_EQ(r.code, 0) << r.err;
   EXPECT_NE(r.out.find("1) !!HE#:XXXX; {Receiver}:\n!!HE# - Hero #"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" >> Search finished."), std::string::npos);
 }

@@ -3,6 +3,7 @@
 #include "lod/LOD.h"
 #include "platform/Files.h"
 #include "support/LodFixture.h"
+#include "support/RunKlq.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,27 +17,12 @@ using namespace klq::test::lodfix;
 
 namespace {
 
-struct Result {
-  int code = -1;
-  std::string out, err;
-};
+using Result = klq::test::KlqResult;
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Result runLod(const TempDir& dir, const std::vector<std::string>& args) {
-  std::string cmd = quote(std::string(KLQ_PROGRAM_DIR) + "/klq") + " lod";
-  for (const auto& a : args) cmd += " " + quote(a);
-  cmd += " >" + quote(dir.file("stdout")) + " 2>" + quote(dir.file("stderr"));
-  Result r;
-  int status = std::system(cmd.c_str());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.out = klq::readFile(dir.file("stdout")).value_or("");
-  r.err = klq::readFile(dir.file("stderr")).value_or("");
-  return r;
+Result runLod(const TempDir&, const std::vector<std::string>& args) {
+  std::vector<std::string> all{"lod"};
+  all.insert(all.end(), args.begin(), args.end());
+  return klq::test::runKlq(all);
 }
 
 class LodCli : public ::testing::Test {

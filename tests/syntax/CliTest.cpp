@@ -8,39 +8,14 @@
 #include <sstream>
 
 #include "SyntaxFixture.h"
+#include "support/RunKlq.h"
 
 namespace klq::test {
 namespace {
 
-struct ProcessResult {
-  int rc = -1;
-  std::string out, err;
-};
+using ProcessResult = KlqResult;
 
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-ProcessResult klq(const std::vector<std::string>& args, const TempDir& scratch) {
-  std::string cmd = quote(std::string(KLQ_PROGRAM_DIR) + "/klq");
-  for (const auto& a : args) cmd += " " + quote(a);
-  cmd += " 2>" + quote(scratch.file("stderr"));
-  ProcessResult r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = ::pclose(p);
-  r.rc = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream e(scratch.file("stderr"), std::ios::binary);
-  std::stringstream ss;
-  ss << e.rdbuf();
-  r.err = ss.str();
-  return r;
-}
+ProcessResult klq(const std::vector<std::string>& args, const TempDir&) { return runKlq(args); }
 
 class KlqSyntaxCommands : public ::testing::Test {
  protected:
@@ -51,7 +26,7 @@ class KlqSyntaxCommands : public ::testing::Test {
 
 TEST_F(KlqSyntaxCommands, SyntaxLogPrintsEveryLogLine) {
   ProcessResult r = klq({"syntax-log", "--fast", "--program-dir", program.dir()}, scratch);
-  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out.find(" >> KLQ syntax loading...\n OK >> 31 lines loaded in <KLQ>.\n"), 0u);
   EXPECT_NE(r.out.find("\n >> Settings: Fast mode.\n"), std::string::npos);
   EXPECT_NE(r.out.find(" Formats: 0 (Total: 0).\n Errors: 0, Warnings: 0\n"), std::string::npos);
@@ -61,7 +36,7 @@ TEST_F(KlqSyntaxCommands, SyntaxLogPrintsEveryLogLine) {
 TEST_F(KlqSyntaxCommands, MissingConfigurationGoesToStderrWithExitZero) {
   TempDir empty;
   ProcessResult r = klq({"syntax-log", "--program-dir", empty.path()}, scratch);
-  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
             " GLOBAL ERROR >> File \"" + empty.path() + "/SYNTAX/KLQ.CFG\" not found.");
   EXPECT_EQ(r.err, "File \"" + empty.path() + "/SYNTAX/KLQ.CFG\" not found!\nPlease, restart KLQ Script Editor.\n");
@@ -72,13 +47,13 @@ TEST_F(KlqSyntaxCommands, Lookup) {
   EXPECT_EQ(klq({"lookup", "Absent", "--program-dir", program.dir()}, scratch).out, "\n");
   EXPECT_EQ(klq({"lookup", "Format3_Name", "--program-dir", program.dir()}, scratch).out, "Format3_Name\n");
   ProcessResult bad = klq({"lookup", "--program-dir", program.dir()}, scratch);
-  EXPECT_EQ(bad.rc, 2);
+  EXPECT_EQ(bad.code, 2);
   EXPECT_FALSE(bad.err.empty());
 }
 
 TEST_F(KlqSyntaxCommands, Describe) {
   ProcessResult r = klq({"describe", "Trigger0", "--program-dir", program.dir()}, scratch);
-  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out,
             "First line.\nSecond line.\n<Description>: 0; 1.\n"
             "image: a.bmp\n"
@@ -87,7 +62,7 @@ TEST_F(KlqSyntaxCommands, Describe) {
 
 TEST_F(KlqSyntaxCommands, Search) {
   ProcessResult r = klq({"search", "!?fu", "--program-dir", program.dir()}, scratch);
-  EXPECT_EQ(r.rc, 0);
+  EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out,
             " >> Search object: \"!?fu\"\n >> Search results:\n"
             "1) !?FU#; {Trigger}:\nFirst line.\nSecond line.\n<Description>: 0; 1.\n"

@@ -1,4 +1,5 @@
 // `klq textres FILE` from the outside: output lines, standard error and exit code.
+#include "support/RunKlq.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -10,22 +11,10 @@
 
 namespace {
 
-struct CliRun {
-  std::string out;
-  std::string err;
-  int code;
-};
+using CliRun = klq::test::KlqResult;
 
-CliRun klq(const klq::test::TempDir& dir, const std::string& args) {
-  std::string cmd = std::string(KLQ_PROGRAM_DIR) + "/klq textres " + args + " 2>" + dir.file("err.txt");
-  CliRun r;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  char buf[4096];
-  while (size_t n = std::fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-  int status = ::pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  r.err = dir.read("err.txt");
-  return r;
+CliRun klq(const klq::test::TempDir&, const std::string& file) {
+  return klq::test::runKlq({"textres", file});
 }
 
 TEST(CliTextres, ListsTextsWithPositionsAndEscapes) {
