@@ -40,7 +40,10 @@ std::vector<std::string_view> components(std::string_view path) {
   while (i <= path.size()) {
     std::size_t j = path.find('\\', i);
     if (j == std::string_view::npos) j = path.size();
-    if (j > i) out.push_back(path.substr(i, j - i));
+    // Blanks around a component are not part of the key's name, so "a\ b \" and "a\b"
+    // name the same key however often the path is read and written.
+    std::string_view part = trimBlanks(path.substr(i, j - i));
+    if (!part.empty()) out.push_back(part);
     i = j + 1;
   }
   return out;

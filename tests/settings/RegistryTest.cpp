@@ -285,3 +285,19 @@ TEST(Registry, DefaultPathFollowsXdgConfigHome) {
 }
 
 }  // namespace
+
+TEST(Registry, BlanksAroundKeyNamePartsNameTheSameKeyAfterARewrite) {
+  // Found by fuzzing: a key whose last parts are only tabs changed its name each time the
+  // file was written and read again.
+  const std::string text =
+      "Windows Registry Editor Version 5.00\r\n\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ti\\B\\\\\t\\\t\t]\r\n"
+      "[HKEY_LOCAL_MACHINE\\SOFTWARE\\ A \\b]\r\n";
+  klq::RegistryData first, second;
+  ASSERT_TRUE(klq::parseRegistryText(text, first));
+  EXPECT_TRUE(first.keyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\ti\\B"));
+  EXPECT_TRUE(first.keyExists("HKEY_LOCAL_MACHINE\\SOFTWARE\\A\\b"));
+  const std::string written = first.toText();
+  ASSERT_TRUE(klq::parseRegistryText(written, second));
+  EXPECT_EQ(second.toText(), written);
+}
