@@ -2,6 +2,7 @@
 // lines a save brings up to date, then prints the end-of-run message.
 #include "cli/Command.h"
 #include "converter/FileConverter.h"
+#include "settings/InterfaceTexts.h"
 #include "platform/Registry.h"
 
 #include <clocale>
@@ -33,8 +34,7 @@ int runConvert(const klq::cli::Args& args) {
   for (const auto& path : args) {
     auto r = klq::converter::convertFile(path, values);
     if (r.status == klq::converter::FileStatus::Unwritable)
-      std::cerr << klq::converter::formatTemplate(
-                       klq::converter::defaultText("Messages", "Message5"), {path})
+      std::cerr << klq::formatTemplate(klq::defaultText("Messages", "Message5"), {path})
                 << (r.reason.empty() ? "" : " (" + r.reason + ")") << "\n";
     summary.add(std::move(r));
   }

@@ -2,6 +2,7 @@
 #include "cli/Command.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "settings/InterfaceTexts.h"
 #include "textres/TextResources.h"
 
 #include <iostream>
@@ -31,7 +32,7 @@ int runTextres(const klq::cli::Args& args) {
   std::cout << out;
   if (result.unpaired) {
     std::cout.flush();
-    std::cerr << klq::textres::defaultText("Messages", "Message9") << "\n";
+    std::cerr << klq::defaultText("Messages", "Message9") << "\n";
     return 1;
   }
   return 0;

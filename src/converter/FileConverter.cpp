@@ -3,6 +3,7 @@
 #include "editor/KlqFile.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
+#include "settings/InterfaceTexts.h"
 
 #include <climits>
 #include <cstdlib>
@@ -23,12 +24,6 @@ std::string toKlqForm(const std::string& text, const FileProgress& progress) {
   progress(text.size() + 3, maximum);
   progress(maximum, maximum);
   return out;
-}
-
-const char* lookup(std::string_view section, std::string_view key) {
-  for (const auto& t : kTexts)
-    if (equalsIgnoreCase(section, t.section) && equalsIgnoreCase(key, t.key)) return t.text;
-  return "";
 }
 
 }  // namespace
@@ -88,9 +83,9 @@ int RunSummary::converted() const {
 int RunSummary::skipped() const { return static_cast<int>(results_.size()) - converted(); }
 
 std::string RunSummary::message(const SummaryTexts& texts) const {
-  std::string out = formatTemplate(texts.done, {std::to_string(converted())});
+  std::string out = formatTemplate(texts.done, {std::int64_t(converted())});
   if (skipped() == 0) return out;
-  out += "\n\n" + formatTemplate(texts.skipped, {std::to_string(skipped())});
+  out += "\n\n" + formatTemplate(texts.skipped, {std::int64_t(skipped())});
   for (const auto& r : results_) {
     if (r.status == FileStatus::Converted) continue;
     out += "\n" + r.path + ": ";
@@ -104,30 +99,6 @@ std::string RunSummary::message(const SummaryTexts& texts) const {
   }
   return out;
 }
-
-std::string formatTemplate(std::string_view tmpl, const std::vector<std::string>& args) {
-  std::string out;
-  std::size_t next = 0;
-  for (std::size_t i = 0; i < tmpl.size(); ++i) {
-    if (tmpl[i] == '%' && i + 1 < tmpl.size()) {
-      char k = tmpl[i + 1];
-      if (k == '%') {
-        out += '%';
-        ++i;
-        continue;
-      }
-      if (k == 'd' || k == 's') {
-        if (next < args.size()) out += args[next++];
-        ++i;
-        continue;
-      }
-    }
-    out += tmpl[i];
-  }
-  return out;
-}
-
-const char* defaultText(std::string_view section, std::string_view key) { return lookup(section, key); }
 
 bool matchesMasks(std::string_view name, std::string_view masks) {
   // Masks are "*" followed by a fixed tail ("*.klq") or "*" / "*.*" for everything.

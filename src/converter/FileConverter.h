@@ -75,36 +75,6 @@ class RunSummary {
   std::vector<FileResult> results_;
 };
 
-// Replaces each %d and %s of a template by the next argument, in order; "%%" is "%".
-std::string formatTemplate(std::string_view tmpl, const std::vector<std::string>& args);
-
-// Fixed texts of the converter window and their language keys.
-struct DefaultText {
-  const char* section;
-  const char* key;
-  const char* text;
-};
-inline constexpr DefaultText kTexts[] = {
-    {"KLQFileConverterForm", "Caption", "KLQ File Converter"},
-    {"KLQFileConverterForm", "Text01", "Directory:"},
-    {"KLQFileConverterForm", "Text02", "Current file:"},
-    {"KLQFileConverterForm", "Text03", "File progress:"},
-    {"KLQFileConverterForm", "Text04", "Total progress:"},
-    {"KLQFileConverterForm", "Text05", "Select all"},
-    {"KLQFileConverterForm", "Text06", "Invert selection"},
-    {"KLQFileConverterForm", "Text07", "File details:"},
-    {"KLQFileConverterForm", "Button01", "Close"},
-    {"KLQFileConverterForm", "Button02", "Convert"},
-    {"KLQFileConverterForm", "Button03", "Help"},
-    {"KLQFileConverterForm", "Skipped", "%d files were skipped:"},
-    {"KLQFileConverterForm", "NotFound", "not found"},
-    {"KLQFileConverterForm", "Unreadable", "cannot be read"},
-    {"KLQFileConverterForm", "Unwritable", "cannot be written"},
-    {"Messages", "Message5", "Error at opening the file \"%s\"!"},
-    {"Messages", "Message11", "Done! %d files are converted."},
-};
-const char* defaultText(std::string_view section, std::string_view key);
-
 // The filter choices of the window: (label, masks).
 struct FilterChoice {
   const char* label;

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventPump.h"
 #include "settings/IniFile.h"
+#include "settings/InterfaceTexts.h"
 #include "settings/SettingsStore.h"
 
 #include <QAction>
@@ -200,11 +201,11 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const QString& l
 TForm_ReConvertKLQ::~TForm_ReConvertKLQ() = default;
 
 QString TForm_ReConvertKLQ::text(const char* section, const char* key) const {
-  const char* fallback = klq::converter::defaultText(section, key);
-  if (languageFile_.empty()) return QString::fromUtf8(fallback);
+  const std::string fallback = klq::defaultText(section, key);
+  if (languageFile_.empty()) return QString::fromStdString(fallback);
   klq::IniFile ini(languageFile_);
   auto v = ini.value(section, key);
-  if (!v) return QString::fromUtf8(fallback);
+  if (!v) return QString::fromStdString(fallback);
   klq::SettingsStore settings(registry_, {});
   const klq::CodePage& page =
       klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
@@ -355,7 +356,7 @@ void TForm_ReConvertKLQ::ToolButton2Click() {
         writer_);
     if (result.status == klq::converter::FileStatus::Unwritable)
       klq::ui::message(this,
-                       QString::fromStdString(klq::converter::formatTemplate(
+                       QString::fromStdString(klq::formatTemplate(
                            message5.toStdString(), {QDir::toNativeSeparators(path).toStdString()})),
                        mainCaption_, MsgIcon::Error);
     summary_.add(std::move(result));

@@ -146,6 +146,10 @@ const std::vector<TextSection> kSections = {
         {"Button01", "Close"},
         {"Button02", "Convert"},
         {"Button03", "Help"},
+        {"Skipped", "%d files were skipped:"},
+        {"NotFound", "not found"},
+        {"Unreadable", "cannot be read"},
+        {"Unwritable", "cannot be written"},
     }},
     {"TxtResMan", {
         {"Caption", "Text resources manager"},

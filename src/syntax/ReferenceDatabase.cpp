@@ -49,13 +49,4 @@ std::vector<std::string> splitParts(std::string_view text, char sep) {
   return parts;
 }
 
-std::string formatTemplate(std::string_view tmpl, std::string_view arg) {
-  size_t at = tmpl.find("%s");
-  if (at == std::string_view::npos) return std::string(tmpl);
-  std::string out(tmpl.substr(0, at));
-  out.append(arg);
-  out.append(tmpl.substr(at + 2));
-  return out;
-}
-
 }  // namespace klq::syntax

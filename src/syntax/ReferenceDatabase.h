@@ -91,8 +91,5 @@ bool isDigitsOnly(std::string_view s, int* value = nullptr);
 // text does not end with one; parts are taken up to each separator; taking stops at the
 // first empty part; parts are not trimmed.
 std::vector<std::string> splitParts(std::string_view text, char sep);
-// Replaces the first "%s" of a message template with `arg` (the template comes from a
-// language file, so it is never used as a printf format).
-std::string formatTemplate(std::string_view tmpl, std::string_view arg);
 
 }  // namespace klq::syntax

@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "settings/IniFile.h"
+#include "settings/InterfaceTexts.h"
 
 namespace klq::syntax {
 namespace {
@@ -145,7 +146,7 @@ void SyntaxLoader::loadSyntax(bool sort, bool fast) {
     // The previous SyntaxValues and lists stay; only steps 14 and 15 run.
     ++db.errorCount;
     sink_.logLine(" GLOBAL ERROR >> File \"" + cfgPath + "\" not found.");
-    sink_.errorBox(formatTemplate(texts_.fileNotFound, cfgPath) + "\n" + texts_.restart);
+    sink_.errorBox(klq::formatTemplate(texts_.fileNotFound, {cfgPath}) + "\n" + texts_.restart);
   } else {
     // 4. The configuration.
     sink_.logLine(" >> KLQ syntax loading...");

@@ -6,6 +6,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventPump.h"
 #include "settings/IniFile.h"
+#include "settings/InterfaceTexts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -197,11 +198,11 @@ TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFil
 TTxtResMan::~TTxtResMan() = default;
 
 QString TTxtResMan::text(const char* section, const char* key) const {
-  const char* fallback = klq::textres::defaultText(section, key);
-  if (languageFile_.empty()) return QString::fromUtf8(fallback);
+  const std::string fallback = klq::defaultText(section, key);
+  if (languageFile_.empty()) return QString::fromStdString(fallback);
   klq::IniFile ini(languageFile_);
   auto v = ini.value(section, key);
-  if (!v) return QString::fromUtf8(fallback);
+  if (!v) return QString::fromStdString(fallback);
   return toUi(*v);
 }
 

@@ -130,10 +130,4 @@ std::string escapeForListing(std::string_view text) {
   return out;
 }
 
-const char* defaultText(std::string_view section, std::string_view key) {
-  for (const auto& t : kTexts)
-    if (equalsIgnoreCase(section, t.section) && equalsIgnoreCase(key, t.key)) return t.text;
-  return "";
-}
-
 }  // namespace klq::textres

@@ -72,36 +72,4 @@ std::string_view textAt(std::string_view document, std::int64_t start, std::int6
 // Shows CR as \r, LF as \n, tab as \t and backslash as \\ (one-line listings).
 std::string escapeForListing(std::string_view text);
 
-// Fixed texts of the manager and their language keys.
-struct DefaultText {
-  const char* section;
-  const char* key;
-  const char* text;
-};
-inline constexpr DefaultText kTexts[] = {
-    {"TxtResMan", "Caption", "Text resources manager"},
-    {"TxtResMan", "ListCaption", "Text resources list"},
-    {"TxtResMan", "EditCaption", "Text"},
-    {"TxtResMan", "Button1", "Search"},
-    {"TxtResMan", "Button2", "Stop"},
-    {"TxtResMan", "Button3", "Save all"},
-    {"TxtResMan", "Button4", "Close"},
-    {"TxtResMan", "Button5", "Copy list"},
-    {"TxtResMan", "Button6", "Paste list"},
-    {"TxtResMan", "Button7", "Options"},
-    {"TxtResMan", "Button8", "-> MSWord"},
-    {"TxtResMan", "Panel1", "Current line:"},
-    {"TxtResMan", "Panel2", "Text coordinates:"},
-    {"TxtResMan", "Text1", "Ready"},
-    {"TxtResMan", "Text2", "Without work"},
-    {"TxtResMan", "Menu1Item1", "Separate messages"},
-    {"Messages", "Message9", "The error is detected: unpaired quotes (\"^\")."},
-    {"Messages", "Message10",
-     "Attention! The \"Paste List\" function can work only with the text divided into the "
-     "separate messages."},
-    {"Messages", "Text1", "Count:"},
-};
-// The default text of (section, key); "" when the pair is not in the table.
-const char* defaultText(std::string_view section, std::string_view key);
-
 }  // namespace klq::textres

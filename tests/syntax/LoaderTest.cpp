@@ -161,8 +161,9 @@ TEST(SyntaxLoader, MessageTextsComeFromTheCaller) {
   syntax::LoaderTexts texts{"Datei %s fehlt (%d)", "Neu starten.", "Anzahl:"};
   SyntaxLoader(db, p.dir(), sink, texts).loadSyntax(true, false);
   ASSERT_EQ(sink.boxes.size(), 1u);
-  // The template is filled by plain replacement, never as a printf format.
-  EXPECT_EQ(sink.boxes[0], "Datei " + p.dir() + "/SYNTAX/KLQ.CFG fehlt (%d)\nNeu starten.");
+  // The template is filled by plain replacement, never as a printf format; a placeholder
+  // with no argument left is left out.
+  EXPECT_EQ(sink.boxes[0], "Datei " + p.dir() + "/SYNTAX/KLQ.CFG fehlt ()\nNeu starten.");
 }
 
 TEST(SyntaxLoader, BeginWordDefaults) {

@@ -1,6 +1,7 @@
 #include "textres/TextResources.h"
 
 #include "platform/Text.h"
+#include "settings/InterfaceTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -192,10 +193,10 @@ TEST(TextResourcesListing, EscapesControlCharactersAndBackslash) {
 }
 
 TEST(TextResourcesTexts, DefaultsByLanguageKey) {
-  EXPECT_STREQ(defaultText("Messages", "Message9"),
-               "The error is detected: unpaired quotes (\"^\").");
-  EXPECT_STREQ(defaultText("txtresman", "BUTTON8"), "-> MSWord");
-  EXPECT_STREQ(defaultText("TxtResMan", "Nope"), "");
+  EXPECT_EQ(klq::defaultText("Messages", "Message9"),
+            "The error is detected: unpaired quotes (\"^\").");
+  EXPECT_EQ(klq::defaultText("txtresman", "BUTTON8"), "-> MSWord");
+  EXPECT_EQ(klq::defaultText("TxtResMan", "Nope"), "");
 }
 
 }  // namespace
