@@ -11,10 +11,6 @@ bool isFastLoad(const std::vector<std::string>& args, std::optional<bool> loadKl
   return loadKlqAtStart.has_value() && !*loadKlqAtStart;
 }
 
-std::int32_t nextStartNum(std::int32_t stored) {
-  return stored == std::numeric_limits<std::int32_t>::max() ? stored : stored + 1;
-}
-
 std::string infoRowsText(const std::vector<std::pair<std::string, std::string>>& rows) {
   std::string out;
   for (const auto& [caption, value] : rows) out += caption + " " + value + "\r\n";

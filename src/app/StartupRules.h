@@ -1,6 +1,6 @@
 #pragma once
-// Start-up decisions that need no window: the fast load switch, the start counter and
-// the text that the start-up window's "Copy" puts on the clipboard.
+// Start-up decisions that need no window: the fast load switch and the text that the
+// start-up window's "Copy" puts on the clipboard.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,9 +13,6 @@ namespace klq::app {
 // "/FAST!", or the setting "LoadKLQAtStart" exists and is false. `args` excludes the
 // program name.
 bool isFastLoad(const std::vector<std::string>& args, std::optional<bool> loadKlqAtStart);
-
-// The start counter after this start: one more, but never past the 32-bit maximum.
-std::int32_t nextStartNum(std::int32_t stored);
 
 // The information rows as text: each row is caption, one blank, value, CR LF.
 std::string infoRowsText(const std::vector<std::pair<std::string, std::string>>& rows);

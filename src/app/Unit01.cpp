@@ -732,7 +732,7 @@ void TMainForm::ApplyLanguage(const QString& path) {
 
   language_ = std::make_unique<klq::LanguageFile>(s(path));
   const klq::CodePage& page = klq::CodePage::byNameOrStandard(
-      registry_.readString(keys::kSettings, "CodePage").value_or(std::string()));
+      registry_.readString(keys::settings(), "CodePage").value_or(std::string()));
   auto shown = [&](const std::string& bytes) { return q(page.toUtf8(bytes)); };
 
   splash_->setInfo(TSplashF::RowInterfaceLanguage, shown(language_->languageName()));
@@ -813,7 +813,7 @@ void TMainForm::showMessage(const QString& text, int icon) {
 // Start-up sequence
 // ======================================================================================
 
-bool TMainForm::settingsKeyOpens() { return registry_.openKey(keys::kSettings, true); }
+bool TMainForm::settingsKeyOpens() { return registry_.openKey(keys::settings(), true); }
 
 void TMainForm::runStartup() {
   starting_ = true;
@@ -857,7 +857,7 @@ void TMainForm::runStartup() {
   splash_->setStatus("Interface language...");
   const bool settingsOpen = settingsKeyOpens();
   if (settingsOpen) {
-    const auto langFile = registry_.readString(keys::kSettings, "LangFile");
+    const auto langFile = registry_.readString(keys::settings(), "LangFile");
     ActiveLanguageFile = langFile ? q(*langFile) : languages + "/Default.ini";
   } else {
     ActiveLanguageFile.clear();
@@ -877,7 +877,7 @@ void TMainForm::runStartup() {
   // 11.
   std::vector<std::string> args;
   for (const QString& a : args_) args.push_back(s(a));
-  fastFlag_ = klq::app::isFastLoad(args, registry_.readBool(keys::kSettings, "LoadKLQAtStart"));
+  fastFlag_ = klq::app::isFastLoad(args, registry_.readBool(keys::settings(), "LoadKLQAtStart"));
   sortFlag_ = true;
   loadSyntax();
 
@@ -892,11 +892,11 @@ void TMainForm::runStartup() {
   const QString first = args_.isEmpty() ? QString() : args_.first();
   if (first.isEmpty()) {
     if (settingsKeyOpens()) {
-      const auto last = registry_.readString(keys::kSettings, "LastFile");
-      const auto openLast = registry_.readBool(keys::kSettings, "OpenLastFile");
+      const auto last = registry_.readString(keys::settings(), "LastFile");
+      const auto openLast = registry_.readBool(keys::settings(), "OpenLastFile");
       if (last && openLast && *openLast && isFile(q(*last))) openScript(q(*last));
       if (exists(ActiveLanguageFile)) {
-        const auto advices = registry_.readBool(keys::kSettings, "ShowAdvicesAtStart");
+        const auto advices = registry_.readBool(keys::settings(), "ShowAdvicesAtStart");
         if (advices && *advices) showAdviceWindow();
       } else {
         button("ToolButton3")->setEnabled(false);
@@ -918,9 +918,9 @@ void TMainForm::runStartup() {
   splash_->setStatus("Done!");
 
   // 19. Panels.
-  const auto showComment = registry_.readBool(keys::kSettings, "ShowCommentPanel");
+  const auto showComment = registry_.readBool(keys::settings(), "ShowCommentPanel");
   setCommentPanelShown(showComment.value_or(true) || syntaxProblems_ > 0);
-  setSyntaxPanelShown(registry_.readBool(keys::kSettings, "ShowSyntaxPanel").value_or(true));
+  setSyntaxPanelShown(registry_.readBool(keys::settings(), "ShowSyntaxPanel").value_or(true));
 
   // 20.
   splash_->hideSection();
@@ -929,26 +929,12 @@ void TMainForm::runStartup() {
 
 void TMainForm::readRegistrySettings() {
   // The maker's key and the tuning values.
-  registry_.writeString(keys::kMaker, "Version", s(programVersion()));
-  if (registry_.openKey(keys::kTuning, true)) {
-    auto seedBool = [&](const char* name, bool v) {
-      if (!registry_.valueExists(keys::kTuning, name)) registry_.writeBool(keys::kTuning, name, v);
-    };
-    auto seedInt = [&](const char* name, std::int32_t v) {
-      if (!registry_.valueExists(keys::kTuning, name)) registry_.writeInt32(keys::kTuning, name, v);
-    };
-    seedBool("WritePoweredBy", true);
-    seedInt("ListBox_TabWidth", 4);
-    seedInt("FlagsDialogue_MaxFlagNumber", 999);
-    seedInt("AboutScriptDialogue_MaxFlagNumber", 999);
-    seedBool("FlagsDialogue_SearchAllFlags1", false);
-    if (!registry_.valueExists(keys::kTuning, "SynCompletionProposal_BiggestWord"))
-      registry_.writeString(keys::kTuning, "SynCompletionProposal_BiggestWord", "WWWWWWWWW");
-  }
+  store_->writeVersion(s(programVersion()));
+  store_->seedTuningValues();
 
   // Window geometry, each value only when present.
-  registry_.openKey(keys::kSizes, true);
-  auto size = [&](const char* name) { return registry_.readInt32(keys::kSizes, name); };
+  registry_.openKey(keys::sizes(), true);
+  auto size = [&](const char* name) { return registry_.readInt32(keys::sizes(), name); };
   const auto top = size("MWinTop"), left = size("MWinLeft");
   const auto height = size("MWinHeight"), width = size("MWinWidth");
   if (top || left) move(left.value_or(x()), top.value_or(y()));
@@ -976,42 +962,32 @@ void TMainForm::readRegistrySettings() {
   // Reopen list: "ReOpen0" upward, up to the first gap, at most 20 entries.
   if (files_) files_->loadReopenList();
 
-  if (const auto last = registry_.readString(keys::kSettings, "LastWorkDir")) WorkDir = q(*last);
+  if (const auto last = registry_.readString(keys::settings(), "LastWorkDir")) WorkDir = q(*last);
 
   // Start counter.
-  StartNum = klq::app::nextStartNum(registry_.readInt32(keys::kSettings, "StartNum").value_or(0));
-  registry_.writeInt32(keys::kSettings, "StartNum", StartNum);
+  StartNum = store_->countStart();
   splash_->setInfo(TSplashF::RowStarts, QString::number(StartNum));
 
   applyEditorLook();
   enableToolCommands();
-  registry_.writeString(keys::kEditor, "AppPath", s(ProgramDir + "/klq-se"));
+  store_->writeAppPath(s(ProgramDir + "/klq-se"));
 
   findGameDir();
   splash_->setInfo(TSplashF::RowLibVersion, programFileVersion(GameDir + "/xjqlib1.dll"));
   splash_->setInfo(TSplashF::RowGameVersion, programFileVersion(GameDir + "/j7zyx.exe"));
   splash_->setInfo(TSplashF::RowGameDir, GameDir == "?" ? GameDir : QDir::toNativeSeparators(GameDir));
 
-  const int tabWidth = registry_.readInt32(keys::kTuning, "ListBox_TabWidth").value_or(4);
+  const int tabWidth = store_->getInt(klq::Setting::ListBox_TabWidth);
   syntaxPanel_->setTabWidth(tabWidth);
 }
 
-void TMainForm::findGameDir() {
-  GameDir = "?";
-  if (!registry_.keyExists(keys::kGame)) return;
-  const auto path = registry_.readString(keys::kGame, "AppPath");
-  if (!path) return;
-  QString dir = q(klq::toSlashes(*path));
-  if (!exists(dir)) return;
-  if (dir.size() > 1 && dir.endsWith('/')) dir.chop(1);
-  GameDir = dir;
-}
+void TMainForm::findGameDir() { GameDir = q(store_->gameDir()); }
 
 void TMainForm::applyEditorLook() {
   // Colours, font and gutter of the editor come with the editor's look settings; the
   // font size default is 10.
-  const auto fontName = registry_.readString(keys::kSettings, "FontName");
-  const int fontSize = registry_.readInt32(keys::kSettings, "FontSize").value_or(10);
+  const auto fontName = registry_.readString(keys::settings(), "FontName");
+  const int fontSize = registry_.readInt32(keys::settings(), "FontSize").value_or(10);
   QFont f = editor_->font();
   if (fontName) f.setFamily(q(*fontName));
   if (fontSize > 0) f.setPointSize(fontSize);
@@ -1028,7 +1004,7 @@ void TMainForm::enableToolCommands() {
       {"ResEd1", "PathToResEditor"},
   };
   for (const auto& [item, value] : tools) {
-    const auto path = registry_.readString(keys::kSettings, value);
+    const auto path = registry_.readString(keys::settings(), value);
     command(item)->setEnabled(path && isFile(q(*path)));
   }
 }
@@ -1050,7 +1026,7 @@ void TMainForm::changeEvent(QEvent* event) {
 
 void TMainForm::onFirstActivation() {
   if (StartNum == 1) runCommand("Mainsettings1");
-  const auto inform = registry_.readBool(keys::kSettings, "AutoInformAboutScript");
+  const auto inform = registry_.readBool(keys::settings(), "AutoInformAboutScript");
   if (isFile(documentPath()) && inform && *inform) showScriptInformation();
   emit firstActivationDone();
 }
@@ -1083,28 +1059,28 @@ void TMainForm::writeShutdownSettings() {
 
   const QRect frame = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
   const QPoint at = isMaximized() || isFullScreen() ? normalGeometry().topLeft() : pos();
-  registry_.openKey(keys::kSizes, true);
-  registry_.writeInt32(keys::kSizes, "MWinTop", at.y());
-  registry_.writeInt32(keys::kSizes, "MWinLeft", at.x());
-  registry_.writeInt32(keys::kSizes, "MWinHeight", frame.height());
-  registry_.writeInt32(keys::kSizes, "MWinWidth", frame.width());
-  registry_.writeInt32(keys::kSizes, "SyntaxPanelWidth", syntaxPanel_->width());
-  registry_.writeInt32(keys::kSizes, "CommentPanelHeight", commentFrame_->height());
-  registry_.writeInt32(keys::kSizes, "ScriptDescrPanelHeight", scriptDescrPanel_->height());
+  registry_.openKey(keys::sizes(), true);
+  registry_.writeInt32(keys::sizes(), "MWinTop", at.y());
+  registry_.writeInt32(keys::sizes(), "MWinLeft", at.x());
+  registry_.writeInt32(keys::sizes(), "MWinHeight", frame.height());
+  registry_.writeInt32(keys::sizes(), "MWinWidth", frame.width());
+  registry_.writeInt32(keys::sizes(), "SyntaxPanelWidth", syntaxPanel_->width());
+  registry_.writeInt32(keys::sizes(), "CommentPanelHeight", commentFrame_->height());
+  registry_.writeInt32(keys::sizes(), "ScriptDescrPanelHeight", scriptDescrPanel_->height());
 
   if (!settingsKeyOpens()) return;
-  registry_.writeBool(keys::kSettings, "ShowSyntaxPanel", syntaxPanelShown());
-  registry_.writeBool(keys::kSettings, "ShowCommentPanel", commentPanelShown());
-  registry_.writeString(keys::kSettings, "LastWorkDir", s(WorkDir));
-  registry_.writeBool(keys::kSettings, "TransparentBackgroundDI", panels_->transparentChecked());
-  registry_.writeBool(keys::kSettings, "StretchDI", panels_->stretchChecked());
-  if (isFile(documentPath())) registry_.writeString(keys::kSettings, "LastFile", s(documentPath()));
+  registry_.writeBool(keys::settings(), "ShowSyntaxPanel", syntaxPanelShown());
+  registry_.writeBool(keys::settings(), "ShowCommentPanel", commentPanelShown());
+  registry_.writeString(keys::settings(), "LastWorkDir", s(WorkDir));
+  registry_.writeBool(keys::settings(), "TransparentBackgroundDI", panels_->transparentChecked());
+  registry_.writeBool(keys::settings(), "StretchDI", panels_->stretchChecked());
+  if (isFile(documentPath())) registry_.writeString(keys::settings(), "LastFile", s(documentPath()));
   const QStringList entries = reopenEntries();
   for (int i = 0; i < entries.size(); ++i)
-    registry_.writeString(keys::kSettings, "ReOpen" + std::to_string(i), s(entries[i]));
+    registry_.writeString(keys::settings(), "ReOpen" + std::to_string(i), s(entries[i]));
   // Entries past the end of a shorter list would otherwise come back at the next start.
   for (int i = int(entries.size()); i < 20; ++i)
-    registry_.deleteValue(keys::kSettings, "ReOpen" + std::to_string(i));
+    registry_.deleteValue(keys::settings(), "ReOpen" + std::to_string(i));
 }
 
 QStringList TMainForm::reopenEntries() const {
@@ -1292,9 +1268,9 @@ void TMainForm::showAdviceWindow() {
 }
 
 void TMainForm::loadHighlighterColours() {
-  lexer_->tokenizer().LoadFromRegistry(registry_, keys::kHighlights);
+  lexer_->tokenizer().LoadFromRegistry(registry_, keys::highlights());
   lexer_->refreshStyles();
-  const auto on = registry_.readBool(keys::kSettings, "HighlighterOn");
+  const auto on = registry_.readBool(keys::settings(), "HighlighterOn");
   editor_->setHighlighter(on.value_or(true) ? lexer_ : nullptr);
 }
 

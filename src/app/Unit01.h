@@ -14,6 +14,7 @@
 
 #include "editor/ui/EditorHost.h"
 #include "platform/Registry.h"
+#include "settings/SettingsStore.h"
 #include "syntax/ui/SyntaxPanels.h"
 
 class QAction;
@@ -49,18 +50,15 @@ class KlqLexer;
 class StoreSyntaxSettings;
 }  // namespace klq::ui
 
-// Key paths of the settings store, below HKEY_LOCAL_MACHINE.
+// Key paths of the settings store, below HKEY_LOCAL_MACHINE, from the store's table.
 namespace klq::app::keys {
-inline constexpr const char* kSettings =
-    "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings";
-inline constexpr const char* kSizes =
-    "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Sizes";
-inline constexpr const char* kEditor = "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01";
-inline constexpr const char* kHighlights =
-    "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings\\Hightlights";
-inline constexpr const char* kGame = "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5";
-inline constexpr const char* kMaker = "\\SOFTWARE\\Brightfold\\KLQ_SE";
-inline constexpr const char* kTuning = "\\SOFTWARE\\Brightfold\\KLQ_SE\\v01";
+inline const char* settings() { return settingsKeyPath(SettingsKey::S); }
+inline const char* sizes() { return settingsKeyPath(SettingsKey::Z); }
+inline const char* editor() { return settingsKeyPath(SettingsKey::E); }
+inline const char* highlights() { return settingsKeyPath(SettingsKey::H); }
+inline const char* game() { return settingsKeyPath(SettingsKey::G); }
+inline const char* maker() { return settingsKeyPath(SettingsKey::M); }
+inline const char* tuning() { return settingsKeyPath(SettingsKey::V); }
 }  // namespace klq::app::keys
 
 // Program entry's first check: the reference database's configuration file must exist

@@ -67,28 +67,28 @@ TEST_F(MainForm, EmptyStoreStartsWithDefaultsAndWritesSettingsAtExit) {
   EXPECT_EQ(f.documentPath(), "Untitled");
 
   Registry r = registry();
-  EXPECT_EQ(r.readInt32(keys::kSettings, "StartNum"), 1);
-  EXPECT_TRUE(r.readString(keys::kMaker, "Version").has_value());
-  EXPECT_EQ(r.readString(keys::kEditor, "AppPath"), programDir() + "/klq-se");
-  EXPECT_EQ(r.readInt32(keys::kTuning, "ListBox_TabWidth"), 4);
-  EXPECT_EQ(r.readInt32(keys::kTuning, "FlagsDialogue_MaxFlagNumber"), 999);
-  EXPECT_EQ(r.readString(keys::kTuning, "SynCompletionProposal_BiggestWord"), "WWWWWWWWW");
-  EXPECT_EQ(r.readBool(keys::kTuning, "WritePoweredBy"), true);
-  EXPECT_FALSE(r.valueExists(keys::kSizes, "MWinWidth"));  // written only at exit
+  EXPECT_EQ(r.readInt32(keys::settings(), "StartNum"), 1);
+  EXPECT_TRUE(r.readString(keys::maker(), "Version").has_value());
+  EXPECT_EQ(r.readString(keys::editor(), "AppPath"), programDir() + "/klq-se");
+  EXPECT_EQ(r.readInt32(keys::tuning(), "ListBox_TabWidth"), 4);
+  EXPECT_EQ(r.readInt32(keys::tuning(), "FlagsDialogue_MaxFlagNumber"), 999);
+  EXPECT_EQ(r.readString(keys::tuning(), "SynCompletionProposal_BiggestWord"), "WWWWWWWWW");
+  EXPECT_EQ(r.readBool(keys::tuning(), "WritePoweredBy"), true);
+  EXPECT_FALSE(r.valueExists(keys::sizes(), "MWinWidth"));  // written only at exit
 
   finish();
-  EXPECT_TRUE(r.readInt32(keys::kSizes, "MWinWidth").has_value());
-  EXPECT_TRUE(r.readInt32(keys::kSizes, "MWinHeight").has_value());
-  EXPECT_TRUE(r.readInt32(keys::kSizes, "SyntaxPanelWidth").has_value());
-  EXPECT_TRUE(r.readInt32(keys::kSizes, "CommentPanelHeight").has_value());
-  EXPECT_TRUE(r.readInt32(keys::kSizes, "ScriptDescrPanelHeight").has_value());
-  EXPECT_EQ(r.readBool(keys::kSettings, "ShowSyntaxPanel"), true);
-  EXPECT_EQ(r.readBool(keys::kSettings, "ShowCommentPanel"), true);
-  EXPECT_EQ(r.readString(keys::kSettings, "LastWorkDir"), programDir());
-  EXPECT_EQ(r.readBool(keys::kSettings, "TransparentBackgroundDI"), false);
-  EXPECT_EQ(r.readBool(keys::kSettings, "StretchDI"), false);
-  EXPECT_FALSE(r.valueExists(keys::kSettings, "LastFile"));  // "Untitled" is no file
-  EXPECT_FALSE(r.valueExists(keys::kSettings, "ReOpen0"));
+  EXPECT_TRUE(r.readInt32(keys::sizes(), "MWinWidth").has_value());
+  EXPECT_TRUE(r.readInt32(keys::sizes(), "MWinHeight").has_value());
+  EXPECT_TRUE(r.readInt32(keys::sizes(), "SyntaxPanelWidth").has_value());
+  EXPECT_TRUE(r.readInt32(keys::sizes(), "CommentPanelHeight").has_value());
+  EXPECT_TRUE(r.readInt32(keys::sizes(), "ScriptDescrPanelHeight").has_value());
+  EXPECT_EQ(r.readBool(keys::settings(), "ShowSyntaxPanel"), true);
+  EXPECT_EQ(r.readBool(keys::settings(), "ShowCommentPanel"), true);
+  EXPECT_EQ(r.readString(keys::settings(), "LastWorkDir"), programDir());
+  EXPECT_EQ(r.readBool(keys::settings(), "TransparentBackgroundDI"), false);
+  EXPECT_EQ(r.readBool(keys::settings(), "StretchDI"), false);
+  EXPECT_FALSE(r.valueExists(keys::settings(), "LastFile"));  // "Untitled" is no file
+  EXPECT_FALSE(r.valueExists(keys::settings(), "ReOpen0"));
 }
 
 TEST_F(MainForm, StartCounterCountsAndStopsAtItsMaximum) {
@@ -99,10 +99,10 @@ TEST_F(MainForm, StartCounterCountsAndStopsAtItsMaximum) {
                                   std::numeric_limits<std::int32_t>::max()},
                  Case{std::numeric_limits<std::int32_t>::max(),
                       std::numeric_limits<std::int32_t>::max()}}) {
-    registry().writeInt32(keys::kSettings, "StartNum", c.stored);
+    registry().writeInt32(keys::settings(), "StartNum", c.stored);
     start();
     EXPECT_EQ(form_->startNum(), c.expected);
-    EXPECT_EQ(registry().readInt32(keys::kSettings, "StartNum"), c.expected);
+    EXPECT_EQ(registry().readInt32(keys::settings(), "StartNum"), c.expected);
     EXPECT_EQ(form_->splash()->info(TSplashF::RowStarts), QString::number(c.expected));
     finish();
   }
@@ -113,8 +113,8 @@ TEST_F(MainForm, GeometryAndPanelStatesComeBackAtTheNextStart) {
   form_->resize(900, 640);
   form_->setSyntaxPanelShown(false);
   finish();
-  EXPECT_EQ(registry().readInt32(keys::kSizes, "MWinWidth"), 900);
-  EXPECT_EQ(registry().readBool(keys::kSettings, "ShowSyntaxPanel"), false);
+  EXPECT_EQ(registry().readInt32(keys::sizes(), "MWinWidth"), 900);
+  EXPECT_EQ(registry().readBool(keys::settings(), "ShowSyntaxPanel"), false);
 
   start();
   EXPECT_EQ(form_->width(), 900);
@@ -139,23 +139,23 @@ TEST_F(MainForm, DamagedFilesAroundTheProgramDoNotStopTheStart) {
   EXPECT_TRUE(keptAside);
   finish();
 
-  registry().writeString(keys::kSettings, "LangFile", programDir() + "/Languages");
+  registry().writeString(keys::settings(), "LangFile", programDir() + "/Languages");
   start();
   EXPECT_EQ(button("ToolButton6")->toolTip(), "Check syntax (F6)");
   EXPECT_EQ(form_->splash()->info(TSplashF::RowInterfaceLanguage), "?");
 }
 
 TEST_F(MainForm, WorkFolderFromTheLastSession) {
-  registry().writeString(keys::kSettings, "LastWorkDir", "/srv/scripts");
+  registry().writeString(keys::settings(), "LastWorkDir", "/srv/scripts");
   start();
   EXPECT_EQ(form_->workDir(), "/srv/scripts");
   form_->setWorkDir("/srv/other");
   finish();
-  EXPECT_EQ(registry().readString(keys::kSettings, "LastWorkDir"), "/srv/other");
+  EXPECT_EQ(registry().readString(keys::settings(), "LastWorkDir"), "/srv/other");
 }
 
 TEST_F(MainForm, CommentPanelFollowsItsSettingUnlessTheLoadWarns) {
-  registry().writeBool(keys::kSettings, "ShowCommentPanel", false);
+  registry().writeBool(keys::settings(), "ShowCommentPanel", false);
   start();
   EXPECT_EQ(form_->database().warningCount + form_->database().errorCount, 0);
   EXPECT_FALSE(item("ShowBottomPanel1")->isChecked());
@@ -186,9 +186,9 @@ TEST_F(MainForm, FastLoadFromLastArgumentOrSetting) {
   for (const Case& c : cases) {
     Registry r = registry();
     if (c.loadAtStart)
-      r.writeBool(keys::kSettings, "LoadKLQAtStart", *c.loadAtStart);
+      r.writeBool(keys::settings(), "LoadKLQAtStart", *c.loadAtStart);
     else
-      r.deleteValue(keys::kSettings, "LoadKLQAtStart");
+      r.deleteValue(keys::settings(), "LoadKLQAtStart");
     start(c.args);
     EXPECT_EQ(form_->fastLoad(), c.fast) << c.args.join(" ").toStdString();
     EXPECT_TRUE(form_->sortFlag());
@@ -201,8 +201,8 @@ TEST_F(MainForm, LastFileIsOpenedOnlyWithoutACommandLineArgument) {
   const std::string last = program_.file("scripts/last.klq", "!?GS;\n");
   const std::string other = program_.file("scripts/other.klq", "!?GL;\n");
   Registry r = registry();
-  r.writeString(keys::kSettings, "LastFile", last);
-  r.writeBool(keys::kSettings, "OpenLastFile", true);
+  r.writeString(keys::settings(), "LastFile", last);
+  r.writeBool(keys::settings(), "OpenLastFile", true);
   struct Case {
     QStringList args;
     QString opened;  // "" when nothing is opened
@@ -223,7 +223,7 @@ TEST_F(MainForm, LastFileIsOpenedOnlyWithoutACommandLineArgument) {
     finish();
   }
 
-  r.writeBool(keys::kSettings, "OpenLastFile", false);
+  r.writeBool(keys::settings(), "OpenLastFile", false);
   start();
   EXPECT_TRUE(form_->startupSteps().filter("OpenScript").isEmpty());
 }
@@ -234,7 +234,7 @@ TEST_F(MainForm, ScriptFromTheCommandLineIsOpenedAndRememberedAtExit) {
   EXPECT_EQ(form_->documentPath().toStdString(), path);
   EXPECT_NE(form_->editor()->text().find("!?GS;"), std::string::npos);
   finish();
-  EXPECT_EQ(registry().readString(keys::kSettings, "LastFile"), path);
+  EXPECT_EQ(registry().readString(keys::settings(), "LastFile"), path);
 }
 
 TEST_F(MainForm, BookmarkSectionsOfDeletedFilesGoAtStart) {
@@ -250,8 +250,8 @@ TEST_F(MainForm, BookmarkSectionsOfDeletedFilesGoAtStart) {
 TEST_F(MainForm, AdviceAtStartNeedsTheLanguageFileAndNoArgument) {
   const std::string lang = program_.file("Languages/English.ini", "[Information]\nLanguage=English\n");
   Registry r = registry();
-  r.writeString(keys::kSettings, "LangFile", lang);
-  r.writeBool(keys::kSettings, "ShowAdvicesAtStart", true);
+  r.writeString(keys::settings(), "LangFile", lang);
+  r.writeBool(keys::settings(), "ShowAdvicesAtStart", true);
   start();
   EXPECT_TRUE(form_->startupSteps().contains("AdviceWindow"));
   EXPECT_TRUE(button("ToolButton3")->isEnabled());
@@ -262,7 +262,7 @@ TEST_F(MainForm, AdviceAtStartNeedsTheLanguageFileAndNoArgument) {
   EXPECT_FALSE(form_->startupSteps().contains("AdviceWindow"));
   finish();
 
-  r.writeString(keys::kSettings, "LangFile", programDir() + "/Languages/Missing.ini");
+  r.writeString(keys::settings(), "LangFile", programDir() + "/Languages/Missing.ini");
   start();
   EXPECT_FALSE(form_->startupSteps().contains("AdviceWindow"));
   EXPECT_FALSE(button("ToolButton3")->isEnabled());
@@ -287,13 +287,13 @@ TEST_F(MainForm, LanguagesFolderIsCreatedOrStartUpStopsWithItsMessage) {
 TEST_F(MainForm, GameFolderFromTheGameKeyWhenItExists) {
   TempDir game;
   Registry r = registry();
-  r.writeString(keys::kGame, "AppPath", game.path() + "/");
+  r.writeString(keys::game(), "AppPath", game.path() + "/");
   start();
   EXPECT_EQ(form_->gameDir().toStdString(), game.path());  // one trailing separator dropped
   EXPECT_EQ(form_->splash()->info(TSplashF::RowGameDir).toStdString(), game.path());
   finish();
 
-  r.writeString(keys::kGame, "AppPath", game.path() + "/not-there");
+  r.writeString(keys::game(), "AppPath", game.path() + "/not-there");
   start();
   EXPECT_EQ(form_->gameDir(), "?");
 }
@@ -301,9 +301,9 @@ TEST_F(MainForm, GameFolderFromTheGameKeyWhenItExists) {
 TEST_F(MainForm, ToolCommandsAreEnabledOnlyForExistingProgramFiles) {
   const std::string tool = program_.file("tools/mapeditor", "#!/bin/sh\n");
   Registry r = registry();
-  r.writeString(keys::kSettings, "PathToMapEditor", tool);
-  r.writeString(keys::kSettings, "PathToCMDEditor", programDir() + "/tools");  // a folder
-  r.writeString(keys::kSettings, "PathToVael3", programDir() + "/tools/deleted.exe");
+  r.writeString(keys::settings(), "PathToMapEditor", tool);
+  r.writeString(keys::settings(), "PathToCMDEditor", programDir() + "/tools");  // a folder
+  r.writeString(keys::settings(), "PathToVael3", programDir() + "/tools/deleted.exe");
   start();
   EXPECT_TRUE(item("Mapeditor1")->isEnabled());
   EXPECT_FALSE(item("Cmdeditor")->isEnabled());
@@ -314,24 +314,24 @@ TEST_F(MainForm, ToolCommandsAreEnabledOnlyForExistingProgramFiles) {
 
 TEST_F(MainForm, ReopenListReadsUpToTheFirstGapAndShrinksOnDisk) {
   Registry r = registry();
-  r.writeString(keys::kSettings, "ReOpen0", "/a.klq");
-  r.writeString(keys::kSettings, "ReOpen2", "/c.klq");
+  r.writeString(keys::settings(), "ReOpen0", "/a.klq");
+  r.writeString(keys::settings(), "ReOpen2", "/c.klq");
   start();
   ASSERT_EQ(form_->reopenMenu()->actions().size(), 1);
   EXPECT_EQ(form_->reopenMenu()->actions()[0]->text(), "/a.klq");
   finish();
-  EXPECT_EQ(r.readString(keys::kSettings, "ReOpen0"), "/a.klq");
+  EXPECT_EQ(r.readString(keys::settings(), "ReOpen0"), "/a.klq");
   // The stale entry after the gap is gone, so it cannot come back later.
-  EXPECT_FALSE(r.valueExists(keys::kSettings, "ReOpen2"));
+  EXPECT_FALSE(r.valueExists(keys::settings(), "ReOpen2"));
 
-  for (int i = 0; i < 4; ++i) r.writeString(keys::kSettings, "ReOpen" + std::to_string(i), "/" + std::to_string(i));
+  for (int i = 0; i < 4; ++i) r.writeString(keys::settings(), "ReOpen" + std::to_string(i), "/" + std::to_string(i));
   start();
   form_->reopenMenu()->removeAction(form_->reopenMenu()->actions().at(1));
   finish();
-  EXPECT_EQ(r.readString(keys::kSettings, "ReOpen0"), "/0");
-  EXPECT_EQ(r.readString(keys::kSettings, "ReOpen1"), "/2");
-  EXPECT_EQ(r.readString(keys::kSettings, "ReOpen2"), "/3");
-  EXPECT_FALSE(r.valueExists(keys::kSettings, "ReOpen3"));
+  EXPECT_EQ(r.readString(keys::settings(), "ReOpen0"), "/0");
+  EXPECT_EQ(r.readString(keys::settings(), "ReOpen1"), "/2");
+  EXPECT_EQ(r.readString(keys::settings(), "ReOpen2"), "/3");
+  EXPECT_FALSE(r.valueExists(keys::settings(), "ReOpen3"));
 }
 
 TEST_F(MainForm, FirstActivationOpensTheSettingsDialogOnTheFirstRunOnly) {
@@ -376,7 +376,7 @@ TEST_F(MainForm, AboutShowsTheStartUpWindowWithItsCloseButton) {
 
 TEST_F(MainForm, FirstActivationShowsScriptInformationForAnOpenedScript) {
   const std::string path = program_.file("scripts/a.klq", "!?GS;\n");
-  registry().writeBool(keys::kSettings, "AutoInformAboutScript", true);
+  registry().writeBool(keys::settings(), "AutoInformAboutScript", true);
   struct Case {
     QStringList args;
     int shown;
@@ -765,7 +765,7 @@ TEST_F(MainForm, LanguageFileReplacesTextsOneByOne) {
                                          "[toolbar1]\nhint5=\nHint1=Neu\n"
                                          "[Messages]\nMessage6=Sichern?\n"
                                          "[Information]\nLanguage=Testsprache\n");
-  registry().writeString(keys::kSettings, "LangFile", lang);
+  registry().writeString(keys::settings(), "LangFile", lang);
   start();
   EXPECT_EQ(form_->findChild<QMenu*>("File1")->title(), "Fichier");
   EXPECT_EQ(form_->findChild<QMenu*>("Tools1")->title(), "Tools");

@@ -30,14 +30,6 @@ TEST(FastLoad, LastArgumentOrSettingSelectsIt) {
   }
 }
 
-TEST(StartNum, CountsUpAndStopsAtTheMaximum) {
-  constexpr std::int32_t max = std::numeric_limits<std::int32_t>::max();
-  EXPECT_EQ(nextStartNum(0), 1);
-  EXPECT_EQ(nextStartNum(41), 42);
-  EXPECT_EQ(nextStartNum(max - 1), max);
-  EXPECT_EQ(nextStartNum(max), max);
-}
-
 TEST(InfoRows, CaptionBlankValueCrLf) {
   EXPECT_EQ(infoRowsText({{"Compatible with KLQ:", "250"}, {"KLQ version:", "?"}}),
             "Compatible with KLQ: 250\r\nKLQ version: ?\r\n");
