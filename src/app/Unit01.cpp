@@ -46,6 +46,7 @@
 #include "editor/ui/ScriptFiles.h"
 #include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/PanelHeading.h"
 #include "platform/PeVersion.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
@@ -393,20 +394,7 @@ void TMainForm::buildPanels() {
   auto* ed = new QVBoxLayout(editorPanel);
   ed->setContentsMargins(0, 0, 0, 0);
   ed->setSpacing(0);
-  auto* label18 = new QLabel("EDITOR", editorPanel);
-  label18->setObjectName("Label18");
-  label18->setAlignment(Qt::AlignCenter);
-  label18->setAutoFillBackground(true);
-  {
-    QPalette pal = label18->palette();
-    pal.setColor(QPalette::Window, Qt::black);
-    pal.setColor(QPalette::WindowText, QColor(0, 255, 0));
-    label18->setPalette(pal);
-    QFont f = label18->font();
-    f.setBold(true);
-    label18->setFont(f);
-  }
-  ed->addWidget(label18);
+  ed->addWidget(klq::ui::makePanelHeading("EDITOR", "Label18", editorPanel));
 
   editorSplitter_ = new QSplitter(Qt::Vertical, editorPanel);
   editorSplitter_->setObjectName("EditorSplit");

@@ -1,5 +1,7 @@
 #include "syntax/ui/SyntaxPanel.h"
 
+#include "platform/ui/PanelHeading.h"
+
 #include "syntax/ui/ListHeading.h"
 
 #include <QKeyEvent>
@@ -115,14 +117,7 @@ SyntaxPanel::SyntaxPanel(QWidget* parent) : QWidget(parent) {
   col->setContentsMargins(0, 0, 0, 0);
   col->setSpacing(0);
 
-  heading_ = new QLabel("SYNTAX", this);
-  heading_->setObjectName("Label17");
-  heading_->setAlignment(Qt::AlignCenter);
-  heading_->setAutoFillBackground(true);
-  QPalette pal = heading_->palette();
-  pal.setColor(QPalette::Window, Qt::black);
-  pal.setColor(QPalette::WindowText, QColor(0, 255, 0));
-  heading_->setPalette(pal);
+  heading_ = makePanelHeading("SYNTAX", "Label17", this);
   col->addWidget(heading_);
 
   pages_ = new QTabWidget(this);
