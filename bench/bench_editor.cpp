@@ -4,7 +4,7 @@
 //   bench_editor --benchmark_filter=Convert    the KLQ file form on 1, 10 and 100 MB,
 //                                              beside a plain copy of the same text
 #include "editor/KlqFile.h"
-#include "editor/SynHighlighterKLQ.h"
+#include "editor/KlqTokenizer.h"
 
 #include <benchmark/benchmark.h>
 

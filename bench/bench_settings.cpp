@@ -25,7 +25,7 @@ std::string tempFolder() {
 std::string registryFile(const std::string& dir) {
   std::string path = dir + "/registry.reg";
   klq::RegistryData data;
-  const char* S = klq::settingsKeyPath(klq::SettingsKey::S);
+  const char* S = klq::settingsKeyPath(klq::SettingsKey::Settings);
   for (const klq::SettingInfo& info : klq::settingsTable()) {
     klq::RegistryValue v;
     v.name = info.name;
@@ -48,7 +48,7 @@ std::string registryFile(const std::string& dir) {
       klq::RegistryValue v;
       v.name = name;
       v.type = klq::RegistryValue::Type::Dword;
-      data.setValue(std::string(klq::settingsKeyPath(klq::SettingsKey::H)) + "\\Attr" + std::to_string(i), v);
+      data.setValue(std::string(klq::settingsKeyPath(klq::SettingsKey::Highlights)) + "\\Attr" + std::to_string(i), v);
     }
   }
   klq::writeFileAtomic(path, data.toText());

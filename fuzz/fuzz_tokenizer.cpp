@@ -1,7 +1,7 @@
 // Tokenizer, KLQ file form and code page conversion on arbitrary bytes.
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
-#include "editor/SynHighlighterKLQ.h"
+#include "editor/KlqTokenizer.h"
 #include "platform/Text.h"
 
 #include <cstdint>

@@ -1,12 +1,12 @@
 // Window-driven runs of the text resources manager and the file converter, with the
 // share of the time spent letting window events run.
-#include "converter/TForm_ReConvertKLQ.h"
+#include "converter/ui/FileConverterWindow.h"
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "platform/ui/Dialogs.h"
-#include "textres/TTxtResMan.h"
+#include "textres/ui/TextResourcesWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,8 +11,8 @@
 #include <exception>
 #include <memory>
 
-#include "app/TSplashF.h"
-#include "app/Unit01.h"
+#include "app/StartupWindow.h"
+#include "app/MainWindow.h"
 #include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
 

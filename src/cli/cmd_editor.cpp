@@ -3,7 +3,7 @@
 // klq to-klq IN OUT          the KLQ file form of a script (either may be "-")
 #include "cli/Command.h"
 #include "editor/KlqFile.h"
-#include "editor/SynHighlighterKLQ.h"
+#include "editor/KlqTokenizer.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 

@@ -73,7 +73,7 @@ bool ensureLanguagesFolder(const std::string& programDir, std::string* error) {
 }
 
 std::string chooseLanguageFile(SettingsStore& settings) {
-  if (!settings.openKey(SettingsKey::S)) return {};
+  if (!settings.openKey(SettingsKey::Settings)) return {};
   std::optional<std::string> stored = settings.findString(Setting::LangFile);
   if (!stored) return resolveCase(joinPath(languagesFolder(settings.programDir()), "Default.ini"));
   std::string path = toSlashes(*stored);

@@ -14,77 +14,77 @@ using D = DefaultKind;
 using S = Setting;
 
 const std::vector<SettingsKeyInfo> kKeys = {
-    {K::S, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings", true},
-    {K::Z, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Sizes", true},
-    {K::E, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01", true},
-    {K::H, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings\\Hightlights", true},
-    {K::G, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", false},
-    {K::M, "\\SOFTWARE\\Brightfold\\KLQ_SE", true},
-    {K::V, "\\SOFTWARE\\Brightfold\\KLQ_SE\\v01", false},
+    {K::Settings, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings", true},
+    {K::Sizes, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Sizes", true},
+    {K::Editor, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01", true},
+    {K::Highlights, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings\\Hightlights", true},
+    {K::Game, "\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5", false},
+    {K::Maker, "\\SOFTWARE\\Brightfold\\KLQ_SE", true},
+    {K::Tuning, "\\SOFTWARE\\Brightfold\\KLQ_SE\\v01", false},
 };
 
 // clang-format off
 const std::vector<SettingInfo> kTable = {
     // id, key, name, type, default kind, text default, number default, seed
-    {S::LangFile, K::S, "LangFile", T::String, D::DefaultLanguageFile, "", 0, nullptr},
-    {S::StartNum, K::S, "StartNum", T::Int, D::Fixed, "", 0, nullptr},
-    {S::LastWorkDir, K::S, "LastWorkDir", T::String, D::ProgramDir, "", 0, nullptr},
-    {S::LastFile, K::S, "LastFile", T::String, D::None, "", 0, nullptr},
-    {S::OpenLastFile, K::S, "OpenLastFile", T::Bool, D::Fixed, "", 0, nullptr},
-    {S::LoadKLQAtStart, K::S, "LoadKLQAtStart", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::ShowSyntaxPanel, K::S, "ShowSyntaxPanel", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::ShowCommentPanel, K::S, "ShowCommentPanel", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::HighlighterOn, K::S, "HighlighterOn", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::EditorColour, K::S, "EditorColour", T::Int, D::None, "", 0, nullptr},
-    {S::EditorSelectedColourBackground, K::S, "EditorSelectedColourBackground", T::Int, D::None, "", 0, nullptr},
-    {S::EditorSelectedColourForeground, K::S, "EditorSelectedColourForeground", T::Int, D::None, "", 0, nullptr},
-    {S::EditorRightEdgeColor, K::S, "EditorRightEdgeColor", T::Int, D::None, "", 0, nullptr},
-    {S::FontName, K::S, "FontName", T::String, D::None, "", 0, nullptr},
-    {S::FontSize, K::S, "FontSize", T::Int, D::Fixed, "", 10, nullptr},
-    {S::ShowGutter, K::S, "ShowGutter", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::TransparentBackgroundDI, K::S, "TransparentBackgroundDI", T::Bool, D::Fixed, "", 0, nullptr},
-    {S::StretchDI, K::S, "StretchDI", T::Bool, D::Fixed, "", 0, nullptr},
-    {S::Illustrating, K::S, "Illustrating", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::LangFile, K::Settings, "LangFile", T::String, D::DefaultLanguageFile, "", 0, nullptr},
+    {S::StartNum, K::Settings, "StartNum", T::Int, D::Fixed, "", 0, nullptr},
+    {S::LastWorkDir, K::Settings, "LastWorkDir", T::String, D::ProgramDir, "", 0, nullptr},
+    {S::LastFile, K::Settings, "LastFile", T::String, D::None, "", 0, nullptr},
+    {S::OpenLastFile, K::Settings, "OpenLastFile", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::LoadKLQAtStart, K::Settings, "LoadKLQAtStart", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::ShowSyntaxPanel, K::Settings, "ShowSyntaxPanel", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::ShowCommentPanel, K::Settings, "ShowCommentPanel", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::HighlighterOn, K::Settings, "HighlighterOn", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::EditorColour, K::Settings, "EditorColour", T::Int, D::None, "", 0, nullptr},
+    {S::EditorSelectedColourBackground, K::Settings, "EditorSelectedColourBackground", T::Int, D::None, "", 0, nullptr},
+    {S::EditorSelectedColourForeground, K::Settings, "EditorSelectedColourForeground", T::Int, D::None, "", 0, nullptr},
+    {S::EditorRightEdgeColor, K::Settings, "EditorRightEdgeColor", T::Int, D::None, "", 0, nullptr},
+    {S::FontName, K::Settings, "FontName", T::String, D::None, "", 0, nullptr},
+    {S::FontSize, K::Settings, "FontSize", T::Int, D::Fixed, "", 10, nullptr},
+    {S::ShowGutter, K::Settings, "ShowGutter", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::TransparentBackgroundDI, K::Settings, "TransparentBackgroundDI", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::StretchDI, K::Settings, "StretchDI", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::Illustrating, K::Settings, "Illustrating", T::Bool, D::Fixed, "", 1, nullptr},
     // The settings dialog shows this one ticked when absent (its own default).
-    {S::FormatLinking, K::S, "FormatLinking", T::Bool, D::Fixed, "", 0, nullptr},
-    {S::SmartCaret, K::S, "SmartCaret", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::FlagsDialogue, K::S, "FlagsDialogue", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::BegInstrIns, K::S, "BegInstrIns", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::CopyFile, K::S, "CopyFile", T::Bool, D::Fixed, "", 0, nullptr},
-    {S::ReopenAtSaving, K::S, "ReopenAtSaving", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::AutoInformAboutScript, K::S, "AutoInformAboutScript", T::Bool, D::Fixed, "", 0, nullptr},
-    {S::ShowAdvicesAtStart, K::S, "ShowAdvicesAtStart", T::Bool, D::Fixed, "", 0, nullptr},
-    {S::AssKLQ, K::S, "AssKLQ", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::AssKLQL, K::S, "AssKLQL", T::Bool, D::Fixed, "", 1, nullptr},
-    {S::PathToMapEditor, K::S, "PathToMapEditor", T::String, D::None, "", 0, nullptr},
-    {S::PathToVael3, K::S, "PathToVael3", T::String, D::None, "", 0, nullptr},
-    {S::PathToCMDEditor, K::S, "PathToCMDEditor", T::String, D::None, "", 0, nullptr},
-    {S::PathToKLQ_SM, K::S, "PathToKLQ_SM", T::String, D::None, "", 0, nullptr},
-    {S::PathToResEditor, K::S, "PathToResEditor", T::String, D::None, "", 0, nullptr},
-    {S::PathToLibrary, K::S, "PathToLibrary", T::String, D::None, "", 0, nullptr},
-    {S::KLQFileConverterLastDir, K::S, "KLQFileConverterLastDir", T::String, D::None, "", 0, nullptr},
-    {S::CodePage, K::S, "CodePage", T::String, D::Fixed, "windows-1252", 0, nullptr},
-    {S::WindowsLauncher, K::S, "WindowsLauncher", T::String, D::Fixed, "wine", 0, nullptr},
+    {S::FormatLinking, K::Settings, "FormatLinking", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::SmartCaret, K::Settings, "SmartCaret", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::FlagsDialogue, K::Settings, "FlagsDialogue", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::BegInstrIns, K::Settings, "BegInstrIns", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::CopyFile, K::Settings, "CopyFile", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::ReopenAtSaving, K::Settings, "ReopenAtSaving", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::AutoInformAboutScript, K::Settings, "AutoInformAboutScript", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::ShowAdvicesAtStart, K::Settings, "ShowAdvicesAtStart", T::Bool, D::Fixed, "", 0, nullptr},
+    {S::AssKLQ, K::Settings, "AssKLQ", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::AssKLQL, K::Settings, "AssKLQL", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::PathToMapEditor, K::Settings, "PathToMapEditor", T::String, D::None, "", 0, nullptr},
+    {S::PathToVael3, K::Settings, "PathToVael3", T::String, D::None, "", 0, nullptr},
+    {S::PathToCMDEditor, K::Settings, "PathToCMDEditor", T::String, D::None, "", 0, nullptr},
+    {S::PathToKLQ_SM, K::Settings, "PathToKLQ_SM", T::String, D::None, "", 0, nullptr},
+    {S::PathToResEditor, K::Settings, "PathToResEditor", T::String, D::None, "", 0, nullptr},
+    {S::PathToLibrary, K::Settings, "PathToLibrary", T::String, D::None, "", 0, nullptr},
+    {S::KLQFileConverterLastDir, K::Settings, "KLQFileConverterLastDir", T::String, D::None, "", 0, nullptr},
+    {S::CodePage, K::Settings, "CodePage", T::String, D::Fixed, "windows-1252", 0, nullptr},
+    {S::WindowsLauncher, K::Settings, "WindowsLauncher", T::String, D::Fixed, "wine", 0, nullptr},
 
-    {S::MWinTop, K::Z, "MWinTop", T::Int, D::None, "", 0, nullptr},
-    {S::MWinLeft, K::Z, "MWinLeft", T::Int, D::None, "", 0, nullptr},
-    {S::MWinHeight, K::Z, "MWinHeight", T::Int, D::Fixed, "", 600, nullptr},
-    {S::MWinWidth, K::Z, "MWinWidth", T::Int, D::Fixed, "", 800, nullptr},
-    {S::SyntaxPanelWidth, K::Z, "SyntaxPanelWidth", T::Int, D::None, "", 0, nullptr},
-    {S::CommentPanelHeight, K::Z, "CommentPanelHeight", T::Int, D::None, "", 0, nullptr},
-    {S::ScriptDescrPanelHeight, K::Z, "ScriptDescrPanelHeight", T::Int, D::None, "", 0, nullptr},
+    {S::MWinTop, K::Sizes, "MWinTop", T::Int, D::None, "", 0, nullptr},
+    {S::MWinLeft, K::Sizes, "MWinLeft", T::Int, D::None, "", 0, nullptr},
+    {S::MWinHeight, K::Sizes, "MWinHeight", T::Int, D::Fixed, "", 600, nullptr},
+    {S::MWinWidth, K::Sizes, "MWinWidth", T::Int, D::Fixed, "", 800, nullptr},
+    {S::SyntaxPanelWidth, K::Sizes, "SyntaxPanelWidth", T::Int, D::None, "", 0, nullptr},
+    {S::CommentPanelHeight, K::Sizes, "CommentPanelHeight", T::Int, D::None, "", 0, nullptr},
+    {S::ScriptDescrPanelHeight, K::Sizes, "ScriptDescrPanelHeight", T::Int, D::None, "", 0, nullptr},
 
-    {S::EditorAppPath, K::E, "AppPath", T::String, D::None, "", 0, nullptr},
-    {S::GameAppPath, K::G, "AppPath", T::String, D::None, "", 0, nullptr},
-    {S::MakerVersion, K::M, "Version", T::String, D::None, "", 0, nullptr},
-    {S::WritePoweredBy, K::M, "WritePoweredBy", T::Bool, D::Fixed, "", 1, nullptr},
+    {S::EditorAppPath, K::Editor, "AppPath", T::String, D::None, "", 0, nullptr},
+    {S::GameAppPath, K::Game, "AppPath", T::String, D::None, "", 0, nullptr},
+    {S::MakerVersion, K::Maker, "Version", T::String, D::None, "", 0, nullptr},
+    {S::WritePoweredBy, K::Maker, "WritePoweredBy", T::Bool, D::Fixed, "", 1, nullptr},
 
-    {S::SeededWritePoweredBy, K::V, "WritePoweredBy", T::Bool, D::Fixed, "", 1, "1"},
-    {S::ListBox_TabWidth, K::V, "ListBox_TabWidth", T::Int, D::Fixed, "", 4, "4"},
-    {S::FlagsDialogue_MaxFlagNumber, K::V, "FlagsDialogue_MaxFlagNumber", T::Int, D::Fixed, "", 999, "999"},
-    {S::AboutScriptDialogue_MaxFlagNumber, K::V, "AboutScriptDialogue_MaxFlagNumber", T::Int, D::Fixed, "", 999, "999"},
-    {S::FlagsDialogue_SearchAllFlags1, K::V, "FlagsDialogue_SearchAllFlags1", T::Bool, D::Fixed, "", 0, "0"},
-    {S::SynCompletionProposal_BiggestWord, K::V, "SynCompletionProposal_BiggestWord", T::String, D::Fixed, "WWWWWWWWW", 0, "WWWWWWWWW"},
+    {S::SeededWritePoweredBy, K::Tuning, "WritePoweredBy", T::Bool, D::Fixed, "", 1, "1"},
+    {S::ListBox_TabWidth, K::Tuning, "ListBox_TabWidth", T::Int, D::Fixed, "", 4, "4"},
+    {S::FlagsDialogue_MaxFlagNumber, K::Tuning, "FlagsDialogue_MaxFlagNumber", T::Int, D::Fixed, "", 999, "999"},
+    {S::AboutScriptDialogue_MaxFlagNumber, K::Tuning, "AboutScriptDialogue_MaxFlagNumber", T::Int, D::Fixed, "", 999, "999"},
+    {S::FlagsDialogue_SearchAllFlags1, K::Tuning, "FlagsDialogue_SearchAllFlags1", T::Bool, D::Fixed, "", 0, "0"},
+    {S::SynCompletionProposal_BiggestWord, K::Tuning, "SynCompletionProposal_BiggestWord", T::String, D::Fixed, "WWWWWWWWW", 0, "WWWWWWWWW"},
 };
 // clang-format on
 
@@ -206,13 +206,13 @@ bool SettingsStore::remove(Setting id) { return registry_.deleteValue(path(id), 
 bool SettingsStore::seedTuningValues() {
   return registry_.update([](RegistryData& data) {
     bool changed = false;
-    if (!data.findKey(settingsKeyPath(SettingsKey::V))) {
-      data.createKey(settingsKeyPath(SettingsKey::V));
+    if (!data.findKey(settingsKeyPath(SettingsKey::Tuning))) {
+      data.createKey(settingsKeyPath(SettingsKey::Tuning));
       changed = true;
     }
     for (const SettingInfo& info : kTable) {
-      if (info.key != SettingsKey::V || !info.seed) continue;
-      if (data.findValue(settingsKeyPath(SettingsKey::V), info.name)) continue;
+      if (info.key != SettingsKey::Tuning || !info.seed) continue;
+      if (data.findValue(settingsKeyPath(SettingsKey::Tuning), info.name)) continue;
       RegistryValue v;
       v.name = info.name;
       if (info.type == SettingType::String) {
@@ -222,7 +222,7 @@ bool SettingsStore::seedTuningValues() {
         v.type = RegistryValue::Type::Dword;
         v.dword = static_cast<std::uint32_t>(std::stol(info.seed));
       }
-      changed = data.setValue(settingsKeyPath(SettingsKey::V), std::move(v)) || changed;
+      changed = data.setValue(settingsKeyPath(SettingsKey::Tuning), std::move(v)) || changed;
     }
     return changed;
   });
@@ -256,14 +256,14 @@ std::string SettingsStore::gameDir() const {
 }
 
 bool SettingsStore::writePoweredBy() const {
-  if (!keyExists(SettingsKey::M)) return false;
+  if (!keyExists(SettingsKey::Maker)) return false;
   return getBool(Setting::WritePoweredBy);
 }
 
 std::vector<std::string> SettingsStore::reopenList() const {
   RegistryData data = registry_.load();  // one read for the whole list
   std::vector<std::string> out;
-  const char* key = settingsKeyPath(SettingsKey::S);
+  const char* key = settingsKeyPath(SettingsKey::Settings);
   for (int i = 0; i < kReopenMax; ++i) {
     const RegistryValue* v = data.findValue(key, reopenName(static_cast<std::size_t>(i)));
     if (!v || v->type != RegistryValue::Type::String) break;
@@ -277,7 +277,7 @@ bool SettingsStore::setReopenList(const std::vector<std::string>& entries) {
     if (e.find_first_of("\r\n") != std::string::npos) return false;
   }
   return registry_.update([&](RegistryData& data) {
-    const char* key = settingsKeyPath(SettingsKey::S);
+    const char* key = settingsKeyPath(SettingsKey::Settings);
     bool changed = false;
     for (std::size_t i = 0; i < entries.size(); ++i) {
       RegistryValue v;

@@ -18,13 +18,13 @@ namespace klq {
 
 // The keys of the store.
 enum class SettingsKey {
-  S,  // the editor's settings
-  Z,  // window geometry
-  E,  // the editor's own key
-  H,  // tokenizer colours, one subkey per attribute
-  G,  // the host game's key (read only)
-  M,  // the maker's key
-  V,  // tuning values seeded at start
+  Settings,    // the editor's settings
+  Sizes,       // window geometry
+  Editor,      // the editor's own key
+  Highlights,  // tokenizer colours, one subkey per attribute
+  Game,        // the host game's key (read only)
+  Maker,       // the maker's key
+  Tuning,      // tuning values seeded at start
 };
 
 enum class SettingType { String, Int, Bool };

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/Unit01.h"
+#include "app/MainWindow.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "support/FixtureProgram.h"

@@ -13,7 +13,7 @@
 #include <limits>
 
 #include "MainFormFixture.h"
-#include "app/TSplashF.h"
+#include "app/StartupWindow.h"
 #include "platform/Files.h"
 #include "syntax/ReferenceDatabase.h"
 #include "editor/ui/ScriptEditor.h"

@@ -1,5 +1,5 @@
 #include "editor/CodePage.h"
-#include "editor/SynHighlighterKLQ.h"
+#include "editor/KlqTokenizer.h"
 #include "platform/Registry.h"
 #include "support/TempDir.h"
 

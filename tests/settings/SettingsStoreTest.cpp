@@ -18,7 +18,7 @@ class SettingsStoreTest : public testing::Test {
   klq::test::TempDir dir;
   klq::Registry registry{dir.file("config/klq-se/registry.reg")};
   klq::SettingsStore settings{registry, "/opt/klq"};
-  const char* S = klq::settingsKeyPath(SettingsKey::S);
+  const char* S = klq::settingsKeyPath(SettingsKey::Settings);
 };
 
 TEST_F(SettingsStoreTest, EveryEnumeratorHasItsOwnRow) {
@@ -71,8 +71,8 @@ TEST_F(SettingsStoreTest, ValueOfAnotherTypeCountsAsAbsent) {
 }
 
 TEST_F(SettingsStoreTest, SeedingWritesOnlyAbsentTuningValues) {
-  const char* V = klq::settingsKeyPath(SettingsKey::V);
-  EXPECT_FALSE(settings.openKey(SettingsKey::V));  // readers do not create it
+  const char* V = klq::settingsKeyPath(SettingsKey::Tuning);
+  EXPECT_FALSE(settings.openKey(SettingsKey::Tuning));  // readers do not create it
   registry.writeInt32(V, "ListBox_TabWidth", 8);
   ASSERT_TRUE(settings.seedTuningValues());
   EXPECT_EQ(registry.readInt32(V, "ListBox_TabWidth"), 8);
@@ -96,7 +96,7 @@ TEST_F(SettingsStoreTest, GameDirCases) {
   std::filesystem::create_directories(dir.file("Games/Vael3"));
   const std::string game = dir.file("Games/Vael3");
   EXPECT_EQ(settings.gameDir(), "?");  // no key G
-  settings.openKey(SettingsKey::G, true);
+  settings.openKey(SettingsKey::Game, true);
   EXPECT_EQ(settings.gameDir(), "?");  // no value
 
   struct Case { std::string stored; std::string expected; };
@@ -111,10 +111,10 @@ TEST_F(SettingsStoreTest, GameDirCases) {
       {"/", "/"},
   };
   for (const Case& c : cases) {
-    registry.writeString(klq::settingsKeyPath(SettingsKey::G), "AppPath", c.stored);
+    registry.writeString(klq::settingsKeyPath(SettingsKey::Game), "AppPath", c.stored);
     EXPECT_EQ(settings.gameDir(), c.expected) << c.stored;
   }
-  registry.writeInt32(klq::settingsKeyPath(SettingsKey::G), "AppPath", 1);
+  registry.writeInt32(klq::settingsKeyPath(SettingsKey::Game), "AppPath", 1);
   EXPECT_EQ(settings.gameDir(), "?");
 }
 
@@ -123,10 +123,10 @@ TEST_F(SettingsStoreTest, PoweredByLineFollowsMakerKey) {
   ASSERT_TRUE(settings.writeVersion("1.0.0"));
   EXPECT_TRUE(settings.writePoweredBy());   // absent value means write
   ASSERT_TRUE(settings.seedTuningValues());
-  registry.writeBool(klq::settingsKeyPath(SettingsKey::V), "WritePoweredBy", true);
+  registry.writeBool(klq::settingsKeyPath(SettingsKey::Tuning), "WritePoweredBy", true);
   ASSERT_TRUE(settings.setBool(Setting::WritePoweredBy, false));
   EXPECT_FALSE(settings.writePoweredBy());  // the seed in key V has no say
-  EXPECT_EQ(registry.readString(klq::settingsKeyPath(SettingsKey::M), "Version"), "1.0.0");
+  EXPECT_EQ(registry.readString(klq::settingsKeyPath(SettingsKey::Maker), "Version"), "1.0.0");
 }
 
 TEST_F(SettingsStoreTest, ReopenListStopsAtGapAndShrinks) {
@@ -146,11 +146,11 @@ TEST_F(SettingsStoreTest, ReopenListStopsAtGapAndShrinks) {
 }
 
 TEST_F(SettingsStoreTest, KeysOpenAsTheirTableSays) {
-  EXPECT_FALSE(settings.openKey(SettingsKey::G));
-  EXPECT_FALSE(settings.keyExists(SettingsKey::G));
-  EXPECT_TRUE(settings.openKey(SettingsKey::S));
-  EXPECT_FALSE(settings.openKey(SettingsKey::M, false));
-  EXPECT_TRUE(settings.keyExists(SettingsKey::E));  // parent of S
+  EXPECT_FALSE(settings.openKey(SettingsKey::Game));
+  EXPECT_FALSE(settings.keyExists(SettingsKey::Game));
+  EXPECT_TRUE(settings.openKey(SettingsKey::Settings));
+  EXPECT_FALSE(settings.openKey(SettingsKey::Maker, false));
+  EXPECT_TRUE(settings.keyExists(SettingsKey::Editor));  // parent of S
   EXPECT_TRUE(settings.writeAppPath("/opt/klq/klq-se"));
   EXPECT_EQ(settings.getString(Setting::EditorAppPath), "/opt/klq/klq-se");
 }
@@ -160,7 +160,7 @@ TEST(SettingsStoreUnwritable, WritesFailQuietlyAndDefaultsApply) {
   dir.write("plain", "x");
   klq::Registry registry(dir.file("plain/registry.reg"));
   klq::SettingsStore settings(registry, "/opt/klq");
-  EXPECT_FALSE(settings.openKey(SettingsKey::S));
+  EXPECT_FALSE(settings.openKey(SettingsKey::Settings));
   EXPECT_EQ(settings.countStart(), 1);
   EXPECT_EQ(settings.getInt(Setting::StartNum), 0);
   EXPECT_FALSE(settings.seedTuningValues());

@@ -1,7 +1,7 @@
 #pragma once
 // Colours the script editor with the KLQ tokenizer. The editor asks for the lines it
 // is about to paint; each is tokenized and styled with one call.
-#include "editor/SynHighlighterKLQ.h"
+#include "editor/KlqTokenizer.h"
 
 #include <Qsci/qscilexercustom.h>
 

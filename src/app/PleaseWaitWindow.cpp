@@ -1,4 +1,4 @@
-#include "app/TPWForm.h"
+#include "app/PleaseWaitWindow.h"
 
 #include <QApplication>
 #include <QLabel>

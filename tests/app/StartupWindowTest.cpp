@@ -4,8 +4,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/TPWForm.h"
-#include "app/TSplashF.h"
+#include "app/PleaseWaitWindow.h"
+#include "app/StartupWindow.h"
 
 namespace {
 

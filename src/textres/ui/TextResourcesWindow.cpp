@@ -1,4 +1,4 @@
-#include "textres/TTxtResMan.h"
+#include "textres/ui/TextResourcesWindow.h"
 
 #include "editor/CodePage.h"
 #include "editor/ui/ScriptEditor.h"

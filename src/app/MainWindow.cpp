@@ -1,4 +1,4 @@
-#include "app/Unit01.h"
+#include "app/MainWindow.h"
 
 #include <QAction>
 #include <QAbstractScrollArea>
@@ -30,13 +30,15 @@
 #include <QVBoxLayout>
 
 #include "app/AppIcon.h"
+#include "app/CommandTable.h"
+#include "app/Feature.h"
 #include "app/StartupRules.h"
-#include "app/TSplashF.h"
-#include "converter/TForm_ReConvertKLQ.h"
-#include "textres/TTxtResMan.h"
-#include "app/TPWForm.h"
-#include "converter/TForm_ReConvertKLQ.h"
-#include "textres/TTxtResMan.h"
+#include "app/StartupWindow.h"
+#include "converter/ui/FileConverterWindow.h"
+#include "textres/ui/TextResourcesWindow.h"
+#include "app/PleaseWaitWindow.h"
+#include "converter/ui/FileConverterWindow.h"
+#include "textres/ui/TextResourcesWindow.h"
 #include "editor/Bookmarks.h"
 #include "editor/CodePage.h"
 #include "editor/ui/BookmarkBar.h"
@@ -130,6 +132,43 @@ constexpr LinkRow kLinks[] = {
 
 }  // namespace
 
+// What features are given of the main window.
+class MainWindowContext final : public klq::app::AppContext, private klq::app::Progress {
+ public:
+  explicit MainWindowContext(TMainForm& w) : w_(w) {}
+
+  QWidget* mainWindow() override { return &w_; }
+  QString caption() const override { return w_.windowTitle(); }
+  QString programDir() const override { return w_.programDir(); }
+  QString dataDir() const override { return w_.programDir(); }
+  QString workDir() const override { return w_.workDir(); }
+  void setWorkDir(const QString& dir) override { w_.setWorkDir(dir); }
+  QString gameDir() const override { return w_.gameDir(); }
+  klq::SettingsStore& settings() override { return w_.settingsStore(); }
+  klq::Registry& registry() override { return w_.registry(); }
+  klq::syntax::ReferenceDatabase& database() override { return w_.database(); }
+  const klq::LanguageFile& language() const override { return w_.languageFile(); }
+  klq::ui::ScriptEditor& editor() override { return *w_.editor(); }
+  klq::ui::CurrentDocument& document() override { return w_.document(); }
+  klq::ui::SyntaxPanel& syntaxPanel() override { return *w_.syntaxPanel(); }
+  klq::ui::CommentPanel& commentPanel() override { return *w_.commentPanel(); }
+  klq::app::CommandTable& commands() override { return w_.commands(); }
+  klq::app::Progress& progress() override { return *this; }
+  std::vector<klq::app::Feature*> features() override {
+    std::vector<klq::app::Feature*> all;
+    for (const auto& f : w_.features()) all.push_back(f.get());
+    return all;
+  }
+
+ private:
+  void begin(const QString& title, int maximum) override { w_.progressBegin(title, maximum); }
+  void step(const QString& text) override { w_.progressStep(text); }
+  void position(int position) override { w_.progressPosition(position); }
+  void end() override { w_.progressEnd(); }
+
+  TMainForm& w_;
+};
+
 // ======================================================================================
 // Construction
 // ======================================================================================
@@ -159,8 +198,11 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplash
   buildMenus();
   buildEditorMenu();
   buildStatusBar();
+  commands_ = std::make_unique<klq::app::CommandTable>(this);
+  context_ = std::make_unique<MainWindowContext>(*this);
   createFeatureObjects();
   wireCommands();
+  createFeatures();
 
   qApp->installEventFilter(this);
   runStartup();
@@ -169,6 +211,8 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplash
 TMainForm::~TMainForm() {
   qApp->removeEventFilter(this);
   writeShutdownSettings();
+  forEachFeature([](klq::app::Feature& f) { f.shutdown(); });
+  features_.clear();
   // The feature objects use the database, the settings store and the bookmark store,
   // which go with this object's members: release them first.
   delete files_;
@@ -545,6 +589,11 @@ void TMainForm::buildStatusBar() {
 
 void TMainForm::setStatusPanel(int panel, const QString& text) {
   if (panel >= 1 && panel <= 8) statusPanels_[panel - 1]->setText(text);
+  // Until the script files keep the document object themselves, the path panel feeds it
+  // ("Saving" is only shown while a save runs).
+  if (panel == 8 && text != QLatin1String("Saving"))
+    document_.set(text, libraryItemShown() ? klq::ui::CurrentDocument::Kind::LibraryItem
+                                           : klq::ui::CurrentDocument::Kind::Script);
 }
 
 QString TMainForm::statusPanel(int panel) const {
@@ -596,8 +645,19 @@ bool TMainForm::runCommand(const QString& name) {
     if (!b->isEnabled()) return false;
   }
   auto it = handlers_.find(name);
-  if (it != handlers_.end() && it->second) it->second();
-  return true;
+  if (it != handlers_.end()) {
+    if (it->second) it->second();
+    return true;
+  }
+  return commands_->run(name);
+}
+
+void TMainForm::createFeatures() {
+  // One line per feature:
+  // features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
+  for (auto& feature : features_) feature->attach(*commands_);
+  connect(&document_, &klq::ui::CurrentDocument::changed, this,
+          [this] { forEachFeature([](klq::app::Feature& f) { f.documentOpened(); }); });
 }
 
 void TMainForm::wireCommands() {
@@ -686,7 +746,10 @@ void TMainForm::wireCommands() {
   onCommand("DeleteAllBookmarks1", [this] { if (bookmarks_) bookmarks_->deleteAllBookmarks(); });
 
   // --- reference database -------------------------------------------------------------------
-  onCommand("ReLoadKLQINI1", [this] { panels_->reload(true, false); });
+  onCommand("ReLoadKLQINI1", [this] {
+    panels_->reload(true, false);
+    forEachFeature([](klq::app::Feature& f) { f.syntaxLoaded(); });
+  });
   onCommand("LookUpSelection", [this] { panels_->searchSelection(); });
 
   // --- modal tools, created for one showing ---------------------------------------------
@@ -780,6 +843,7 @@ void TMainForm::ApplyLanguage(const QString& path) {
     browse->setChecked(false);
     browse->setEnabled(false);
   }
+  forEachFeature([](klq::app::Feature& f) { f.applyLanguage(); });
   setAccessibleNames();
 }
 
@@ -912,6 +976,8 @@ void TMainForm::runStartup() {
 
   // 20.
   splash_->hideSection();
+  forEachFeature([](klq::app::Feature& f) { f.applySettings(); });
+  forEachFeature([](klq::app::Feature& f) { f.startupDone(); });
   starting_ = false;
 }
 
@@ -1016,10 +1082,13 @@ void TMainForm::onFirstActivation() {
   if (StartNum == 1) runCommand("Mainsettings1");
   const auto inform = registry_.readBool(keys::settings(), "AutoInformAboutScript");
   if (isFile(documentPath()) && inform && *inform) showScriptInformation();
+  forEachFeature([](klq::app::Feature& f) { f.firstActivation(); });
   emit firstActivationDone();
 }
 
 bool TMainForm::closeQuery() {
+  for (auto& feature : features_)
+    if (!feature->queryClose()) return false;
   if (!editor_->canUndo()) return true;
   switch (klq::ui::message(this, messageTemplate(6), windowTitle(), MsgIcon::Question,
                            MsgButtons::YesNoCancel)) {
@@ -1231,15 +1300,18 @@ void TMainForm::loadSyntax() {
   panels_->setSettings(syntaxSettings_.get());
   panels_->load(sortFlag_, fastFlag_, true);
   syntaxProblems_ = db_->warningCount + db_->errorCount;
+  forEachFeature([](klq::app::Feature& f) { f.syntaxLoaded(); });
 }
 
 void TMainForm::showFirstFormatPage() {}
 
-void TMainForm::loadLibrary() {}
+void TMainForm::loadLibrary() {
+  forEachFeature([](klq::app::Feature& f) { f.loadAtStart(); });
+}
 
 void TMainForm::newScript() {
   if (!runCommand("Script1")) return;
-  if (!handlers_.count("Script1")) {
+  if (!handlers_.count("Script1") && !commands_->hasHandler("Script1")) {
     editor_->loadLines({});
     setStatusPanel(8, "Untitled");
   }
@@ -1318,3 +1390,8 @@ void TMainForm::progressBegin(const QString& title, int maximum) {
 void TMainForm::progressStep(const QString& text) { TPWForm::instance(this).setStepText(text); }
 void TMainForm::progressPosition(int position) { TPWForm::instance(this).setBarPosition(position); }
 void TMainForm::progressEnd() { TPWForm::instance(this).close(); }
+
+const klq::LanguageFile& TMainForm::languageFile() const {
+  static const klq::LanguageFile defaults;
+  return language_ ? *language_ : defaults;
+}

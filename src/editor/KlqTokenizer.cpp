@@ -1,4 +1,4 @@
-#include "editor/SynHighlighterKLQ.h"
+#include "editor/KlqTokenizer.h"
 
 #include "editor/CodePage.h"
 #include "platform/Registry.h"

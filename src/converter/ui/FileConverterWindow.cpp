@@ -1,4 +1,4 @@
-#include "converter/TForm_ReConvertKLQ.h"
+#include "converter/ui/FileConverterWindow.h"
 
 #include "editor/CodePage.h"
 #include "platform/Files.h"
@@ -191,7 +191,7 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const QString& l
   // The folder of the last use, when the settings key opens without being created.
   klq::SettingsStore settings(registry_, {});
   QString start = QDir::currentPath();
-  if (settings.keyExists(klq::SettingsKey::S))
+  if (settings.keyExists(klq::SettingsKey::Settings))
     if (auto last = settings.findString(klq::Setting::KLQFileConverterLastDir))
       start = QString::fromLocal8Bit(klq::toSlashes(*last).c_str());
   if (!QFileInfo(start).isDir()) start = QDir::currentPath();
@@ -392,7 +392,7 @@ void TForm_ReConvertKLQ::storeLastDir() {
   if (lastDirStored_) return;
   lastDirStored_ = true;
   klq::SettingsStore settings(registry_, {});
-  if (settings.keyExists(klq::SettingsKey::S))
+  if (settings.keyExists(klq::SettingsKey::Settings))
     settings.setString(klq::Setting::KLQFileConverterLastDir, folder_.toLocal8Bit().toStdString());
 }
 

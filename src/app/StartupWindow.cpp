@@ -1,4 +1,4 @@
-#include "app/TSplashF.h"
+#include "app/StartupWindow.h"
 
 #include <QAction>
 #include <QApplication>

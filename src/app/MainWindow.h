@@ -1,8 +1,8 @@
 #pragma once
 // TMainForm: the main window. It builds the window (tool bar, menus, panels, status
-// bar), runs the start-up sequence, routes the window-level keys and owns the
-// long-lived objects. Features attach their handlers to the named commands with
-// onCommand("Save1", ...) in the wiring section of Unit01.cpp.
+// bar), runs the start-up sequence and shutdown, and hosts the features: each is a
+// klq::app::Feature that attaches its handlers to the command table
+// (commands().on(cmd::Save, ...)) and is created with one line in createFeatures().
 #include <QMainWindow>
 #include <QStringList>
 
@@ -12,6 +12,9 @@
 #include <memory>
 #include <optional>
 
+#include "app/CommandTable.h"
+#include "app/Feature.h"
+#include "editor/ui/CurrentDocument.h"
 #include "editor/ui/EditorHost.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
@@ -52,13 +55,13 @@ class StoreSyntaxSettings;
 
 // Key paths of the settings store, below HKEY_LOCAL_MACHINE, from the store's table.
 namespace klq::app::keys {
-inline const char* settings() { return settingsKeyPath(SettingsKey::S); }
-inline const char* sizes() { return settingsKeyPath(SettingsKey::Z); }
-inline const char* editor() { return settingsKeyPath(SettingsKey::E); }
-inline const char* highlights() { return settingsKeyPath(SettingsKey::H); }
-inline const char* game() { return settingsKeyPath(SettingsKey::G); }
-inline const char* maker() { return settingsKeyPath(SettingsKey::M); }
-inline const char* tuning() { return settingsKeyPath(SettingsKey::V); }
+inline const char* settings() { return settingsKeyPath(SettingsKey::Settings); }
+inline const char* sizes() { return settingsKeyPath(SettingsKey::Sizes); }
+inline const char* editor() { return settingsKeyPath(SettingsKey::Editor); }
+inline const char* highlights() { return settingsKeyPath(SettingsKey::Highlights); }
+inline const char* game() { return settingsKeyPath(SettingsKey::Game); }
+inline const char* maker() { return settingsKeyPath(SettingsKey::Maker); }
+inline const char* tuning() { return settingsKeyPath(SettingsKey::Tuning); }
 }  // namespace klq::app::keys
 
 // Program entry's first check: the reference database's configuration file must exist
@@ -82,6 +85,9 @@ class TMainForm : public QMainWindow,
   QString workDir() const override { return WorkDir; }
   void setWorkDir(const QString& dir) override { WorkDir = dir; }
   const QString& gameDir() const { return GameDir; }
+  klq::SettingsStore& settingsStore() { return *store_; }
+  // The active language file (every text its default before the first ApplyLanguage).
+  const klq::LanguageFile& languageFile() const;
   std::int32_t startNum() const { return StartNum; }
   bool fastLoad() const { return fastFlag_; }
   bool sortFlag() const { return sortFlag_; }
@@ -105,6 +111,11 @@ class TMainForm : public QMainWindow,
   void onCommand(const QString& name, std::function<void()> handler);
   // Fires a command as its menu item or button would; false when it is disabled.
   bool runCommand(const QString& name);
+  // The named commands, the features and what they are given.
+  klq::app::CommandTable& commands() { return *commands_; }
+  klq::app::AppContext& context() { return *context_; }
+  const std::vector<std::unique_ptr<klq::app::Feature>>& features() const { return features_; }
+  klq::ui::CurrentDocument& document() { return document_; }
   // The save that the close question runs on "Yes": true when the document was saved.
   // The window stays open when it was not (save cancelled or failed).
   void setCloseSave(std::function<bool()> save) { closeSave_ = std::move(save); }
@@ -202,6 +213,12 @@ class TMainForm : public QMainWindow,
   void buildPanels();
   void buildStatusBar();
   void createFeatureObjects();
+  // The features, one line each, in the order their moments run.
+  void createFeatures();
+  template <class F>
+  void forEachFeature(F f) {
+    for (auto& feature : features_) f(*feature);
+  }
   void setAccessibleNames();
   QToolButton* addToolButton(const QString& name, const QString& glyph, bool separatorAfter);
   QAction* addItem(QMenu* menu, const QString& name, const QString& text, const QString& keys = {});
@@ -310,4 +327,10 @@ class TMainForm : public QMainWindow,
   klq::ui::ScriptFiles* files_ = nullptr;
   klq::ui::EditorCommands* editorCommands_ = nullptr;
   klq::ui::KlqLexer* lexer_ = nullptr;
+
+  // Declared last, so released first: features use everything above.
+  std::unique_ptr<klq::app::CommandTable> commands_;
+  klq::ui::CurrentDocument document_;
+  std::unique_ptr<klq::app::AppContext> context_;
+  std::vector<std::unique_ptr<klq::app::Feature>> features_;
 };

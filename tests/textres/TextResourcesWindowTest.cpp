@@ -1,4 +1,4 @@
-#include "textres/TTxtResMan.h"
+#include "textres/ui/TextResourcesWindow.h"
 
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"

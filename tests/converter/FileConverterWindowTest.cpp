@@ -1,4 +1,4 @@
-#include "converter/TForm_ReConvertKLQ.h"
+#include "converter/ui/FileConverterWindow.h"
 
 #include "platform/Files.h"
 #include "platform/Registry.h"

@@ -1,0 +1,60 @@
+#pragma once
+// The main window's named commands. Each menu item and tool button is found by its
+// object name; a feature attaches one handler per command with on(). The table refuses
+// a name that no control carries (and that is not a windowless command) and a second
+// handler for the same name: both are wiring faults, reported through the failure hook
+// (a failed assertion in debug builds and in tests, a line on standard error otherwise).
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+
+#include "app/Commands.h"
+
+class QAction;
+class QToolButton;
+class QWidget;
+
+namespace klq::app {
+
+class CommandTable {
+ public:
+  // `window`: the widget whose children carry the command names.
+  explicit CommandTable(QWidget* window);
+
+  // Attaches `handler` to the command. False (and a reported fault) when the name is
+  // unknown or already has a handler.
+  bool on(cmd::Id id, std::function<void()> handler);
+
+  // Fires the command as its menu item or button would. False when its control is
+  // disabled; true (doing nothing) when it has no handler.
+  bool run(cmd::Id id) { return run(QString::fromLatin1(id.name)); }
+  bool run(const QString& name);
+
+  bool hasHandler(const QString& name) const { return handlers_.count(name) != 0; }
+  // Names that have a handler, sorted.
+  QStringList attachedNames() const;
+  // Whether the name belongs to a control of the window or a windowless command.
+  bool isKnown(const QString& name) const;
+
+  // The control carrying the name, or nullptr.
+  QAction* action(cmd::Id id) const;
+  QToolButton* button(cmd::Id id) const;
+  // Enables the menu item and the tool button of the command, whichever exist.
+  void setEnabled(cmd::Id id, bool enabled);
+  bool isEnabled(cmd::Id id) const;
+
+  // Called with a description of each wiring fault. The default asserts in debug
+  // builds and writes to standard error otherwise; tests install one that records.
+  using FailureHook = std::function<void(const QString&)>;
+  static void setFailureHook(FailureHook hook);
+
+ private:
+  void fail(const QString& what) const;
+
+  QWidget* window_;
+  std::map<QString, std::function<void()>> handlers_;
+};
+
+}  // namespace klq::app
