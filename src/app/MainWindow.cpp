@@ -644,12 +644,11 @@ bool TMainForm::runCommand(const QString& name) {
   } else if (QToolButton* b = button(name)) {
     if (!b->isEnabled()) return false;
   }
+  // A feature's handler comes before the window's own.
+  if (commands_->hasHandler(name)) return commands_->run(name);
   auto it = handlers_.find(name);
-  if (it != handlers_.end()) {
-    if (it->second) it->second();
-    return true;
-  }
-  return commands_->run(name);
+  if (it != handlers_.end() && it->second) it->second();
+  return true;
 }
 
 void TMainForm::createFeatures() {
@@ -689,15 +688,8 @@ void TMainForm::wireCommands() {
   onCommand("KLQScriptEditor1", [this] { showAbout(); });
   onCommand("ToolButton14", [this] { nextNonFilledArgument(); });
   onCommand("ToolButton6", [this] { checkSyntax(); });
-  onCommand("ToolButton7", [this] { editor_->setFocus(); openSearchDialog(false); });
-  onCommand("ToolButton21", [this] { editor_->setFocus(); openSearchDialog(true); });
-  onCommand("ToolButton31", [this] { showClipboardViewer(); });
-  onCommand("ToolButton33", [this] { showDocumentInformation(); });
-  onCommand("ToolButton35", [this] { editScriptInformation(); });
   onCommand("ToolButton23", [this] { lookUpSelection(); });
   onCommand("ToolButton26", [this] { quickSave(); });
-  onCommand("ToolButton3", [this] { showAdviceWindow(); });
-  onCommand("Mainsettings1", [this] { showSettingsDialog(); });
 
   // --- plain editor operations --------------------------------------------------------
   onCommand("Undo1", [this] { editor_->undo(); });
@@ -1324,7 +1316,7 @@ void TMainForm::openScript(const QString& path) {
 
 void TMainForm::showAdviceWindow() {
   if (starting_) startupSteps_ << "AdviceWindow";
-  runCommand("AdviceWindow");
+  commands_->run(klq::app::cmd::AdviceAtStart);
 }
 
 void TMainForm::loadHighlighterColours() {
@@ -1334,19 +1326,21 @@ void TMainForm::loadHighlighterColours() {
   editor_->setHighlighter(on.value_or(true) ? lexer_ : nullptr);
 }
 
-void TMainForm::showSettingsDialog() {}
+void TMainForm::showSettingsDialog() { commands_->run(klq::app::cmd::Settings); }
 
-void TMainForm::showScriptInformation() { runCommand("ScriptInformation"); }
+void TMainForm::showScriptInformation() { commands_->run(klq::app::cmd::ScriptInformationAtStart); }
 
-void TMainForm::showDocumentInformation() { runCommand("DocumentInformation"); }
+void TMainForm::showDocumentInformation() { commands_->run(klq::app::cmd::DocumentInformation); }
 
-void TMainForm::editScriptInformation() { runCommand("EditScriptInformation"); }
+void TMainForm::editScriptInformation() { commands_->run(klq::app::cmd::EditScriptInformation); }
 
-void TMainForm::showClipboardViewer() { runCommand("ClipboardViewer"); }
+void TMainForm::showClipboardViewer() { commands_->run(klq::app::cmd::ClipboardViewer); }
 
-void TMainForm::searchAgain() { runCommand("SearchAgain"); }
+void TMainForm::searchAgain() { commands_->run(klq::app::cmd::SearchAgain); }
 
-void TMainForm::openSearchDialog(bool replace) { runCommand(replace ? "ReplaceDialog" : "SearchDialog"); }
+void TMainForm::openSearchDialog(bool replace) {
+  commands_->run(replace ? klq::app::cmd::ReplaceDialog : klq::app::cmd::SearchDialog);
+}
 
 void TMainForm::lookUpSelection() { runCommand("LookUpSelection"); }
 
