@@ -5,4 +5,5 @@ klq_core_library(editor
     ${CMAKE_CURRENT_LIST_DIR}/KlqFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReopenList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InsertListFile.cpp
   DEPENDS klq_platform klq_settings)

@@ -1,0 +1,35 @@
+#include "editor/InsertListFile.h"
+
+#include "settings/IniFile.h"
+
+namespace klq {
+
+std::vector<InsertListEntry> readInsertListFile(const std::string& path) {
+  const IniFile ini(path);
+  std::vector<InsertListEntry> entries;
+  for (int n = 0;; ++n) {
+    const std::string key = std::to_string(n);
+    InsertListEntry e{ini.readString("Items", key, ""), ini.readString("Captions", key, "")};
+    if (e.item.empty() && e.caption.empty()) break;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
+
+bool writeInsertListFile(const std::string& path, const std::vector<InsertListEntry>& entries,
+                         std::string* error) {
+  IniFile ini(path);
+  ini.eraseSection("Captions");
+  ini.eraseSection("Items");
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::string key = std::to_string(i);
+    if (!ini.writeString("Captions", key, entries[i].caption) ||
+        !ini.writeString("Items", key, entries[i].item)) {
+      if (error) *error = "entry " + key + " holds a line break";
+      return false;
+    }
+  }
+  return ini.save(error);
+}
+
+}  // namespace klq
