@@ -44,6 +44,7 @@
 #include "editor/ui/BookmarkBar.h"
 #include "editor/ui/EditorCommands.h"
 #include "editor/ui/KlqLexer.h"
+#include "editor/ui/LibraryItemDocuments.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "platform/Files.h"
@@ -1372,6 +1373,16 @@ QString TMainForm::beginWord() const { return q(db_->beginWord); }
 
 void TMainForm::setLibraryItemPanelShown(bool shown) { scriptDescrPanel_->setVisible(shown); }
 bool TMainForm::libraryItemShown() const { return !scriptDescrPanel_->isHidden(); }
+
+bool TMainForm::openLibraryItem(const QString& path) {
+  auto* items = context_->feature<klq::ui::LibraryItemDocuments>();
+  return items && items->openLibraryItem(path);
+}
+
+bool TMainForm::saveLibraryItem(bool quick) {
+  auto* items = context_->feature<klq::ui::LibraryItemDocuments>();
+  return items && items->saveLibraryItem(quick);
+}
 
 void TMainForm::progressBegin(const QString& title, int maximum) {
   TPWForm& w = TPWForm::instance(this);

@@ -161,6 +161,8 @@ class TMainForm : public QMainWindow,
   QString beginWord() const override;
   void setLibraryItemPanelShown(bool shown) override;
   bool libraryItemShown() const override;
+  bool openLibraryItem(const QString& path) override;
+  bool saveLibraryItem(bool quick) override;
   void progressBegin(const QString& title, int maximum) override;
   void progressStep(const QString& text) override;
   void progressPosition(int position) override;
