@@ -62,14 +62,18 @@ bool isBelow(std::string_view key, std::string_view parent) {
          equalsIgnoreCase(key.substr(0, parent.size()), parent);
 }
 
-std::string quote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+void appendQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  while (!s.empty()) {
+    std::size_t stop = 0;
+    while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
+    out.append(s.substr(0, stop));
+    if (stop == s.size()) break;
+    out += '\\';
+    out += s[stop];
+    s.remove_prefix(stop + 1);
   }
   out += '"';
-  return out;
 }
 
 // Reads a quoted string starting at s[i] == '"'; i ends after the closing quote.
@@ -77,10 +81,21 @@ bool readQuoted(std::string_view s, std::size_t& i, std::string& out) {
   if (i >= s.size() || s[i] != '"') return false;
   ++i;
   out.clear();
+  out.reserve(s.size() - i);
   while (i < s.size()) {
+    // Plain runs are appended whole: a value can be many MB long.
+    std::size_t stop = i;
+    while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
+    if (stop == s.size()) {
+      out.append(s.substr(i));
+      i = s.size();
+      return false;
+    }
+    out.append(s.substr(i, stop - i));
+    i = stop;
     char c = s[i++];
     if (c == '"') return true;
-    if (c == '\\' && i < s.size() && (s[i] == '\\' || s[i] == '"')) c = s[i++];
+    if (i < s.size() && (s[i] == '\\' || s[i] == '"')) c = s[i++];
     out += c;
   }
   return false;
@@ -349,7 +364,15 @@ bool RegistryData::deleteKey(std::string_view path) {
 }
 
 std::string RegistryData::toText() const {
-  std::string out = std::string(kHeader) + "\r\n";
+  std::size_t size = sizeof kHeader + 2;
+  for (const RegistryKey& key : keys) {
+    size += key.path.size() + 6;
+    for (const RegistryValue& v : key.values) size += v.name.size() + v.text.size() + v.raw.size() + 24;
+  }
+  std::string out;
+  out.reserve(size + size / 16);  // room for escapes
+  out += kHeader;
+  out += "\r\n";
   for (const RegistryKey& key : keys) {
     out += "\r\n[" + key.path + "]\r\n";
     for (const RegistryValue& v : key.values) {
@@ -358,12 +381,18 @@ std::string RegistryData::toText() const {
           out += v.raw;
           break;
         case RegistryValue::Type::String:
-          out += (v.name.empty() ? std::string("@") : quote(v.name)) + "=" + quote(v.text);
+          if (v.name.empty()) out += '@';
+          else appendQuoted(out, v.name);
+          out += '=';
+          appendQuoted(out, v.text);
           break;
         case RegistryValue::Type::Dword: {
           char buf[16];
           std::snprintf(buf, sizeof buf, "%08x", v.dword);
-          out += (v.name.empty() ? std::string("@") : quote(v.name)) + "=dword:" + buf;
+          if (v.name.empty()) out += '@';
+          else appendQuoted(out, v.name);
+          out += "=dword:";
+          out += buf;
           break;
         }
         case RegistryValue::Type::Other:
@@ -381,7 +410,9 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
   std::string text = fromUtf16IfMarked(input);
   std::string_view body = text;
   if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  std::vector<std::string> lines = splitLines(body);
+  // Views into the text: a value of many MB is copied once, into its value.
+  std::vector<std::string_view> lines;
+  forEachLine(body, [&](std::string_view l) { lines.push_back(l); });
 
   auto fail = [&](std::size_t lineNo, const std::string& why) {
     out.keys.clear();
@@ -405,7 +436,7 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
     if (line.front() == ';') {
       if (current && !skipping) {
         const bool indexCurrent = current->indexedValues == current->values.size();
-        current->values.push_back(RegistryValue{RegistryValue::Type::Comment, {}, {}, 0, lines[i]});
+        current->values.push_back(RegistryValue{RegistryValue::Type::Comment, {}, {}, 0, std::string(lines[i])});
         if (indexCurrent) current->indexedValues = current->values.size();
       }
       continue;
@@ -457,11 +488,12 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
     } else if (data.size() >= 4 && equalsIgnoreCase(data.substr(0, 3), "hex")) {
       // Binary and other typed values: kept as they stand, continuation lines included.
       value.type = RegistryValue::Type::Other;
-      value.raw = lines[i];
+      value.raw = std::string(lines[i]);
       while (trimBlanks(lines[i]).back() == '\\' && i + 1 < lines.size() &&
              !trimBlanks(lines[i + 1]).empty()) {
         ++i;
-        value.raw += "\r\n" + lines[i];
+        value.raw += "\r\n";
+        value.raw += lines[i];
       }
     } else {
       return fail(i, "the value is neither a string, a dword nor hex data");
@@ -548,6 +580,41 @@ bool Registry::modify(Change&& change) {
   if (!lock.held()) return false;
   RegistryData data;
   std::string why;
+  // Under the lock the file is as the kept content says when it has not changed since.
+  std::shared_ptr<const RegistryData> kept;
+  bool owned = false;
+  struct stat keptStat;
+  {
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    if (cache_->valid && !cache_->missing && ::stat(file_.c_str(), &keptStat) == 0 &&
+        sameFile(cache_->st, keptStat)) {
+      kept = cache_->data;
+      // Nobody else holds it: change it where it is instead of copying a large file.
+      owned = kept.use_count() == 2;
+      if (owned) {
+        cache_->valid = false;
+        cache_->data.reset();
+      }
+    }
+  }
+  if (kept && owned) {
+    // Made non-const by snapshot() or writeAndKeep(), and no one else can see it now.
+    RegistryData& mine = const_cast<RegistryData&>(*kept);
+    if (change(mine)) return writeAndKeep(std::move(mine));
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    if (!cache_->valid) {
+      cache_->valid = true;
+      cache_->missing = false;
+      cache_->st = keptStat;
+      cache_->data = std::move(kept);
+    }
+    return true;
+  }
+  if (kept) {
+    data = *kept;
+    if (!change(data)) return true;
+    return writeAndKeep(std::move(data));
+  }
   switch (readRegistry(file_, data, &why)) {
     case ReadState::Missing:
     case ReadState::Ok:
@@ -564,6 +631,10 @@ bool Registry::modify(Change&& change) {
     }
   }
   if (!change(data)) return true;  // nothing to change
+  return writeAndKeep(std::move(data));
+}
+
+bool Registry::writeAndKeep(RegistryData data) {
   if (!writeFileAtomic(file_, data.toText())) return false;
   // What was written is what the next read would parse.
   struct stat st;
@@ -571,7 +642,7 @@ bool Registry::modify(Change&& change) {
   cache_->valid = ::stat(file_.c_str(), &st) == 0;
   cache_->missing = false;
   cache_->st = st;
-  cache_->data = std::make_shared<const RegistryData>(std::move(data));
+  cache_->data = std::make_shared<RegistryData>(std::move(data));
   return true;
 }
 

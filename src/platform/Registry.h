@@ -134,6 +134,8 @@ class Registry {
  private:
   template <class Change>
   bool modify(Change&& change);
+  // Under the lock: replaces the file with `data` and keeps it as the parsed content.
+  bool writeAndKeep(RegistryData data);
 
   struct Cache;
 

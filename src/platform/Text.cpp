@@ -52,6 +52,18 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
+std::string toCrLfLines(std::string_view text) {
+  size_t total = 0;
+  forEachLine(text, [&](std::string_view line) { total += line.size() + 2; });
+  std::string out;
+  out.reserve(total);
+  forEachLine(text, [&](std::string_view line) {
+    out.append(line);
+    out += "\r\n";
+  });
+  return out;
+}
+
 std::string joinLinesCrLf(const std::vector<std::string>& lines) {
   size_t total = 0;
   for (const auto& l : lines) total += l.size() + 2;
