@@ -214,7 +214,7 @@ bool writeInPlace(const std::string& target, const std::string& bytes, std::stri
 
 enum class ReplaceResult { Done, Failed, OwnerLost };
 
-ReplaceResult replaceByRename(const std::string& target, const std::string& bytes,
+ReplaceResult replaceByRename(const std::string& target, const ByteProducer& produce,
                               const struct stat* st, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -249,7 +249,17 @@ ReplaceResult replaceByRename(const std::string& target, const std::string& byte
     ::umask(mask);
     mode = 0666 & ~mask;
   }
-  if (!writeAllAt(fd, bytes.data(), bytes.size(), 0)) return drop(std::strerror(errno));
+  off_t at = 0;
+  std::string sinkError;
+  const bool produced = produce([&](std::string_view piece) {
+    if (!writeAllAt(fd, piece.data(), piece.size(), at)) {
+      sinkError = std::strerror(errno);
+      return false;
+    }
+    at += static_cast<off_t>(piece.size());
+    return true;
+  }, &sinkError);
+  if (!produced) return drop(sinkError.empty() ? std::string("the content could not be made") : sinkError);
   if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return drop(std::strerror(errno));
   if (::close(fd) != 0) {
     std::string why = std::strerror(errno);
@@ -274,26 +284,37 @@ std::string writeRefusal(const std::string& path) {
   return chooseWay(target, exists ? &st : nullptr, why) == WriteWay::Refused ? why : std::string();
 }
 
-bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
+bool writeFileAtomic(const std::string& path, const ByteProducer& produce, std::string* error) {
   const std::string target = linkTarget(path);
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   std::string why;
-  switch (chooseWay(target, exists ? &st : nullptr, why)) {
-    case WriteWay::Refused:
-      if (error) *error = why;
-      return false;
-    case WriteWay::InPlace:
-      return writeInPlace(target, bytes, error);
-    case WriteWay::Replace:
-      break;
+  WriteWay way = chooseWay(target, exists ? &st : nullptr, why);
+  if (way == WriteWay::Refused) {
+    if (error) *error = why;
+    return false;
   }
-  switch (replaceByRename(target, bytes, exists ? &st : nullptr, error)) {
-    case ReplaceResult::Done: return true;
-    case ReplaceResult::Failed: return false;
-    case ReplaceResult::OwnerLost: return writeInPlace(target, bytes, error);
+  if (way == WriteWay::Replace) {
+    switch (replaceByRename(target, produce, exists ? &st : nullptr, error)) {
+      case ReplaceResult::Done: return true;
+      case ReplaceResult::Failed: return false;
+      case ReplaceResult::OwnerLost: break;
+    }
   }
-  return false;
+  // In place: the whole content is needed before the old one is touched.
+  std::string bytes, produceError;
+  if (!produce([&](std::string_view piece) {
+        bytes.append(piece);
+        return true;
+      }, &produceError)) {
+    if (error) *error = produceError.empty() ? std::string("the content could not be made") : produceError;
+    return false;
+  }
+  return writeInPlace(target, bytes, error);
+}
+
+bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
+  return writeFileAtomic(path, [&bytes](const ByteSink& sink, std::string*) { return sink(bytes); }, error);
 }
 
 namespace {

@@ -2,8 +2,10 @@
 // File access shared by every feature: whole-file reads, atomic replacement, and
 // path lookup that tolerates data authored on a case-insensitive file system.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace klq {
@@ -50,6 +52,14 @@ std::optional<std::string> readStandardInput(std::string* error = nullptr,
 // On failure `error` says why (the system's text for system errors, so a full disk
 // reads as strerror(ENOSPC)) and the target is unchanged.
 bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// The same with content made while it is written, so that a large output need not be
+// held whole: `produce` hands the bytes to the sink in pieces and returns true, or
+// returns false (a sink that returned false, or its own reason in `why`) to abandon the
+// write, which then leaves the target unchanged.
+using ByteSink = std::function<bool(std::string_view piece)>;
+using ByteProducer = std::function<bool(const ByteSink& sink, std::string* why)>;
+bool writeFileAtomic(const std::string& path, const ByteProducer& produce, std::string* error = nullptr);
 
 // Why the rule above refuses to write `path` ("" when it may be written). A missing
 // file may be written when its folder exists.

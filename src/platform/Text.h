@@ -45,6 +45,9 @@ void forEachLine(std::string_view text, Fn&& fn) {
 // The lines of the text each followed by CR LF: joinLinesCrLf(splitLines(text)) without
 // the list of lines.
 std::string toCrLfLines(std::string_view text);
+// The same on the text itself, filled from its end, so no second copy is held;
+// `slack` bytes of room are kept for small later insertions.
+void toCrLfLinesInPlace(std::string& text, std::size_t slack = 0);
 
 // Joins lines, each followed by CR LF (the editor's and the files' line end).
 std::string joinLinesCrLf(const std::vector<std::string>& lines);
