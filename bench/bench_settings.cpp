@@ -94,6 +94,79 @@ void BM_FileVersionOfLargeFile(benchmark::State& state) {
 }
 BENCHMARK(BM_FileVersionOfLargeFile)->Unit(benchmark::kMillisecond);
 
+// The settings traffic of one start of the desktop program: some 500 reads of the table's
+// values and the few writes of the start-up sequence, on a registry file that carries
+// `extra` foreign values in the settings key (a file grown by other tools or imports)
+// and optionally one value of `bigValue` bytes.
+void startupTraffic(benchmark::State& state, int extra, std::size_t bigValue) {
+  std::string dir = tempFolder();
+  std::string path = registryFile(dir);
+  {
+    klq::Registry seed(path);
+    seed.update([&](klq::RegistryData& data) {
+      const char* S = klq::settingsKeyPath(klq::SettingsKey::S);
+      for (int i = 0; i < extra; ++i) {
+        klq::RegistryValue v;
+        v.name = "Imported" + std::to_string(i);
+        v.text = "value number " + std::to_string(i);
+        data.setValue(S, v);
+      }
+      if (bigValue) {
+        klq::RegistryValue v;
+        v.name = "Big";
+        v.text = std::string(bigValue, 'b');
+        data.setValue(S, v);
+      }
+      return true;
+    });
+  }
+  for (auto _ : state) {
+    klq::Registry registry(path);
+    klq::SettingsStore settings(registry, dir);
+    settings.countStart();
+    settings.seedTuningValues();
+    settings.writeVersion("1.0.0");
+    std::int64_t sum = 0;
+    for (int round = 0; round < 9; ++round) {
+      for (const klq::SettingInfo& info : klq::settingsTable()) {
+        if (info.type == klq::SettingType::String) sum += static_cast<std::int64_t>(settings.getString(info.id).size());
+        else sum += settings.getInt(info.id);
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.counters["file_MB"] = double(klq::readFile(path)->size()) / (1 << 20);
+}
+
+void BM_StartupSettingsTraffic(benchmark::State& state) { startupTraffic(state, int(state.range(0)), 0); }
+BENCHMARK(BM_StartupSettingsTraffic)->Arg(0)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_StartupSettingsTraffic20MBValue(benchmark::State& state) { startupTraffic(state, 0, 20u << 20); }
+BENCHMARK(BM_StartupSettingsTraffic20MBValue)->Unit(benchmark::kMillisecond);
+
+// The floor for the case above: reading a file of that size once.
+void BM_ReadFile20MBFloor(benchmark::State& state) {
+  std::string dir = tempFolder();
+  std::string path = dir + "/big.reg";
+  klq::writeFileAtomic(path, std::string(20u << 20, 'b'));
+  for (auto _ : state) benchmark::DoNotOptimize(klq::readFile(path)->size());
+}
+BENCHMARK(BM_ReadFile20MBFloor)->Unit(benchmark::kMillisecond);
+
+// Start-up writes a value (the start counter), which rewrites the whole file: the floor
+// of one read and one safe replacement of 20 MB.
+void BM_ReadAndReplaceFile20MBFloor(benchmark::State& state) {
+  std::string dir = tempFolder();
+  std::string path = dir + "/big.reg";
+  klq::writeFileAtomic(path, std::string(20u << 20, 'b'));
+  for (auto _ : state) {
+    std::string bytes = *klq::readFile(path);
+    bytes[0] = 'c';
+    klq::writeFileAtomic(path, bytes);
+  }
+}
+BENCHMARK(BM_ReadAndReplaceFile20MBFloor)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

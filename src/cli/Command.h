@@ -4,6 +4,7 @@
 // A command gets the arguments after its name and returns the exit code. Output goes to
 // std::cout unchanged (every line ended by LF); errors go to std::cerr with exit code 2.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,15 @@ bool takeOption(Args& args, const std::string& option, std::string& value);
 // The program folder for commands that take --program-dir DIR: DIR made absolute
 // without a trailing '/', or klq's own folder.
 std::string programDir(Args& args);
+
+// Flushes standard output: `rc`, or 2 with a message when the output could not be
+// written. main() calls it after every command.
+int finishOutput(int rc);
+
+// A script named on the command line ("-" is standard input, read up to its limit):
+// nullopt with "cannot read NAME: reason" in `error` when it cannot be read, is no
+// regular file, or holds a zero byte (no script does).
+std::optional<std::string> readScriptInput(const std::string& path, std::string& error);
 
 // Prints "klq: message" on standard error and returns 2.
 int fail(const std::string& message);

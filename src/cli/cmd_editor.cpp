@@ -9,7 +9,6 @@
 
 #include <array>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -17,34 +16,20 @@ namespace {
 using klq::cli::Args;
 using klq::cli::fail;
 
-std::optional<std::string> readInput(const std::string& path, std::string& error) {
-  if (path == "-") {
-    std::string data((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-    if (std::cin.bad()) {
-      error = "cannot read standard input";
-      return std::nullopt;
-    }
-    return data;
-  }
-  std::string why;
-  auto data = klq::readFile(path, &why);
-  if (!data) error = "cannot read \"" + path + "\": " + why;
-  return data;
-}
-
 int runTokens(const Args& given) {
   Args args = given;
   const bool count = klq::cli::takeFlag(args, "--count");
   if (args.size() != 1) return fail("usage: klq tokens [--count] FILE");
   std::string error;
-  auto data = readInput(args[0], error);
+  auto data = klq::cli::readScriptInput(args[0], error);
   if (!data) return fail(error);
 
   klq::TSynKLQSyn syn;
   std::array<long long, klq::kTokenKindCount> counts{};
   std::string out;
   int number = 0;
-  for (const std::string& line : klq::splitLines(*data)) {
+  // Lines are views into the file's bytes: memory stays the file's size.
+  klq::forEachLine(*data, [&](std::string_view line) {
     ++number;
     syn.SetLine(line, number);
     while (!syn.GetEol()) {
@@ -67,33 +52,35 @@ int runTokens(const Args& given) {
       syn.Next();
     }
     ++counts[klq::tkNull];
-  }
+  });
   if (count)
     for (int k = 0; k < klq::kTokenKindCount; ++k)
       out += std::string(klq::tokenKindName(klq::TtkTokenKind(k))) + " " + std::to_string(counts[k]) + "\n";
   std::cout << out;
-  std::cout.flush();
-  return std::cout ? 0 : fail("cannot write standard output");
+  return 0;
 }
 
 int runToKlq(const Args& args) {
   if (args.size() != 2) return fail("usage: klq to-klq IN OUT");
   std::string error;
-  auto data = readInput(args[0], error);
+  auto data = klq::cli::readScriptInput(args[0], error);
   if (!data) return fail(error);
-  std::string text;
-  text.reserve(data->size() + data->size() / 16 + 2);
-  for (const std::string& line : klq::splitLines(*data)) {
-    text += line;
-    text += "\r\n";
-  }
-  const std::string klqText = klq::ConvertToKlqText(text);
+  // The KLQ form goes out as it is made: no copy of the text is held.
+  auto produce = [&data](const klq::ByteSink& sink, std::string*) {
+    bool ok = true;
+    klq::KlqFormWriter writer([&](std::string_view piece) { ok = ok && sink(piece); });
+    writer.feedFileBytes(*data);
+    writer.finish();
+    return ok;
+  };
   if (args[1] == "-") {
-    std::cout.write(klqText.data(), static_cast<std::streamsize>(klqText.size()));
-    std::cout.flush();
-    return std::cout ? 0 : fail("cannot write standard output");
+    produce([](std::string_view piece) {
+      std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+      return static_cast<bool>(std::cout);
+    }, nullptr);
+    return 0;  // a failed output is reported by the caller
   }
-  if (!klq::writeFileAtomic(args[1], klqText, &error))
+  if (!klq::writeFileAtomic(args[1], produce, &error))
     return fail("cannot write \"" + args[1] + "\": " + error);
   return 0;
 }

@@ -25,6 +25,11 @@ int usage() { return fail(std::string("usage: klq lod ") + kUsage); }
 
 int notWritten(const std::string& out) { return fail("Path \"" + out + "\" not found."); }
 
+// A write that failed says why (permission, no space, a read-only file).
+int writeFailed(const std::string& out, const std::string& why) {
+  return fail("cannot write \"" + out + "\": " + why);
+}
+
 // A damaged directory can hold tabs or line breaks in a name: written as \xNN so that
 // every entry stays one line of five fields.
 std::string printableName(const std::string& name) {
@@ -55,14 +60,17 @@ int list(TLOD& lod, const Args& a) {
 int extract(TLOD& lod, const Args& a) {
   std::string problem;
   if (!klq::lod::extractArchiveMember(lod, a[0], a[1], false, problem)) return fail(problem);
-  if (!klq::writeFileAtomic(a[2], std::string(lod.member()))) return notWritten(a[2]);
+  std::string why;
+  if (!klq::writeFileAtomic(a[2], std::string(lod.member()), &why)) return writeFailed(a[2], why);
   return 0;
 }
 
 int pcx(TLOD& lod, const Args& a) {
   std::string problem, bmp;
   if (!klq::lod::extractArchiveMember(lod, a[0], a[1], false, problem)) return fail(problem);
-  if (!lod.pcxToBmp(bmp) || !klq::writeFileAtomic(a[2], bmp)) return notWritten(a[2]);
+  if (!lod.pcxToBmp(bmp)) return notWritten(a[2]);
+  std::string why;
+  if (!klq::writeFileAtomic(a[2], bmp, &why)) return writeFailed(a[2], why);
   return 0;
 }
 
@@ -80,8 +88,9 @@ int def(TLOD& lod, const Args& a) {
   if (!digits) return fail("Incorrect syntax: \"" + a[0] + ":" + a[1] + ":" + frameText + "\".");
   std::string problem, bmp;
   if (!klq::lod::extractArchiveMember(lod, a[0], a[1], true, problem)) return fail(problem);
-  if (!lod.defFrameToBmp(static_cast<std::uint16_t>(frame), bmp) || !klq::writeFileAtomic(a[3], bmp))
-    return notWritten(a[3]);
+  if (!lod.defFrameToBmp(static_cast<std::uint16_t>(frame), bmp)) return notWritten(a[3]);
+  std::string why;
+  if (!klq::writeFileAtomic(a[3], bmp, &why)) return writeFailed(a[3], why);
   return 0;
 }
 

@@ -28,6 +28,17 @@ std::string crlfToLf(const std::string& text) {
   return out;
 }
 
+// Loads the database for a command that answers from it: false, with the load's error
+// on standard error, when the configuration file cannot be read.
+bool loadForAnswers(syntax::ReferenceDatabase& db, const std::string& dir) {
+  CollectingSink sink;
+  syntax::SyntaxLoader loader(db, dir, sink);
+  if (loader.loadSyntax(true, false)) return true;
+  const std::string cfg = loader.programDir() + "/SYNTAX/KLQ.CFG";
+  std::cerr << "klq: cannot load the reference database: \"" << cfg << "\" " << loader.configError() << "\n";
+  return false;
+}
+
 // Takes the one positional argument; false when there is not exactly one.
 bool takeSingle(Args& args, std::string& value) {
   for (const auto& a : args)
@@ -54,8 +65,7 @@ int runLookup(const Args& in) {
   std::string dir = programDir(args), key;
   if (!takeSingle(args, key)) return fail("usage: klq lookup KEY [--program-dir DIR]");
   syntax::ReferenceDatabase db;
-  CollectingSink sink;
-  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, false);
+  if (!loadForAnswers(db, dir)) return 1;
   std::cout << db.value(key) << "\n";
   return 0;
 }
@@ -65,8 +75,7 @@ int runDescribe(const Args& in) {
   std::string dir = programDir(args), key;
   if (!takeSingle(args, key)) return fail("usage: klq describe KEY [--program-dir DIR]");
   syntax::ReferenceDatabase db;
-  CollectingSink sink;
-  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, false);
+  if (!loadForAnswers(db, dir)) return 1;
   syntax::DescriptionOptions options;
   options.withPictures = true;
   options.illustrating = true;
@@ -83,8 +92,7 @@ int runSearch(const Args& in) {
   std::string dir = programDir(args), text;
   if (!takeSingle(args, text)) return fail("usage: klq search TEXT [--program-dir DIR]");
   syntax::ReferenceDatabase db;
-  CollectingSink sink;
-  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, false);
+  if (!loadForAnswers(db, dir)) return 1;
   syntax::SearchResult r = syntax::syntaxSearch(db, text);
   if (!r.text.empty()) std::cout << crlfToLf(r.text) << "\n";
   return 0;

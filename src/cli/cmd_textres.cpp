@@ -12,11 +12,11 @@ namespace {
 int runTextres(const klq::cli::Args& args) {
   if (args.size() != 1) return klq::cli::fail("usage: klq textres FILE");
   std::string error;
-  auto bytes = klq::readFile(args[0], &error);
-  if (!bytes) return klq::cli::fail("cannot read " + args[0] + ": " + error);
-  // The editor's view of the file: its lines, each followed by CR LF.
-  std::string text = klq::joinLinesCrLf(klq::splitLines(*bytes));
-  auto result = klq::textres::scan(text);
+  auto text = klq::cli::readScriptInput(args[0], error);
+  if (!text) return klq::cli::fail(error);
+  // The editor's view of the file (its lines, each followed by CR LF), made in place.
+  klq::toCrLfLinesInPlace(*text);
+  auto result = klq::textres::scan(*text);
   std::string out;
   std::size_t number = 0;
   for (const auto& e : result.entries) {

@@ -1,5 +1,8 @@
 #include "cli/Command.h"
 
+#include "editor/KlqFile.h"
+#include "platform/Files.h"
+
 #include <unistd.h>
 
 #include <climits>
@@ -65,6 +68,30 @@ std::string programDir(Args& args) {
   return dir;
 }
 
+int finishOutput(int rc) {
+  std::cout.flush();
+  // Output that did not reach its place (a full device, a closed pipe) is a failure,
+  // whatever the command found.
+  if (!std::cout) {
+    std::cerr << "klq: cannot write standard output\n";
+    return rc == 0 ? 2 : rc;
+  }
+  return rc;
+}
+
+std::optional<std::string> readScriptInput(const std::string& path, std::string& error) {
+  std::string why;
+  std::optional<std::string> data =
+      path == "-" ? readStandardInput(&why) : readScriptFile(path, &why);
+  const std::string name = path == "-" ? std::string("standard input") : "\"" + path + "\"";
+  if (data && path == "-" && data->find('\0') != std::string::npos) {
+    why = kHoldsZeroBytes;
+    data.reset();
+  }
+  if (!data) error = "cannot read " + name + ": " + why;
+  return data;
+}
+
 int fail(const std::string& message) {
   std::cerr << "klq: " << message << "\n";
   return 2;
@@ -80,15 +107,14 @@ int main(int argc, char** argv) {
     std::ostream& out = args.empty() ? std::cerr : std::cout;
     out << "usage: klq COMMAND [ARGS]\n";
     for (const auto& [name, e] : registry()) out << "  klq " << name << " " << e.usage << "\n";
-    return args.empty() ? 2 : 0;
+    if (args.empty()) return 2;
+    return finishOutput(0);
   }
   auto it = registry().find(args[0]);
   if (it == registry().end()) return fail("unknown command '" + args[0] + "' (see klq --help)");
   args.erase(args.begin());
   try {
-    int rc = it->second.handler(args);
-    std::cout.flush();
-    return rc;
+    return finishOutput(it->second.handler(args));
   } catch (const std::exception& e) {
     return fail(e.what());
   }

@@ -5,6 +5,7 @@
 #include "platform/Text.h"
 #include "settings/InterfaceTexts.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -28,20 +29,29 @@ std::string toKlqForm(const std::string& text, const FileProgress& progress) {
 
 }  // namespace
 
+namespace {
+
+// Header lines on the editor's view of the file (lines each followed by CR LF).
+void updateHeaders(std::string& text, const HeaderValues& values) {
+  if (values.writePoweredBy && values.writePoweredBy()) {
+    // The same header rule as a save in the editor, without a caret: no line is added.
+    setHeaderValueInText(text, "AUTO_PoweredBy", values.caption);
+  }
+  // A date of only blanks was left empty by the user (the file form adds a space).
+  refreshHeaderValueInText(text, "AUTO_ScriptDate", values.today);
+}
+
+// Room for the header lines, so that adding them does not copy the text again.
+std::size_t headerSlack(const HeaderValues& values) { return values.caption.size() + values.today.size() + 64; }
+
+}  // namespace
+
 std::string convertScript(std::string_view bytes, const HeaderValues& values,
                           const FileProgress& progress) {
-  std::vector<std::string> lines = splitLines(bytes);
-  if (values.writePoweredBy && values.writePoweredBy()) {
-    // The same header rule as a save in the editor, without a caret or bookmarks.
-    HeaderChange change = SetScriptHeaderValue(lines, "AUTO_PoweredBy", values.caption, 1, {});
-    applyLineEdits(lines, change.edits);
-  }
-  static constexpr std::string_view kDate = "AUTO_ScriptDate";
-  if (!headerValue(lines, kDate).empty()) {
-    int at = findHeaderLine(lines, kDate);
-    lines[std::size_t(at)] = std::string(kDate) + "=" + values.today;
-  }
-  return toKlqForm(joinLinesCrLf(lines), progress);
+  std::string text(bytes);
+  toCrLfLinesInPlace(text, headerSlack(values));
+  updateHeaders(text, values);
+  return toKlqForm(text, progress);
 }
 
 FileResult convertFile(const std::string& path, const HeaderValues& values,
@@ -53,20 +63,37 @@ FileResult convertFile(const std::string& path, const HeaderValues& values,
     return r;
   }
   std::string error;
-  auto bytes = readFile(path, &error);
+  // A file holding a zero byte is no script: cut at the byte it would lose the rest.
+  auto bytes = readScriptFile(path, &error);
   if (!bytes) {
     r.status = FileStatus::Unreadable;
     r.reason = error;
     return r;
   }
-  std::string converted = convertScript(*bytes, values, progress);
-  // A link is converted where it points, and stays a link.
-  std::string target = path;
-  if (char* real = ::realpath(path.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
+  // The file's bytes become the editor's text in place and the KLQ form goes straight to
+  // the file: memory stays near twice the file's size, whatever its lines.
+  std::string& text = *bytes;
+  toCrLfLinesInPlace(text, headerSlack(values));
+  updateHeaders(text, values);
+  bool ok;
+  if (writer) {
+    ok = writer(path, toKlqForm(text, progress), &error);
+  } else {
+    const std::size_t maximum = text.size() + 4;
+    ok = writeFileAtomic(path, [&](const ByteSink& sink, std::string*) {
+      if (progress) progress(0, maximum);
+      bool sinkOk = true;
+      KlqFormWriter form([&](std::string_view piece) { sinkOk = sinkOk && sink(piece); });
+      constexpr std::size_t kStep = std::size_t(1) << 20;
+      for (std::size_t at = 0; at < text.size() && sinkOk; at += kStep) {
+        form.feed(std::string_view(text).substr(at, kStep));
+        if (progress) progress(std::min(at + kStep, text.size()) + 2, maximum);
+      }
+      form.finish();
+      if (progress) progress(maximum, maximum);
+      return sinkOk;
+    }, &error);
   }
-  bool ok = writer ? writer(target, converted, &error) : writeFileAtomic(target, converted, &error);
   if (!ok) {
     r.status = FileStatus::Unwritable;
     r.reason = error;

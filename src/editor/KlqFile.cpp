@@ -1,10 +1,112 @@
 #include "editor/KlqFile.h"
 
+#include "platform/Files.h"
 #include "platform/Text.h"
 
 #include <algorithm>
 
 namespace klq {
+
+namespace {
+constexpr std::size_t kPiece = std::size_t(1) << 16;
+
+inline bool isPlain(char c) { return c != ' ' && c != '\r' && c != '\t' && c != '\n' && c != '\0'; }
+}  // namespace
+
+KlqFormWriter::KlqFormWriter(Emit emit) : emit_(std::move(emit)) { buffer_.reserve(kPiece + 64); }
+
+void KlqFormWriter::flush() {
+  if (buffer_.empty()) return;
+  emit_(buffer_);
+  buffer_.clear();
+}
+
+void KlqFormWriter::feed(std::string_view text) {
+  if (ended_) return;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    // A run of ordinary characters goes out whole.
+    const char* q = p;
+    while (q < end && isPlain(*q)) ++q;
+    if (q > p) {
+      if (heldLf_) {
+        buffer_ += '\n';
+        heldLf_ = false;
+      }
+      if (spaces_) buffer_.append(spaces_, ' ');
+      spaces_ = 0;
+      buffer_.append(p, static_cast<std::size_t>(q - p));
+      any_ = true;
+      fed_ += static_cast<std::size_t>(q - p);
+      p = q;
+      if (buffer_.size() >= kPiece) flush();
+      continue;
+    }
+    const char c = *p++;
+    if (c == '\0') {
+      ended_ = true;
+      return;
+    }
+    ++fed_;
+    any_ = true;
+    if (c == '\n') {
+      if (heldLf_) buffer_ += '\n';
+      // Before a line feed a run of two or more spaces shrinks to one.
+      if (spaces_) buffer_ += ' ';
+      spaces_ = 0;
+      heldLf_ = true;
+    } else {
+      ++spaces_;  // a space, or a CR or tab that becomes one
+    }
+  }
+}
+
+void KlqFormWriter::feedFileBytes(std::string_view bytes) {
+  const char* p = bytes.data();
+  const char* const end = p + bytes.size();
+  while (p < end && !ended_) {
+    if (afterCr_ && *p == '\n') {
+      ++p;  // the LF of a CR LF split between two pieces
+      afterCr_ = false;
+      continue;
+    }
+    afterCr_ = false;
+    const char* q = p;
+    while (q < end && *q != '\r' && *q != '\n') ++q;
+    if (q > p) {
+      feed(std::string_view(p, static_cast<std::size_t>(q - p)));
+      lineOpen_ = true;
+    }
+    if (q == end) break;
+    feed("\r\n");
+    lineOpen_ = false;
+    if (*q == '\r') {
+      if (q + 1 < end && q[1] == '\n') ++q;
+      else if (q + 1 == end) afterCr_ = true;
+    }
+    p = q + 1;
+  }
+}
+
+void KlqFormWriter::finish() {
+  if (lineOpen_) feed("\r\n");
+  lineOpen_ = false;
+  afterCr_ = false;
+  if (any_) {
+    if (heldLf_ && spaces_ == 0) {
+      buffer_ += '\r';  // a final LF becomes CR
+    } else {
+      if (heldLf_) buffer_ += '\n';
+      buffer_.append(spaces_, ' ');
+      buffer_ += '\r';
+    }
+  }
+  heldLf_ = false;
+  spaces_ = 0;
+  any_ = false;
+  flush();
+}
 
 std::string ConvertToKlqText(std::string_view text, const ConvertProgress& progress) {
   std::string out;
@@ -13,40 +115,39 @@ std::string ConvertToKlqText(std::string_view text, const ConvertProgress& progr
 }
 
 void ConvertToKlqText(std::string_view text, std::string& out, const ConvertProgress& progress) {
-  const size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) text = text.substr(0, zero);
   if (progress) {
     progress(1, 0);
     progress(2, 0);
   }
   out.clear();
   out.reserve(text.size() + 1);
-  // One pass does the work of the three rewriting steps: CR and tab become spaces,
-  // and the spaces before each LF are counted so a run of two or more shrinks to one.
-  size_t spaces = 0;
-  constexpr size_t kReportEvery = size_t(1) << 20;
-  size_t nextReport = kReportEvery;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' || c == '\t') c = ' ';
-    if (c == '\n') {
-      if (spaces >= 2) out.resize(out.size() - (spaces - 1));
-      spaces = 0;
-    } else if (c == ' ') {
-      ++spaces;
-    } else {
-      spaces = 0;
-    }
-    out += c;
-    if (progress && i >= nextReport) {
-      progress(3, i);
-      nextReport = i + kReportEvery;
-    }
+  KlqFormWriter writer([&out](std::string_view bytes) { out.append(bytes); });
+  // One pass does the work of the rewriting steps, in pieces so that progress shows.
+  constexpr std::size_t kReportEvery = std::size_t(1) << 20;
+  for (std::size_t at = 0; at < text.size(); at += kReportEvery) {
+    writer.feed(text.substr(at, kReportEvery));
+    if (progress && at + kReportEvery < text.size()) progress(3, at + kReportEvery);
   }
   if (progress) progress(3, text.size());
-  if (out.empty()) return;
-  if (out.back() == '\n') out.back() = '\r';
-  if (out.back() != '\r') out += '\r';
+  writer.finish();
+}
+
+std::string fileBytesToKlqText(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() + bytes.size() / 16 + 2);
+  KlqFormWriter writer([&out](std::string_view piece) { out.append(piece); });
+  writer.feedFileBytes(bytes);
+  writer.finish();
+  return out;
+}
+
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error) {
+  std::optional<std::string> bytes = readFile(path, error, kDocumentFileLimit);
+  if (bytes && bytes->find('\0') != std::string::npos) {
+    if (error) *error = kHoldsZeroBytes;
+    return std::nullopt;
+  }
+  return bytes;
 }
 
 std::string toTextForm(const std::vector<std::string>& lines) { return joinLinesCrLf(lines); }
@@ -75,6 +176,75 @@ std::string headerValue(const std::vector<std::string>& lines, std::string_view 
   const int i = findHeaderLine(lines, key);
   if (i < 0) return {};
   return lines[static_cast<size_t>(i)].substr(key.size() + 1);
+}
+
+bool isBlankHeaderValue(std::string_view value) {
+  return value.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+namespace {
+
+// A line of a CR LF text: its number from 0, where it starts and its length without
+// the CR LF.
+struct TextLine {
+  long index = -1;
+  std::size_t start = 0;
+  std::size_t length = 0;
+  bool found() const { return index >= 0; }
+};
+
+template <class Pred>
+TextLine findTextLine(std::string_view text, Pred pred) {
+  TextLine out;
+  long index = 0;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t stop = text.find("\r\n", start);
+    if (stop == std::string_view::npos) stop = text.size();
+    std::string_view line = text.substr(start, stop - start);
+    if (pred(line)) return TextLine{index, start, line.size()};
+    ++index;
+    start = stop + 2;
+  }
+  return out;
+}
+
+bool isHeaderLineOf(std::string_view line, std::string_view key) {
+  const std::size_t eq = line.find('=');
+  return eq != std::string_view::npos && eq == key.size() && equalsIgnoreCase(line.substr(0, eq), key);
+}
+
+}  // namespace
+
+void setHeaderValueInText(std::string& text, std::string_view key, std::string_view value) {
+  auto ofKey = [&](std::string_view line) { return isHeaderLineOf(line, key); };
+  TextLine target = findTextLine(text, ofKey);
+  if (!target.found() || target.length == key.size() + 1) {
+    // The new "key=" line goes below the first line holding the begin word, or first.
+    const TextLine begin = findTextLine(text, [](std::string_view line) {
+      return line.find("XJQE") != std::string_view::npos;
+    });
+    const std::size_t at = begin.found() ? begin.start + begin.length + 2 : 0;
+    const long newIndex = begin.found() ? begin.index + 1 : 0;
+    text.insert(at, std::string(key) + "=\r\n");
+    if (!target.found() || target.index >= newIndex) {
+      target = TextLine{newIndex, at, key.size() + 1};
+    }
+  }
+  if (value.empty()) {
+    text.erase(target.start, target.length + 2);
+  } else {
+    text.replace(target.start, target.length, std::string(key) + "=" + std::string(value));
+  }
+}
+
+void refreshHeaderValueInText(std::string& text, std::string_view key, std::string_view value) {
+  const TextLine line = findTextLine(text, [&](std::string_view l) { return isHeaderLineOf(l, key); });
+  if (!line.found()) return;
+  if (isBlankHeaderValue(std::string_view(text).substr(line.start + key.size() + 1, line.length - key.size() - 1))) {
+    return;
+  }
+  text.replace(line.start, line.length, std::string(key) + "=" + std::string(value));
 }
 
 void applyLineEdits(std::vector<std::string>& lines, const std::vector<LineEdit>& edits) {

@@ -2,6 +2,7 @@
 // The script file forms and the header lines kept inside scripts.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,51 @@ std::string ConvertToKlqText(std::string_view text, const ConvertProgress& progr
 // The same into `out` (replacing its content), reusing its storage.
 void ConvertToKlqText(std::string_view text, std::string& out, const ConvertProgress& progress = {});
 
+// ConvertToKlqText in pieces, so a file can be converted as it is read or written:
+//   KlqFormWriter w([&](std::string_view bytes) { sink(bytes); });
+//   w.feed(part1); w.feed(part2); ...; w.finish();
+// The output goes to `emit` in pieces of about 64 KB; only the spaces before a line
+// feed and the last character are held back until the next byte decides them. A zero
+// byte ends the text (what follows is ignored).
+class KlqFormWriter {
+ public:
+  using Emit = std::function<void(std::string_view bytes)>;
+  explicit KlqFormWriter(Emit emit);
+  void feed(std::string_view text);
+  // A file's bytes, in as many pieces as wanted: each of its lines (split as splitLines
+  // does) followed by CR LF, the text the editor holds after loading the file. finish()
+  // ends an unended last line.
+  void feedFileBytes(std::string_view bytes);
+  void finish();
+  std::size_t fed() const { return fed_; }
+
+ private:
+  void put(char c);
+  void flush();
+
+  Emit emit_;
+  std::string buffer_;
+  std::size_t spaces_ = 0;   // spaces held back
+  bool heldLf_ = false;      // an LF held back (a final one becomes CR)
+  char last_ = 0;            // last character handed to the buffer
+  bool any_ = false;
+  bool ended_ = false;       // a zero byte was met
+  std::size_t fed_ = 0;
+  bool afterCr_ = false;     // file bytes: the last piece ended with a CR
+  bool lineOpen_ = false;    // file bytes: a line has begun and not ended
+};
+
+// The KLQ file form of a file's bytes as the editor would save it after loading them:
+// ConvertToKlqText(joinLinesCrLf(splitLines(bytes))) without the list of lines.
+std::string fileBytesToKlqText(std::string_view bytes);
+
+// Reads a script: a regular file within the document limit that holds no zero byte (a
+// binary or a UTF-16 text is no script, and cutting it at the byte would lose the rest
+// at the next save). nullopt with the reason in `error` ("holds zero bytes", or
+// readFile's reason) otherwise.
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error = nullptr);
+inline constexpr const char* kHoldsZeroBytes = "holds zero bytes";
+
 // The text form: every line followed by CR LF, nothing else changed.
 std::string toTextForm(const std::vector<std::string>& lines);
 
@@ -38,6 +84,10 @@ int findHeaderLine(const std::vector<std::string>& lines, std::string_view key);
 // The value of the first line for key ("" when there is none).
 std::string headerValue(const std::vector<std::string>& lines, std::string_view key);
 
+// True when a header value counts as empty: nothing but blanks (a saved "Key=" reads back
+// as "Key= " in the file form).
+bool isBlankHeaderValue(std::string_view value);
+
 // One change to the list of lines, 1-based line numbers.
 struct LineEdit {
   enum Kind { Insert, Replace, Delete } kind;
@@ -53,6 +103,13 @@ struct HeaderChange {
   int caretLine = 1;
   std::vector<int> bookmarkLines;
 };
+
+// The converter's header rules on a whole text (lines each followed by CR LF), with no
+// caret and no list of lines: sets key=value as SetScriptHeaderValue does with the caret
+// on no line, so no empty last line is added.
+void setHeaderValueInText(std::string& crlfText, std::string_view key, std::string_view value);
+// Replaces the value of the first line for key with `value` when that value is not blank.
+void refreshHeaderValueInText(std::string& crlfText, std::string_view key, std::string_view value);
 
 // Sets key=value in the script: a key without a line, or whose first line has an empty
 // value, gets a new line below the first line containing "XJQE" (or as the first

@@ -36,11 +36,9 @@ class TLOD::Source {
     if (lod_.useBytes_) return true;
     // A missing file is not even tried.
     if (!pathExists(lod_.LODFileName)) return false;
-    fd_ = ::open(lod_.LODFileName.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return false;
-    struct stat st;
-    if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    return true;
+    // Only a regular file, opened without blocking: a FIFO would hang the open.
+    fd_ = openRegularFile(lod_.LODFileName);
+    return fd_ >= 0;
   }
 
   // Reads up to n bytes at `pos`; returns how many were read (0 at the end or on error).

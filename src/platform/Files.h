@@ -1,8 +1,12 @@
 #pragma once
 // File access shared by every feature: whole-file reads, atomic replacement, and
 // path lookup that tolerates data authored on a case-insensitive file system.
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace klq {
 
@@ -10,13 +14,81 @@ namespace klq {
 bool pathExists(const std::string& path);
 bool isDirectory(const std::string& path);
 
-// Reads the whole file; nullopt when it cannot be opened or read. `error` gets the reason.
-std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr);
+// Size limits by kind of file: small configuration files (the settings file, language
+// files, InsList.INI, Bookmarks.ini) and documents (scripts, database files, archives).
+// The configuration limit leaves room for a settings value of some tens of MB.
+inline constexpr std::uint64_t kConfigFileLimit = std::uint64_t(64) << 20;
+inline constexpr std::uint64_t kDocumentFileLimit = std::uint64_t(2) << 30;
+// Standard input read as a document.
+inline constexpr std::uint64_t kStandardInputLimit = kDocumentFileLimit;
 
-// Writes `bytes` to a temporary file in the target's folder, flushes it to disk and
-// renames it over `path`, keeping the old file's permission bits. On any failure the
-// target is left as it was, the temporary file is removed and `error` says why.
+// Opens a file for reading only when it is a regular file: the open does not block (a
+// FIFO would hang it) and the kind is checked on the opened descriptor. -1 with the
+// reason in `error` otherwise ("is a folder", "is not a regular file", the system's).
+int openRegularFile(const std::string& path, std::string* error = nullptr);
+
+// Reads a whole regular file of at most `limit` bytes; nullopt with the reason in
+// `error` when it cannot be opened or read, is not a regular file or is larger.
+std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
+                                    std::uint64_t limit = kDocumentFileLimit);
+
+// Reads standard input to its end, at most `limit` bytes.
+std::optional<std::string> readStandardInput(std::string* error = nullptr,
+                                             std::uint64_t limit = kStandardInputLimit);
+
+// The rule for every file the program writes:
+//  - a symbolic link is written through: its final target is replaced, the link stays;
+//  - a folder, FIFO, device or socket is never replaced (refused);
+//  - a file the user may not write is refused and left as it is: one without any write
+//    permission bit (refused even for root, who the bits would not stop), or one that
+//    the system says this user may not write (owned by someone else);
+//  - the new content goes to a temporary file in the same folder, flushed to disk and
+//    renamed over the target, keeping its owner, group and mode: a crash or a full disk
+//    never leaves a half-written file;
+//  - where the rename could not keep the file as it is (several hard links, an owner or
+//    group that cannot be set, a folder without write permission), the file is written
+//    in place after its old content was read; a failed in-place write puts the old
+//    content back.
+// On failure `error` says why (the system's text for system errors, so a full disk
+// reads as strerror(ENOSPC)) and the target is unchanged.
 bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+
+// The same with content made while it is written, so that a large output need not be
+// held whole: `produce` hands the bytes to the sink in pieces and returns true, or
+// returns false (a sink that returned false, or its own reason in `why`) to abandon the
+// write, which then leaves the target unchanged.
+using ByteSink = std::function<bool(std::string_view piece)>;
+using ByteProducer = std::function<bool(const ByteSink& sink, std::string* why)>;
+bool writeFileAtomic(const std::string& path, const ByteProducer& produce, std::string* error = nullptr);
+
+// Why the rule above refuses to write `path` ("" when it may be written). A missing
+// file may be written when its folder exists.
+std::string writeRefusal(const std::string& path);
+
+// The final target of a chain of symbolic links (the path itself when it is no link);
+// the target need not exist.
+std::string linkTarget(const std::string& path);
+
+// An exclusive advisory lock on "<file>.lock", held for the object's life, so that two
+// running copies that re-read and rewrite the same file take turns.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& file);
+  ~FileLock();
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  int fd_ = -1;
+};
+
+// Problems with files that the program met on its own (a settings file that is damaged
+// or cannot be read, a configuration file refused by the read rule), to be shown to the
+// user. Each text is written once to standard error when noted and kept until taken.
+void noteFileProblem(const std::string& text);
+// The problems noted since the last call, each once, in the order noted.
+std::vector<std::string> takeFileProblems();
 
 // Turns every backslash into a slash (paths read from data files written on Windows).
 std::string toSlashes(std::string path);

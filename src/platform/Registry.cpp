@@ -62,14 +62,18 @@ bool isBelow(std::string_view key, std::string_view parent) {
          equalsIgnoreCase(key.substr(0, parent.size()), parent);
 }
 
-std::string quote(std::string_view s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '\\' || c == '"') out += '\\';
-    out += c;
+void appendQuoted(std::string& out, std::string_view s) {
+  out += '"';
+  while (!s.empty()) {
+    std::size_t stop = 0;
+    while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
+    out.append(s.substr(0, stop));
+    if (stop == s.size()) break;
+    out += '\\';
+    out += s[stop];
+    s.remove_prefix(stop + 1);
   }
   out += '"';
-  return out;
 }
 
 // Reads a quoted string starting at s[i] == '"'; i ends after the closing quote.
@@ -77,10 +81,21 @@ bool readQuoted(std::string_view s, std::size_t& i, std::string& out) {
   if (i >= s.size() || s[i] != '"') return false;
   ++i;
   out.clear();
+  out.reserve(s.size() - i);
   while (i < s.size()) {
+    // Plain runs are appended whole: a value can be many MB long.
+    std::size_t stop = i;
+    while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
+    if (stop == s.size()) {
+      out.append(s.substr(i));
+      i = s.size();
+      return false;
+    }
+    out.append(s.substr(i, stop - i));
+    i = stop;
     char c = s[i++];
     if (c == '"') return true;
-    if (c == '\\' && i < s.size() && (s[i] == '\\' || s[i] == '"')) c = s[i++];
+    if (i < s.size() && (s[i] == '\\' || s[i] == '"')) c = s[i++];
     out += c;
   }
   return false;
@@ -132,13 +147,16 @@ bool makeFolders(const std::string& dir) {
   return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
 }
 
-// Files already reported as damaged in this process: each is reported once.
+// Files already reported in this process: each is reported once.
 std::mutex reportedMutex;
 std::set<std::string> reported;
 
 void report(const std::string& file, const std::string& message) {
-  std::lock_guard<std::mutex> guard(reportedMutex);
-  if (reported.insert(file).second) std::cerr << "klq-se: " << message << '\n';
+  {
+    std::lock_guard<std::mutex> guard(reportedMutex);
+    if (!reported.insert(file).second) return;
+  }
+  noteFileProblem(message);
 }
 
 // Renames a damaged file aside; returns the new name ("" when the rename failed).
@@ -165,38 +183,14 @@ ReadState readRegistry(const std::string& file, RegistryData& data, std::string*
   return ReadState::Ok;
 }
 
-// An exclusive lock on "<file>.lock", held for the object's life.
-class FileLock {
- public:
-  explicit FileLock(const std::string& file) {
-    fd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-  }
-  bool held() const { return fd_ >= 0; }
-
- private:
-  int fd_ = -1;
-};
-
 // Under the lock: moves a damaged file aside (when it still is damaged) and reports it.
 void setDamagedFileAside(const std::string& file, const std::string& why) {
-  if (!makeFolders(dirName(file))) return;
   FileLock lock(file);
-  if (!lock.held()) return;
   RegistryData again;
   std::string why2;
   if (readRegistry(file, again, &why2) != ReadState::Damaged) return;  // replaced meanwhile
-  std::string aside = moveAside(file);
+  // Without the lock (a read-only folder) the file is not moved, but still reported.
+  std::string aside = lock.held() ? moveAside(file) : std::string();
   if (aside.empty()) {
     report(file, "the settings file " + file + " is damaged (" + why +
                      "); it is left as it is and default settings are used");
@@ -230,12 +224,27 @@ std::string normalizeRegistryPath(std::string_view path) {
 
 // ---- RegistryData ----
 
-const RegistryKey* RegistryData::findKey(std::string_view path) const {
-  std::string k = normalizeRegistryPath(path);
-  for (const RegistryKey& key : keys) {
-    if (samePath(key.path, k)) return &key;
+std::size_t RegistryData::keyPosition(const std::string& normalized) const {
+  const std::size_t none = static_cast<std::size_t>(-1);
+  if (normalized.empty()) return none;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (indexedKeys_ != keys.size()) {
+      keyIndex_.clear();
+      keyIndex_.reserve(keys.size());
+      for (std::size_t i = 0; i < keys.size(); ++i) keyIndex_.try_emplace(lowerAscii(keys[i].path), i);
+      indexedKeys_ = keys.size();
+    }
+    auto it = keyIndex_.find(lowerAscii(normalized));
+    if (it == keyIndex_.end()) return none;
+    if (it->second < keys.size() && samePath(keys[it->second].path, normalized)) return it->second;
+    indexedKeys_ = none;  // the keys changed behind the index
   }
-  return nullptr;
+  return none;
+}
+
+const RegistryKey* RegistryData::findKey(std::string_view path) const {
+  std::size_t i = keyPosition(normalizeRegistryPath(path));
+  return i < keys.size() ? &keys[i] : nullptr;
 }
 
 RegistryKey* RegistryData::findKey(std::string_view path) {
@@ -245,19 +254,43 @@ RegistryKey* RegistryData::findKey(std::string_view path) {
 bool RegistryData::keyExists(std::string_view path) const {
   std::string k = normalizeRegistryPath(path);
   if (k.empty()) return false;
+  if (keyPosition(k) < keys.size()) return true;
   for (const RegistryKey& key : keys) {
     if (samePath(key.path, k) || isBelow(key.path, k)) return true;
   }
   return false;
 }
 
-const RegistryValue* RegistryData::findValue(std::string_view path, std::string_view name) const {
-  const RegistryKey* key = findKey(path);
-  if (!key) return nullptr;
-  for (const RegistryValue& v : key->values) {
-    if (v.type != RegistryValue::Type::Comment && equalsIgnoreCase(v.name, name)) return &v;
+const RegistryValue* RegistryKey::find(std::string_view name) const {
+  const std::size_t none = static_cast<std::size_t>(-1);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (indexedValues != values.size()) {
+      valueIndex.clear();
+      valueIndex.reserve(values.size());
+      for (std::size_t i = 0; i < values.size(); ++i) {
+        if (values[i].type != RegistryValue::Type::Comment) valueIndex.try_emplace(lowerAscii(values[i].name), i);
+      }
+      indexedValues = values.size();
+    }
+    auto it = valueIndex.find(lowerAscii(name));
+    if (it == valueIndex.end()) return nullptr;
+    const std::size_t i = it->second;
+    if (i < values.size() && values[i].type != RegistryValue::Type::Comment &&
+        equalsIgnoreCase(values[i].name, name)) {
+      return &values[i];
+    }
+    indexedValues = none;  // the values changed behind the index
   }
   return nullptr;
+}
+
+RegistryValue* RegistryKey::find(std::string_view name) {
+  return const_cast<RegistryValue*>(std::as_const(*this).find(name));
+}
+
+const RegistryValue* RegistryData::findValue(std::string_view path, std::string_view name) const {
+  const RegistryKey* key = findKey(path);
+  return key ? key->find(name) : nullptr;
 }
 
 std::vector<std::string> RegistryData::subkeys(std::string_view path) const {
@@ -276,23 +309,35 @@ std::vector<std::string> RegistryData::subkeys(std::string_view path) const {
 
 RegistryKey& RegistryData::createKey(std::string_view path) {
   if (RegistryKey* key = findKey(path)) return *key;
+  const bool indexCurrent = indexedKeys_ == keys.size();
   keys.push_back(RegistryKey{normalizeRegistryPath(path), {}});
+  if (indexCurrent) {
+    keyIndex_.try_emplace(lowerAscii(keys.back().path), keys.size() - 1);
+    indexedKeys_ = keys.size();
+  }
   return keys.back();
 }
 
 namespace {
 
 bool setInKey(RegistryKey& key, RegistryValue value) {
-  for (RegistryValue& v : key.values) {
-    if (v.type == RegistryValue::Type::Comment || !equalsIgnoreCase(v.name, value.name)) continue;
-    if (v.type == value.type && v.text == value.text && v.dword == value.dword && v.raw == value.raw) {
+  if (RegistryValue* v = key.find(value.name)) {
+    if (v->type == value.type && v->text == value.text && v->dword == value.dword && v->raw == value.raw) {
       return false;
     }
-    value.name = v.name;  // keep the stored spelling
-    v = std::move(value);
+    value.name = v->name;  // keep the stored spelling
+    *v = std::move(value);
     return true;
   }
+  const bool indexCurrent = key.indexedValues == key.values.size();
   key.values.push_back(std::move(value));
+  if (indexCurrent) {
+    // Keep the index current instead of rebuilding it at the next lookup.
+    if (key.values.back().type != RegistryValue::Type::Comment) {
+      key.valueIndex.try_emplace(lowerAscii(key.values.back().name), key.values.size() - 1);
+    }
+    key.indexedValues = key.values.size();
+  }
   return true;
 }
 
@@ -319,7 +364,15 @@ bool RegistryData::deleteKey(std::string_view path) {
 }
 
 std::string RegistryData::toText() const {
-  std::string out = std::string(kHeader) + "\r\n";
+  std::size_t size = sizeof kHeader + 2;
+  for (const RegistryKey& key : keys) {
+    size += key.path.size() + 6;
+    for (const RegistryValue& v : key.values) size += v.name.size() + v.text.size() + v.raw.size() + 24;
+  }
+  std::string out;
+  out.reserve(size + size / 16);  // room for escapes
+  out += kHeader;
+  out += "\r\n";
   for (const RegistryKey& key : keys) {
     out += "\r\n[" + key.path + "]\r\n";
     for (const RegistryValue& v : key.values) {
@@ -328,12 +381,18 @@ std::string RegistryData::toText() const {
           out += v.raw;
           break;
         case RegistryValue::Type::String:
-          out += (v.name.empty() ? std::string("@") : quote(v.name)) + "=" + quote(v.text);
+          if (v.name.empty()) out += '@';
+          else appendQuoted(out, v.name);
+          out += '=';
+          appendQuoted(out, v.text);
           break;
         case RegistryValue::Type::Dword: {
           char buf[16];
           std::snprintf(buf, sizeof buf, "%08x", v.dword);
-          out += (v.name.empty() ? std::string("@") : quote(v.name)) + "=dword:" + buf;
+          if (v.name.empty()) out += '@';
+          else appendQuoted(out, v.name);
+          out += "=dword:";
+          out += buf;
           break;
         }
         case RegistryValue::Type::Other:
@@ -351,7 +410,9 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
   std::string text = fromUtf16IfMarked(input);
   std::string_view body = text;
   if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  std::vector<std::string> lines = splitLines(body);
+  // Views into the text: a value of many MB is copied once, into its value.
+  std::vector<std::string_view> lines;
+  forEachLine(body, [&](std::string_view l) { lines.push_back(l); });
 
   auto fail = [&](std::size_t lineNo, const std::string& why) {
     out.keys.clear();
@@ -374,7 +435,9 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
     if (line.empty()) continue;
     if (line.front() == ';') {
       if (current && !skipping) {
-        current->values.push_back(RegistryValue{RegistryValue::Type::Comment, {}, {}, 0, lines[i]});
+        const bool indexCurrent = current->indexedValues == current->values.size();
+        current->values.push_back(RegistryValue{RegistryValue::Type::Comment, {}, {}, 0, std::string(lines[i])});
+        if (indexCurrent) current->indexedValues = current->values.size();
       }
       continue;
     }
@@ -425,11 +488,12 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
     } else if (data.size() >= 4 && equalsIgnoreCase(data.substr(0, 3), "hex")) {
       // Binary and other typed values: kept as they stand, continuation lines included.
       value.type = RegistryValue::Type::Other;
-      value.raw = lines[i];
+      value.raw = std::string(lines[i]);
       while (trimBlanks(lines[i]).back() == '\\' && i + 1 < lines.size() &&
              !trimBlanks(lines[i + 1]).empty()) {
         ++i;
-        value.raw += "\r\n" + lines[i];
+        value.raw += "\r\n";
+        value.raw += lines[i];
       }
     } else {
       return fail(i, "the value is neither a string, a dword nor hex data");
@@ -442,7 +506,8 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
 
 // ---- Registry ----
 
-Registry::Registry(std::string file) : file_(file.empty() ? defaultPath() : std::move(file)) {}
+Registry::Registry(std::string file)
+    : file_(file.empty() ? defaultPath() : std::move(file)), cache_(std::make_shared<Cache>()) {}
 
 std::string Registry::defaultPath() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
@@ -456,15 +521,57 @@ std::string Registry::defaultPath() {
   return joinPath(joinPath(base, "klq-se"), "registry.reg");
 }
 
-RegistryData Registry::load() const {
-  RegistryData data;
-  std::string why;
-  if (readRegistry(file_, data, &why) == ReadState::Damaged) {
-    setDamagedFileAside(file_, why);
-    data.keys.clear();
+struct Registry::Cache {
+  std::mutex mutex;
+  bool valid = false;
+  bool missing = false;
+  struct stat st {};
+  std::shared_ptr<const RegistryData> data;
+};
+
+namespace {
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+}  // namespace
+
+std::shared_ptr<const RegistryData> Registry::snapshot() const {
+  struct stat st;
+  const bool missing = ::stat(file_.c_str(), &st) != 0;
+  std::lock_guard<std::mutex> guard(cache_->mutex);
+  if (cache_->valid && cache_->missing == missing && (missing || sameFile(cache_->st, st))) {
+    return cache_->data;
   }
+  auto data = std::make_shared<RegistryData>();
+  std::string why;
+  switch (readRegistry(file_, *data, &why)) {
+    case ReadState::Missing:
+    case ReadState::Ok:
+      break;
+    case ReadState::Unreadable:
+      report(file_, "the settings file " + file_ + " cannot be read (" + why +
+                        "); default settings are used");
+      data->keys.clear();
+      break;
+    case ReadState::Damaged:
+      setDamagedFileAside(file_, why);
+      data->keys.clear();
+      cache_->valid = false;  // moved aside: the next read sees what is there now
+      return data;
+  }
+  // The state seen before the read: a change during the read shows at the next stat.
+  cache_->valid = true;
+  cache_->missing = missing;
+  if (!missing) cache_->st = st;
+  cache_->data = data;
   return data;
 }
+
+RegistryData Registry::load() const { return *snapshot(); }
 
 template <class Change>
 bool Registry::modify(Change&& change) {
@@ -473,6 +580,41 @@ bool Registry::modify(Change&& change) {
   if (!lock.held()) return false;
   RegistryData data;
   std::string why;
+  // Under the lock the file is as the kept content says when it has not changed since.
+  std::shared_ptr<const RegistryData> kept;
+  bool owned = false;
+  struct stat keptStat;
+  {
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    if (cache_->valid && !cache_->missing && ::stat(file_.c_str(), &keptStat) == 0 &&
+        sameFile(cache_->st, keptStat)) {
+      kept = cache_->data;
+      // Nobody else holds it: change it where it is instead of copying a large file.
+      owned = kept.use_count() == 2;
+      if (owned) {
+        cache_->valid = false;
+        cache_->data.reset();
+      }
+    }
+  }
+  if (kept && owned) {
+    // Made non-const by snapshot() or writeAndKeep(), and no one else can see it now.
+    RegistryData& mine = const_cast<RegistryData&>(*kept);
+    if (change(mine)) return writeAndKeep(std::move(mine));
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    if (!cache_->valid) {
+      cache_->valid = true;
+      cache_->missing = false;
+      cache_->st = keptStat;
+      cache_->data = std::move(kept);
+    }
+    return true;
+  }
+  if (kept) {
+    data = *kept;
+    if (!change(data)) return true;
+    return writeAndKeep(std::move(data));
+  }
   switch (readRegistry(file_, data, &why)) {
     case ReadState::Missing:
     case ReadState::Ok:
@@ -489,14 +631,26 @@ bool Registry::modify(Change&& change) {
     }
   }
   if (!change(data)) return true;  // nothing to change
-  return writeFileAtomic(file_, data.toText());
+  return writeAndKeep(std::move(data));
+}
+
+bool Registry::writeAndKeep(RegistryData data) {
+  if (!writeFileAtomic(file_, data.toText())) return false;
+  // What was written is what the next read would parse.
+  struct stat st;
+  std::lock_guard<std::mutex> guard(cache_->mutex);
+  cache_->valid = ::stat(file_.c_str(), &st) == 0;
+  cache_->missing = false;
+  cache_->st = st;
+  cache_->data = std::make_shared<RegistryData>(std::move(data));
+  return true;
 }
 
 bool Registry::update(const std::function<bool(RegistryData&)>& change) {
   return modify([&](RegistryData& d) { return change(d); });
 }
 
-bool Registry::keyExists(std::string_view path) const { return load().keyExists(path); }
+bool Registry::keyExists(std::string_view path) const { return snapshot()->keyExists(path); }
 
 bool Registry::openKey(std::string_view path, bool create) {
   if (normalizeRegistryPath(path).empty()) return false;
@@ -511,23 +665,23 @@ bool Registry::openKey(std::string_view path, bool create) {
 }
 
 std::vector<std::string> Registry::subkeys(std::string_view path) const {
-  return load().subkeys(path);
+  return snapshot()->subkeys(path);
 }
 
 bool Registry::valueExists(std::string_view path, std::string_view name) const {
-  return load().findValue(path, name) != nullptr;
+  return snapshot()->findValue(path, name) != nullptr;
 }
 
 std::optional<std::string> Registry::readString(std::string_view path, std::string_view name) const {
-  RegistryData d = load();
-  const RegistryValue* v = d.findValue(path, name);
+  std::shared_ptr<const RegistryData> d = snapshot();
+  const RegistryValue* v = d->findValue(path, name);
   if (!v || v->type != RegistryValue::Type::String) return std::nullopt;
   return v->text;
 }
 
 std::optional<std::int32_t> Registry::readInt32(std::string_view path, std::string_view name) const {
-  RegistryData d = load();
-  const RegistryValue* v = d.findValue(path, name);
+  std::shared_ptr<const RegistryData> d = snapshot();
+  const RegistryValue* v = d->findValue(path, name);
   if (!v || v->type != RegistryValue::Type::Dword) return std::nullopt;
   return static_cast<std::int32_t>(v->dword);
 }

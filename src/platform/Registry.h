@@ -12,16 +12,19 @@
 // A key path may name its root ("HKEY_CLASSES_ROOT\..."); without one it lies below
 // HKEY_LOCAL_MACHINE, and a leading backslash is allowed ("\SOFTWARE\...").
 //
-// Every read parses the file as it is now. Every write takes an exclusive lock on a
+// Every read sees the file as it is now: the parsed content is kept and the file parsed
+// again only when its identity, size or times changed (one stat per read). Every write takes an exclusive lock on a
 // lock file beside it, re-reads the file, changes one thing and replaces the file
 // atomically, so two objects or two processes never lose each other's writes.
 // A file that is not in this form reads as empty; it is renamed aside to
 // "<file>.damaged-<timestamp>" (never overwritten) and reported once on standard error.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace klq {
@@ -38,6 +41,15 @@ struct RegistryValue {
 struct RegistryKey {
   std::string path;  // full path with its root (normalizeRegistryPath form), as first written
   std::vector<RegistryValue> values;
+
+  // The value of that name (ignoring ASCII case), comments aside; nullptr when absent.
+  const RegistryValue* find(std::string_view name) const;
+  RegistryValue* find(std::string_view name);
+
+  // Lower-case name -> position in `values`, so that a key of thousands of values is
+  // read and parsed in linear time; rebuilt when the values were added or removed.
+  mutable std::unordered_map<std::string, std::size_t> valueIndex{};
+  mutable std::size_t indexedValues = static_cast<std::size_t>(-1);
 };
 
 // The parsed content of a registry file.
@@ -62,6 +74,13 @@ class RegistryData {
   bool deleteKey(std::string_view path);
 
   std::string toText() const;
+
+ private:
+  // Lower-case path -> position in `keys`; rebuilt when keys were added or removed.
+  // Keys are added and removed through the methods above.
+  mutable std::unordered_map<std::string, std::size_t> keyIndex_;
+  mutable std::size_t indexedKeys_ = static_cast<std::size_t>(-1);
+  std::size_t keyPosition(const std::string& normalized) const;
 };
 
 // Parses registry file text (8-bit; a UTF-16LE file whose characters all fit in one
@@ -105,6 +124,8 @@ class Registry {
 
   // The file as it is now (empty when missing or damaged).
   RegistryData load() const;
+  // The same without a copy: the parsed content shared until the file changes.
+  std::shared_ptr<const RegistryData> snapshot() const;
 
   // Several changes under one lock and one replacement of the file: `change` edits
   // the current content and returns whether it changed anything.
@@ -113,8 +134,13 @@ class Registry {
  private:
   template <class Change>
   bool modify(Change&& change);
+  // Under the lock: replaces the file with `data` and keeps it as the parsed content.
+  bool writeAndKeep(RegistryData data);
+
+  struct Cache;
 
   std::string file_;
+  std::shared_ptr<Cache> cache_;
 };
 
 }  // namespace klq

@@ -1,5 +1,7 @@
 #include "platform/Text.h"
 
+#include <cstring>
+
 #include <climits>
 
 namespace klq {
@@ -50,6 +52,50 @@ std::vector<std::string> splitLines(std::string_view text) {
   }
   if (start < text.size()) lines.emplace_back(text.substr(start));
   return lines;
+}
+
+std::string toCrLfLines(std::string_view text) {
+  size_t total = 0;
+  forEachLine(text, [&](std::string_view line) { total += line.size() + 2; });
+  std::string out;
+  out.reserve(total);
+  forEachLine(text, [&](std::string_view line) {
+    out.append(line);
+    out += "\r\n";
+  });
+  return out;
+}
+
+void toCrLfLinesInPlace(std::string& text, std::size_t slack) {
+  size_t total = 0;
+  forEachLine(text, [&](std::string_view line) { total += line.size() + 2; });
+  // Every byte stays or grows (a line break becomes two bytes, an unended last line
+  // gains two), so writing from the end never overtakes what is still to be read.
+  const size_t oldSize = text.size();
+  text.reserve(total + slack);
+  text.resize(total);
+  // Lines of the old text from its end: find each line's start going backwards.
+  size_t in = oldSize;  // end of the unread part
+  size_t out = total;   // end of the unwritten part
+  bool last = true;
+  while (in > 0) {
+    // The line break that ends the current line (absent for an unended last line).
+    size_t lineEnd = in;
+    if (!(last && text[in - 1] != '\n' && text[in - 1] != '\r')) {
+      if (text[in - 1] == '\n' && in >= 2 && text[in - 2] == '\r') lineEnd = in - 2;
+      else lineEnd = in - 1;
+    }
+    last = false;
+    size_t lineStart = lineEnd;
+    while (lineStart > 0 && text[lineStart - 1] != '\n' && text[lineStart - 1] != '\r') --lineStart;
+    out -= 2;
+    text[out] = '\r';
+    text[out + 1] = '\n';
+    const size_t len = lineEnd - lineStart;
+    out -= len;
+    if (out != lineStart) std::memmove(&text[out], &text[lineStart], len);
+    in = lineStart;
+  }
 }
 
 std::string joinLinesCrLf(const std::vector<std::string>& lines) {

@@ -63,7 +63,13 @@ IniFile IniFile::fromBytes(std::string_view bytes) {
 
 void IniFile::reload() {
   std::optional<std::string> bytes;
-  if (!path_.empty() && !isDirectory(path_)) bytes = readFile(path_);
+  readError_.clear();
+  if (!path_.empty() && pathExists(path_)) {
+    // A configuration file: only a regular file of a sensible size is read, so a name
+    // that leads to a device, a FIFO or a huge file cannot hang or flood the program.
+    bytes = readFile(path_, &readError_, kConfigFileLimit);
+    if (!bytes) noteFileProblem("the file " + path_ + " is not read (" + readError_ + "); its defaults are used");
+  }
   parse(bytes ? std::string_view(*bytes) : std::string_view());
   modified_ = false;
 }

@@ -29,8 +29,11 @@ class IniFile {
 
   const std::string& path() const { return path_; }
   void setPath(std::string path) { path_ = std::move(path); }
-  // Re-reads path(); a missing or unreadable file reads as empty.
+  // Re-reads path(); a missing or unreadable file reads as empty. A file that exists
+  // but is refused (not a regular file, larger than kConfigFileLimit, unreadable) is
+  // noted with noteFileProblem and its reason kept in readError().
   void reload();
+  const std::string& readError() const { return readError_; }
 
   bool sectionExists(std::string_view section) const;
   bool valueExists(std::string_view section, std::string_view key) const;
@@ -103,6 +106,7 @@ class IniFile {
   std::unordered_map<std::string, std::vector<std::size_t>> index_;
   bool modified_ = false;
   bool bom_ = false;
+  std::string readError_;
 };
 
 // Parses one line of an INI file as a key line: false when the line is not one.

@@ -261,11 +261,11 @@ bool SettingsStore::writePoweredBy() const {
 }
 
 std::vector<std::string> SettingsStore::reopenList() const {
-  RegistryData data = registry_.load();  // one read for the whole list
+  std::shared_ptr<const RegistryData> data = registry_.snapshot();  // one read for the whole list
   std::vector<std::string> out;
   const char* key = settingsKeyPath(SettingsKey::Settings);
   for (int i = 0; i < kReopenMax; ++i) {
-    const RegistryValue* v = data.findValue(key, reopenName(static_cast<std::size_t>(i)));
+    const RegistryValue* v = data->findValue(key, reopenName(static_cast<std::size_t>(i)));
     if (!v || v->type != RegistryValue::Type::String) break;
     out.push_back(v->text);
   }

@@ -1,7 +1,8 @@
 #pragma once
 // Every value of the settings store in one table: its key, name, type and default.
-// Readers ask whether the value exists at each use and apply the default otherwise;
-// nothing is cached, so a value written by another running copy is seen at once.
+// Readers ask whether the value exists at each use and apply the default otherwise.
+// The registry keeps the parsed file and parses it again only when the file changed,
+// so a value written by another running copy is seen at once and a read costs a stat.
 //
 //   klq::SettingsStore settings(registry, programDir);
 //   if (settings.getBool(klq::Setting::Illustrating)) ...

@@ -9,6 +9,10 @@ Description composeDescription(const ReferenceDatabase& db, const std::string& k
   Description out;
   const std::vector<std::string> refs = splitParts(db.value(key + "_Description"), ';');
   std::string text, numbers, formatLinks, imageLinks;
+  bool cut = false;
+  auto appendLimited = [](std::string& to, const std::string& what) {
+    if (to.size() < kDescriptionLimit) to.append(what, 0, kDescriptionLimit - to.size());
+  };
   for (size_t i = 0; i < refs.size(); ++i) {
     const std::string& e = refs[i];
     std::string part = "INFORMATION NOT FOUND, PARAMETER <" + key + "_Description [" + e + "]>";
@@ -17,16 +21,23 @@ Description composeDescription(const ReferenceDatabase& db, const std::string& k
       numbers += e;
       if (i + 1 < refs.size()) numbers += "; ";
       if (static_cast<size_t>(n) < db.descriptionLines.size()) part = db.descriptionLines[static_cast<size_t>(n)];
-      if (options.formatLinking && !options.searchRunning) {
-        formatLinks += db.linkValue(e + "_LinkFormats");
+      if (options.formatLinking && !options.searchRunning && formatLinks.size() < kDescriptionLimit) {
+        appendLimited(formatLinks, db.linkValue(e + "_LinkFormats"));
         if (!formatLinks.empty()) formatLinks += ';';
       }
-      if (options.illustrating) {
-        imageLinks += db.linkValue(e + "_LinkImages");
+      if (options.illustrating && imageLinks.size() < kDescriptionLimit) {
+        appendLimited(imageLinks, db.linkValue(e + "_LinkImages"));
         if (!imageLinks.empty()) imageLinks += ';';
       }
     }
-    text += part;
+    if (cut) continue;
+    if (text.size() + part.size() > kDescriptionLimit) {
+      appendLimited(text, part);
+      text += kDescriptionCutNote;
+      cut = true;
+    } else {
+      text += part;
+    }
   }
 
   if (options.withPictures) {

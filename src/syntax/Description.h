@@ -1,6 +1,7 @@
 #pragma once
 // ComposeDescription: the description text of a reference entry, with the picture
 // entries and the related format pages that the links file attaches to its lines.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ struct Description {
   // Items of the format-links menu (empty unless withPictures).
   std::vector<FormatMenuItem> formatLinks;
 };
+
+// A composed description is cut at this size, with kDescriptionCutNote where it was cut
+// (references may repeat one long line without end); the picture and format links
+// gathered are held to the same size.
+inline constexpr std::size_t kDescriptionLimit = std::size_t(4) << 20;
+inline constexpr const char* kDescriptionCutNote = "\\\\[... the description is cut here: it is longer than 4 MB]";
 
 // `key` is the entry key ("Trigger12", "Format7_5", ...); "_Description" is appended.
 Description composeDescription(const ReferenceDatabase& db, const std::string& key,

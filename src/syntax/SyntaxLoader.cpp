@@ -1,7 +1,5 @@
 #include "syntax/SyntaxLoader.h"
 
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "platform/Files.h"
@@ -54,14 +52,13 @@ std::string SyntaxLoader::syntaxPath(const std::string& name) const {
   return programDir_ + "/SYNTAX/" + toSlashes(name);
 }
 
-bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines) {
+bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines,
+                             std::string* error) {
   lines.clear();
   const std::string real = resolveCase(path);
-  // Only plain files: a name in the database that leads to a device or a pipe would
-  // otherwise read forever or block the load.
-  struct stat st;
-  if (::stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  std::optional<std::string> data = readFile(real);
+  // Only regular files (a name that leads to a device or a pipe would read forever or
+  // block the load), within the document limit.
+  std::optional<std::string> data = readFile(real, error, kDocumentFileLimit);
   if (!data) return false;
   size_t nul = data->find('\0');
   if (nul != std::string::npos) data->resize(nul);
@@ -120,8 +117,9 @@ void SyntaxLoader::rebuildInsertList() {
   sink_.insertListChanged();
 }
 
-void SyntaxLoader::loadSyntax(bool sort, bool fast) {
+bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
   ReferenceDatabase& db = db_;
+  configError_.clear();
   // 1. Reset.
   db.warningCount = 0;
   db.errorCount = 0;
@@ -142,7 +140,8 @@ void SyntaxLoader::loadSyntax(bool sort, bool fast) {
   const std::string cfgPath = programDir_ + "/SYNTAX/KLQ.CFG";
   std::vector<std::string> cfg;
 
-  if (!readLines(cfgPath, cfg)) {
+  if (!readLines(cfgPath, cfg, &configError_)) {
+    if (configError_.empty()) configError_ = "cannot be read";
     // The previous SyntaxValues and lists stay; only steps 14 and 15 run.
     ++db.errorCount;
     sink_.logLine(" GLOBAL ERROR >> File \"" + cfgPath + "\" not found.");
@@ -349,6 +348,7 @@ void SyntaxLoader::loadSyntax(bool sort, bool fast) {
                 std::to_string(formatLines) + ").");
   sink_.logLine(" Errors: " + std::to_string(db.errorCount) +
                 ", Warnings: " + std::to_string(db.warningCount));
+  return configError_.empty();
 }
 
 }  // namespace klq::syntax

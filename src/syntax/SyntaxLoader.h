@@ -61,7 +61,10 @@ class SyntaxLoader {
                LoaderTexts texts = {});
 
   // LoadSyntax(sort, fast). Afterwards db.warningCount / db.errorCount tell the result.
-  void loadSyntax(bool sort, bool fast);
+  // False when the configuration file could not be read (configError() says why).
+  bool loadSyntax(bool sort, bool fast);
+  // Why the last load could not read the configuration file ("" when it could).
+  const std::string& configError() const { return configError_; }
 
   // FillSyntaxList(prefix, list, heading, clear, verbose): returns the number of lines
   // read from the list file (0 when none was read).
@@ -72,12 +75,15 @@ class SyntaxLoader {
   const std::string& programDir() const { return programDir_; }
   void setTexts(LoaderTexts texts) { texts_ = std::move(texts); }
 
-  // Reads a database text file (letter case of the path tolerated): false when it is not
-  // a plain file that can be read. Lines end at CR LF, LF or CR; a NUL byte ends the text.
-  static bool readLines(const std::string& path, std::vector<std::string>& lines);
+  // Reads a database text file (letter case of the path tolerated): false, with the
+  // reason in `error`, when it is not a regular file that can be read. Lines end at CR LF,
+  // LF or CR; a NUL byte ends the text.
+  static bool readLines(const std::string& path, std::vector<std::string>& lines,
+                        std::string* error = nullptr);
 
  private:
   void warn(const std::string& rest);
+  std::string configError_;
   void error(const std::string& rest);
   void rebuildInsertList();
 

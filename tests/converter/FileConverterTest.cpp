@@ -51,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "XJQE \nAUTO_ScriptDate=15.12.2026 \nAUTO_PoweredBy=KLQ Script Editor v.1.0.0 \r"},
         ConvertCase{"EmptyDateKept", "XJQE\nAUTO_ScriptDate=\nAUTO_PoweredBy=x",
                     "XJQE \nAUTO_ScriptDate= \nAUTO_PoweredBy=KLQ Script Editor v.1.0.0 \r"},
+        ConvertCase{"BlankDateCountsAsEmpty", "XJQE\nAUTO_ScriptDate= \t\nAUTO_PoweredBy=x",
+                    "XJQE \nAUTO_ScriptDate= \nAUTO_PoweredBy=KLQ Script Editor v.1.0.0 \r"},
+        ConvertCase{"OnlyTheBeginWordGetsNoEmptyLastLine", "XJQE",
+                    "XJQE \nAUTO_PoweredBy=KLQ Script Editor v.1.0.0 \r"},
+        ConvertCase{"BeginWordOnLastLineGetsNoEmptyLastLine", "a\r\nXJQE\r\n",
+                    "a \nXJQE \nAUTO_PoweredBy=KLQ Script Editor v.1.0.0 \r"},
         ConvertCase{"SpacesAndTabsAtLineEnds", "AUTO_PoweredBy=x\n \t \n  a  b \t\nlast   ",
                     "AUTO_PoweredBy=KLQ Script Editor v.1.0.0 \n \n  a  b \nlast \r"},
         ConvertCase{"EmptyFileGetsTheHeaderAsItsOnlyLine", "",
@@ -147,12 +153,34 @@ TEST_F(FileConverterFolder, FailuresLeaveTheFileAndTheFolderAsTheyWere) {
                 dir.file("folder.klq") + ": cannot be read (is a folder)");
 }
 
-TEST_F(FileConverterFolder, AFileInAFolderThatCannotTakeNewFilesIsNotWritten) {
-  // The replacement is written beside the file first; /proc takes no new files even
-  // for root, and its files can be read.
-  FileResult r = convertFile("/proc/self/comm", values(false));
-  EXPECT_EQ(r.status, FileStatus::Unwritable);
-  EXPECT_FALSE(r.reason.empty());
+TEST_F(FileConverterFolder, AFileInAFolderWithoutWritePermissionIsConvertedInPlace) {
+  std::string path = dir.write("ro/a.klq", "!?FU1;");
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  ::chmod(dir.file("ro").c_str(), 0555);
+  FileResult r = convertFile(path, values(false));
+  ::chmod(dir.file("ro").c_str(), 0755);
+  EXPECT_EQ(r.status, FileStatus::Converted) << r.reason;
+  EXPECT_EQ(dir.read("ro/a.klq"), "!?FU1; \r");
+  struct stat after;
+  ASSERT_EQ(::stat(path.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(FileConverterFolder, ReadOnlyFilesAndFilesWithZeroBytesAreSkippedUntouched) {
+  std::string ro = dir.write("ro.klq", "XJQE\n");
+  ::chmod(ro.c_str(), 0444);
+  // A UTF-16 text: cut at its first zero byte it would keep one character.
+  const std::string utf16("\xFF\xFEX\0J\0Q\0E\0\r\0\n\0", 14);
+  std::string wide = dir.write("wide.klq", utf16);
+  FileResult r1 = convertFile(ro, values());
+  FileResult r2 = convertFile(wide, values());
+  EXPECT_EQ(r1.status, FileStatus::Unwritable);
+  EXPECT_EQ(r1.reason, "is read-only");
+  EXPECT_EQ(r2.status, FileStatus::Unreadable);
+  EXPECT_EQ(r2.reason, "holds zero bytes");
+  EXPECT_EQ(dir.read("ro.klq"), "XJQE\n");
+  EXPECT_EQ(dir.read("wide.klq"), utf16);
 }
 
 TEST(FileConverterSummary, NormalRunKeepsTheMessageText) {

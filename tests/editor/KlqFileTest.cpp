@@ -68,6 +68,84 @@ TEST(ConvertToKlqText, MatchesTheStepwiseRuleOnRandomText) {
   }
 }
 
+// The streaming forms: a file's bytes in any pieces give what the editor would save
+// after loading them, and the in-place line form equals the list-of-lines one.
+TEST(KlqFormWriter, FileBytesInAnyPiecesMatchTheLineByLineConversion) {
+  std::mt19937 rng(11);
+  const char alphabet[] = {' ', ' ', '\t', '\r', '\n', '\r', 'a', 'X', '\0'};
+  for (int round = 0; round < 800; ++round) {
+    std::string t;
+    const int n = int(rng() % 40);
+    for (int i = 0; i < n; ++i) t += alphabet[rng() % (round % 4 == 0 ? 9 : 8)];
+    const std::string expected = ConvertToKlqText(joinLinesCrLf(splitLines(t)));
+    ASSERT_EQ(fileBytesToKlqText(t), expected) << round;
+    std::string out;
+    KlqFormWriter writer([&](std::string_view piece) { out.append(piece); });
+    for (size_t at = 0; at < t.size();) {
+      const size_t len = 1 + rng() % 3;  // splits CR LF pairs and space runs
+      writer.feedFileBytes(std::string_view(t).substr(at, len));
+      at += len;
+    }
+    writer.finish();
+    ASSERT_EQ(out, expected) << round;
+
+    std::string inPlace = t;
+    toCrLfLinesInPlace(inPlace, round % 5);
+    ASSERT_EQ(inPlace, joinLinesCrLf(splitLines(t))) << round;
+    ASSERT_EQ(toCrLfLines(t), inPlace) << round;
+  }
+}
+
+TEST(HeaderValueInText, FollowsTheEditorRuleWithoutACaret) {
+  const std::vector<Lines> scripts = {{},
+                                      {"XJQE"},
+                                      {"a", "XJQE"},
+                                      {"XJQE", "AUTO_PoweredBy="},
+                                      {"AUTO_PoweredBy=", "XJQE", "x"},
+                                      {"auto_poweredby=old", "XJQE"},
+                                      {"no begin", "word"},
+                                      {"XJQE", "AUTO_PoweredBy=a", "AUTO_PoweredBy=b"}};
+  for (const Lines& lines : scripts) {
+    for (std::string value : {"KLQ Script Editor v.1", ""}) {
+      Lines expected = lines;
+      applyLineEdits(expected, SetScriptHeaderValue(lines, "AUTO_PoweredBy", value, 0, {}).edits);
+      std::string text = joinLinesCrLf(lines);
+      setHeaderValueInText(text, "AUTO_PoweredBy", value);
+      EXPECT_EQ(text, joinLinesCrLf(expected)) << joinLinesCrLf(lines) << "|" << value;
+    }
+  }
+}
+
+TEST(HeaderValueInText, DateIsRefreshedOnlyWhenItHoldsMoreThanBlanks) {
+  struct Case {
+    std::string text, expected;
+  } cases[] = {
+      {"AUTO_ScriptDate=1.1.2000\r\n", "AUTO_ScriptDate=today\r\n"},
+      {"AUTO_ScriptDate=\r\n", "AUTO_ScriptDate=\r\n"},
+      {"AUTO_ScriptDate= \t \r\n", "AUTO_ScriptDate= \t \r\n"},
+      {"x\r\n", "x\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    refreshHeaderValueInText(text, "AUTO_ScriptDate", "today");
+    EXPECT_EQ(text, c.expected);
+  }
+  EXPECT_TRUE(isBlankHeaderValue(" \t"));
+  EXPECT_FALSE(isBlankHeaderValue(" 1 "));
+}
+
+TEST(ReadScriptFile, RefusesZeroBytesAndWhatIsNoFile) {
+  test::TempDir dir;
+  std::string error;
+  dir.write("ok.klq", "XJQE\r\n");
+  EXPECT_EQ(readScriptFile(dir.file("ok.klq"), &error), "XJQE\r\n");
+  dir.write("wide.klq", std::string("X\0J\0", 4));
+  EXPECT_FALSE(readScriptFile(dir.file("wide.klq"), &error));
+  EXPECT_EQ(error, "holds zero bytes");
+  EXPECT_FALSE(readScriptFile("/dev/zero", &error));
+  EXPECT_EQ(error, "is not a regular file");
+}
+
 TEST(ConvertToKlqText, ReadBackAndSavedAgainGivesTheSameBytes) {
   const std::string first = ConvertToKlqText(joinLinesCrLf({"XJQE", "\t!!VR v1:S0;  ", "", "end  "}));
   const std::string second = ConvertToKlqText(joinLinesCrLf(splitLines(first)));

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -87,7 +90,8 @@ TEST_F(LodCli, FailuresExitTwoWithTheProblemText) {
       {{"pcx", archive, "c.txt", older}, "Path \"" + older + "\" not found."},
       {{"def", archive, "b.def", "2", older}, "Path \"" + older + "\" not found."},
       {{"def", archive, "b.def", "x", older}, "Incorrect syntax: \"" + archive + ":b.def:x\"."},
-      {{"extract", archive, "c.txt", older + "/sub"}, "Path \"" + older + "/sub\" not found."},
+      // A failed write says why.
+      {{"extract", archive, "c.txt", older + "/sub"}, "cannot write \"" + older + "/sub\": Not a directory"},
   };
   for (const auto& c : cases) {
     Result r = runLod(dir, c.args);
@@ -98,6 +102,26 @@ TEST_F(LodCli, FailuresExitTwoWithTheProblemText) {
   Result r = runLod(dir, {"frobnicate"});
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("usage"), std::string::npos);
+}
+
+TEST_F(LodCli, ReadOnlyTargetsAndFifosAreRefusedWithTheirReason) {
+  const std::string ro = dir.write("ro.txt", "keep");
+  ::chmod(ro.c_str(), 0444);
+  Result r = runLod(dir, {"extract", archive, "c.txt", ro});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(r.err, "klq: cannot write \"" + ro + "\": is read-only\n");
+  EXPECT_EQ(dir.read("ro.txt"), "keep");
+  // A link is written through and stays a link.
+  ASSERT_EQ(::symlink("target.txt", dir.file("link.txt").c_str()), 0);
+  EXPECT_EQ(runLod(dir, {"extract", archive, "c.txt", dir.file("link.txt")}).code, 0);
+  EXPECT_EQ(dir.read("target.txt"), "hello");
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.file("link.txt").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  // An archive that is a FIFO with no writer would hang an ordinary open.
+  const std::string fifo = dir.file("pipe.lod");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(runLod(dir, {"list", fifo}).code, 2);
 }
 
 TEST_F(LodCli, ListKeepsOneLinePerEntryWhateverTheNames) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -300,4 +301,86 @@ TEST(Registry, BlanksAroundKeyNamePartsNameTheSameKeyAfterARewrite) {
   const std::string written = first.toText();
   ASSERT_TRUE(klq::parseRegistryText(written, second));
   EXPECT_EQ(second.toText(), written);
+}
+
+TEST(Registry, KeptContentFollowsChangesByOthers) {
+  klq::test::TempDir dir;
+  std::string file = dir.file("registry.reg");
+  Registry mine(file), other(file);
+  ASSERT_TRUE(mine.writeString(kS, "LastFile", "aaaa"));
+  EXPECT_EQ(mine.readString(kS, "LastFile"), "aaaa");
+  // Same size, written by another object (another running copy).
+  ASSERT_TRUE(other.writeString(kS, "LastFile", "bbbb"));
+  EXPECT_EQ(mine.readString(kS, "LastFile"), "bbbb");
+  // Replaced by hand, then removed.
+  std::string text = *klq::readFile(file);
+  text.replace(text.find("bbbb"), 4, "cccc");
+  ASSERT_TRUE(klq::writeFileAtomic(file, text));
+  EXPECT_EQ(mine.readString(kS, "LastFile"), "cccc");
+  ::unlink(file.c_str());
+  EXPECT_EQ(mine.readString(kS, "LastFile"), std::nullopt);
+}
+
+TEST(Registry, SettingsFileLinkedFromAnotherFolderStaysALink) {
+  klq::test::TempDir dir;
+  std::filesystem::create_directories(dir.file("dotfiles"));
+  std::filesystem::create_directories(dir.file("cfg"));
+  Registry seed(dir.file("dotfiles/registry.reg"));
+  ASSERT_TRUE(seed.writeInt32(kS, "StartNum", 1));
+  std::filesystem::create_symlink("../dotfiles/registry.reg", dir.file("cfg/registry.reg"));
+  Registry reg(dir.file("cfg/registry.reg"));
+  ASSERT_TRUE(reg.writeInt32(kS, "StartNum", 2));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("cfg/registry.reg")));
+  EXPECT_EQ(Registry(dir.file("dotfiles/registry.reg")).readInt32(kS, "StartNum"), 2);
+}
+
+TEST(Registry, ReadOnlySettingsFileIsNotReplaced) {
+  klq::test::TempDir dir;
+  std::string file = dir.file("registry.reg");
+  Registry reg(file);
+  ASSERT_TRUE(reg.writeInt32(kS, "StartNum", 1));
+  const std::string before = *klq::readFile(file);
+  ::chmod(file.c_str(), 0444);
+  EXPECT_FALSE(reg.writeInt32(kS, "StartNum", 2));
+  EXPECT_EQ(*klq::readFile(file), before);
+  EXPECT_EQ(reg.readInt32(kS, "StartNum"), 1);
+}
+
+TEST(Registry, SettingsFileThatIsNoFileReadsEmptyAndIsReported) {
+  klq::test::TempDir dir;
+  klq::takeFileProblems();
+  std::filesystem::create_symlink("/dev/zero", dir.file("zero.reg"));
+  ASSERT_EQ(::mkfifo(dir.file("fifo.reg").c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  for (const char* name : {"zero.reg", "fifo.reg"}) {
+    Registry reg(dir.file(name));
+    EXPECT_EQ(reg.readInt32(kS, "StartNum"), std::nullopt) << name;
+    // Never replaced by a regular file.
+    EXPECT_FALSE(reg.writeInt32(kS, "StartNum", 1)) << name;
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.file("zero.reg")));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo.reg")));
+  std::vector<std::string> problems = klq::takeFileProblems();
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_NE(problems[0].find(dir.file("zero.reg")), std::string::npos);
+  EXPECT_NE(problems[0].find("not a regular file"), std::string::npos);
+}
+
+TEST(Registry, DamagedFileThatCannotBeMovedAsideIsStillReported) {
+  klq::test::TempDir dir;
+  klq::takeFileProblems();
+  std::string file = dir.write("registry.reg", "garbage");
+  // No lock can be taken here (as in a read-only folder, whatever the user).
+  std::filesystem::create_directories(file + ".lock");
+  testing::internal::CaptureStderr();
+  Registry reg(file);
+  EXPECT_EQ(reg.readInt32(kS, "StartNum"), std::nullopt);
+  EXPECT_EQ(reg.readInt32(kS, "StartNum"), std::nullopt);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("damaged"), std::string::npos);
+  std::vector<std::string> problems = klq::takeFileProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("left as it is"), std::string::npos);
+  EXPECT_EQ(*klq::readFile(file), "garbage");
 }

@@ -32,8 +32,9 @@ KlqResult runKlq(const std::vector<std::string>& args, const KlqRunOptions& opti
   if (pid < 0) return r;
   if (pid == 0) {
     for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
-    int fdIn = ::open(in.c_str(), O_RDONLY);
-    int fdOut = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int fdIn = ::open(options.stdinPath.empty() ? in.c_str() : options.stdinPath.c_str(), O_RDONLY);
+    int fdOut = options.stdoutPath.empty() ? ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600)
+                                           : ::open(options.stdoutPath.c_str(), O_WRONLY);
     int fdErr = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fdIn < 0 || fdOut < 0 || fdErr < 0) ::_exit(127);
     ::dup2(fdIn, 0);

@@ -1,7 +1,9 @@
 // The klq subcommands of the reference database, run as a process on a fixture.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -67,6 +69,66 @@ TEST_F(KlqSyntaxCommands, Search) {
             " >> Search object: \"!?fu\"\n >> Search results:\n"
             "1) !?FU#; {Trigger}:\nFirst line.\nSecond line.\n<Description>: 0; 1.\n"
             " >> Search finished.\n");
+}
+
+}  // namespace
+}  // namespace klq::test
+
+namespace klq::test {
+namespace {
+
+TEST(KlqSyntaxAnswers, ADatabaseThatCannotBeLoadedIsAnErrorForEveryAnswer) {
+  if (!klqBuilt()) GTEST_SKIP() << "klq is not built";
+  TempDir missing;
+  TempDir folder;
+  ::mkdir((folder.path() + "/SYNTAX").c_str(), 0755);
+  ::mkdir((folder.path() + "/SYNTAX/KLQ.CFG").c_str(), 0755);
+  TempDir device;
+  ::mkdir((device.path() + "/SYNTAX").c_str(), 0755);
+  ASSERT_EQ(::symlink("/dev/zero", (device.path() + "/SYNTAX/KLQ.CFG").c_str()), 0);
+  struct Case {
+    const TempDir* dir;
+    std::string reason;
+  } cases[] = {{&missing, "No such file or directory"},
+               {&folder, "is a folder"},
+               {&device, "is not a regular file"}};
+  for (const Case& c : cases) {
+    for (const char* command : {"lookup", "describe", "search"}) {
+      KlqResult r = runKlq({command, "Trigger0", "--program-dir", c.dir->path()});
+      EXPECT_EQ(r.code, 1) << command << " " << c.reason;
+      EXPECT_EQ(r.out, "") << command;
+      EXPECT_NE(r.err.find("klq: cannot load the reference database: \"" + c.dir->path() +
+                           "/SYNTAX/KLQ.CFG\" " + c.reason),
+                std::string::npos)
+          << command << ": " << r.err;
+    }
+  }
+}
+
+TEST(KlqSyntaxAnswers, ADescriptionThatRepeatsALongLineIsCutWithANote) {
+  if (!klqBuilt()) GTEST_SKIP() << "klq is not built";
+  FixtureProgram program;
+  std::string refs;
+  for (int i = 0; i < 10; ++i) refs += "0;";
+  program.config("Descriptions=Descr.txt\nTrigger0_Description=" + refs + "\n");
+  program.raw("SYNTAX/Descr.txt", std::string(1 << 20, 'd') + "\r\n");
+  KlqResult r = runKlq({"describe", "Trigger0", "--program-dir", program.dir()});
+  EXPECT_EQ(r.code, 0);
+  EXPECT_LT(r.out.size(), std::size_t(5) << 20);
+  EXPECT_NE(r.out.find("\n[... the description is cut here: it is longer than 4 MB]"), std::string::npos);
+  EXPECT_NE(r.out.find("<Description>: 0; 0; 0; 0; 0; 0; 0; 0; 0; 0."), std::string::npos);
+}
+
+TEST(KlqSyntaxAnswers, AnswersThatCannotBeWrittenAreFailures) {
+  if (!klqBuilt()) GTEST_SKIP() << "klq is not built";
+  FixtureProgram program;
+  writeBase(program);
+  for (const char* command : {"lookup", "describe", "search"}) {
+    KlqRunOptions options;
+    options.stdoutPath = "/dev/full";
+    KlqResult r = runKlq({command, "Trigger0", "--program-dir", program.dir()}, options);
+    EXPECT_EQ(r.code, 2) << command;
+  }
 }
 
 }  // namespace
