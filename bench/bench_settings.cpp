@@ -104,7 +104,7 @@ void startupTraffic(benchmark::State& state, int extra, std::size_t bigValue) {
   {
     klq::Registry seed(path);
     seed.update([&](klq::RegistryData& data) {
-      const char* S = klq::settingsKeyPath(klq::SettingsKey::S);
+      const char* S = klq::settingsKeyPath(klq::SettingsKey::Settings);
       for (int i = 0; i < extra; ++i) {
         klq::RegistryValue v;
         v.name = "Imported" + std::to_string(i);
