@@ -270,6 +270,13 @@ void TMainForm::buildMenus() {
   addItem(syntaxListMenu_, "Setflags1", "Set flags...");
 }
 
+bool TMainForm::isPanelControl(const QObject* control) const {
+  // The panels' own items (the picture menu's checks, ...) act on the panels directly.
+  for (const QObject* o = control; o; o = o->parent())
+    if (o == syntaxPanel_ || o == commentPanel_) return true;
+  return false;
+}
+
 void TMainForm::onCommand(const QString& name, std::function<void()> handler) {
   commands_->on(cmd::Id(name.toLatin1().constData()), std::move(handler));
 }
@@ -278,7 +285,7 @@ void TMainForm::wireCommands() {
   // Every named menu item and tool button fires its command in the table.
   for (QAction* a : findChildren<QAction*>()) {
     const QString name = a->objectName();
-    if (name.isEmpty() || a->menu()) continue;
+    if (name.isEmpty() || a->menu() || isPanelControl(a)) continue;
     connect(a, &QAction::triggered, this, [this, name] { commands_->run(name); });
   }
   for (const auto& [name, id] : kSharedButtons) commands_->shareButton(button(name), id);

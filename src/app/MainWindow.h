@@ -164,6 +164,8 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   // Commands and features.
   void wireCommands();
   void addWindowKeys();
+  // Whether a control belongs to the syntax or comment panel (not a window command).
+  bool isPanelControl(const QObject* control) const;
   // The features, one line each, in the order their moments run.
   void createFeatures();
   template <class F>
