@@ -5,7 +5,7 @@
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
-#include "platform/ui/Dialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "textres/ui/TextResourcesWindow.h"
 
 #include <QApplication>

@@ -1,5 +1,8 @@
 #pragma once
-// Icons drawn by the program itself, so the program folder needs no picture files.
+// Icons: the program icon, and the tool bar's pictures. A tool button takes the desktop
+// icon theme's picture by its standard name; the bundled picture, drawn by the program
+// itself so the program folder needs no picture files, stands in for commands without a
+// standard name and on systems without a theme.
 #include <QIcon>
 #include <QString>
 
@@ -7,7 +10,15 @@ namespace klq::app {
 
 // The program icon.
 QIcon appIcon();
-// A tool button picture: a short text (one to three characters) in a rounded frame.
-QIcon glyphIcon(const QString& glyph, const QColor& colour);
+
+// The bundled pictures of the tool bar.
+enum class ToolPicture {
+  Open, Save, NewScript, NewLibraryItem, Undo, Redo, Check, NextArgument, Find, Replace,
+  GoTo, LookUp, DocumentInfo, EditInfo, Formats, Clipboard, Advice, Help, EditorHelp,
+};
+QIcon bundledIcon(ToolPicture picture);
+// The theme's icon named `themeName` ("document-open", ...; "" for none), else the
+// bundled picture.
+QIcon toolIcon(const char* themeName, ToolPicture picture);
 
 }  // namespace klq::app

@@ -1,6 +1,7 @@
 #include "app/CommandTable.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QToolButton>
 #include <QWidget>
 
@@ -11,8 +12,23 @@ namespace klq::app {
 
 namespace cmd {
 std::span<const Id> windowlessCommands() {
-  static constexpr Id kWindowless[] = {SearchAgain, ScriptInformationAtStart, AdviceAtStart};
+  static constexpr Id kWindowless[] = {SearchAgain,  ScriptInformationAtStart, AdviceAtStart,
+                                       ShowTriggers, ShowReceivers,            ShowInstructions,
+                                       ShowLibrary,  ShowFormats};
   return kWindowless;
+}
+
+std::span<const Id> inertCommands() {
+  // Waiting for their features: printing, library, settings dialog, external tools and
+  // help, flags, search, document and script information, clipboard viewer, advice.
+  static constexpr Id kInert[] = {
+      Print,          NewLibraryItem,   ReloadLibrary,    Settings,      RunGame,
+      RunMapEditor,   RunCmdEditor,     RunScriptMaster,  RunResourceEditor,
+      LanguageHelp,   HtmlReference,    EditorHelp,       SetFlags,      SearchDialog,
+      ReplaceDialog,  SearchAgain,      DocumentInformation, EditScriptInformation,
+      ClipboardViewer, AdviceWindow,    AdviceAtStart,    ScriptInformationAtStart,
+  };
+  return kInert;
 }
 }  // namespace cmd
 
@@ -56,6 +72,10 @@ bool CommandTable::on(cmd::Id id, std::function<void()> handler) {
   return true;
 }
 
+void CommandTable::replaceForTest(cmd::Id id, std::function<void()> handler) {
+  handlers_[QString::fromLatin1(id.name)] = std::move(handler);
+}
+
 bool CommandTable::run(const QString& name) {
   if (QAction* a = window_->findChild<QAction*>(name)) {
     if (!a->isEnabled()) return false;
@@ -78,12 +98,75 @@ QAction* CommandTable::action(cmd::Id id) const {
 }
 
 QToolButton* CommandTable::button(cmd::Id id) const {
-  return window_->findChild<QToolButton*>(QString::fromLatin1(id.name));
+  const QString name = QString::fromLatin1(id.name);
+  if (auto* b = window_->findChild<QToolButton*>(name)) return b;
+  for (QToolButton* b : window_->findChildren<QToolButton*>())
+    if (b->property("command").toString() == name) return b;
+  return nullptr;
+}
+
+void CommandTable::shareButton(QToolButton* button, cmd::Id id) {
+  button->setProperty("command", QString::fromLatin1(id.name));
+}
+
+QString CommandTable::commandOf(const QToolButton* button) const {
+  const QString shared = button->property("command").toString();
+  return shared.isEmpty() ? button->objectName() : shared;
 }
 
 void CommandTable::setEnabled(cmd::Id id, bool enabled) {
   if (QAction* a = action(id)) a->setEnabled(enabled);
   if (QToolButton* b = button(id)) b->setEnabled(enabled);
+}
+
+void CommandTable::addKey(cmd::Id id, const QKeySequence& key, bool anyModifier,
+                          std::function<bool()> when) {
+  const QString name = QString::fromLatin1(id.name);
+  if (!isKnown(name)) {
+    fail("a key for \"" + name + "\", which no control or windowless command carries");
+    return;
+  }
+  std::vector<QKeySequence> combos{key};
+  if (anyModifier) {
+    const QKeyCombination base = key[0];
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier,
+                                alt = Qt::AltModifier;
+    for (Qt::KeyboardModifiers m :
+         {shift, ctrl, alt, shift | ctrl, shift | alt, ctrl | alt, shift | ctrl | alt})
+      combos.emplace_back(QKeyCombination(base.keyboardModifiers() | m, base.key()));
+  }
+  for (const QKeySequence& combo : combos) {
+    auto* shortcut = new QShortcut(combo, window_);
+    shortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(shortcut, &QShortcut::activated, window_, [this, name, combo, when] { keyFired(name, combo, when); });
+    keys_.push_back(shortcut);
+    if (combo == key) continue;
+    // A modified combination gives way to the menu item that holds it while that item
+    // is enabled, so the two never make an ambiguous pair.
+    for (QAction* a : window_->findChildren<QAction*>()) {
+      if (!a->shortcuts().contains(combo)) continue;
+      auto follow = [shortcut, a] { shortcut->setEnabled(!a->isEnabled()); };
+      follow();
+      QObject::connect(a, &QAction::changed, shortcut, follow);
+    }
+  }
+}
+
+void CommandTable::keyFired(const QString& name, const QKeySequence& key,
+                            const std::function<bool()>& when) {
+  if (!when || when()) {
+    auto it = handlers_.find(name);
+    if (it != handlers_.end() && it->second) it->second();
+  }
+  if (passOn_) passOn_(key);
+}
+
+bool CommandTable::takesKey(const QKeySequence& key) const {
+  for (const QShortcut* s : keys_)
+    if (s->isEnabled() && s->key() == key) return true;
+  for (const QAction* a : window_->findChildren<QAction*>())
+    if (a->isEnabled() && a->shortcuts().contains(key)) return true;
+  return false;
 }
 
 bool CommandTable::isEnabled(cmd::Id id) const {

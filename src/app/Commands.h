@@ -89,8 +89,17 @@ inline constexpr Id AdviceWindow{"ToolButton3"};
 inline constexpr Id SearchAgain{"SearchAgain"};              // F3
 inline constexpr Id ScriptInformationAtStart{"ScriptInformation"};  // first activation
 inline constexpr Id AdviceAtStart{"AdviceAtStart"};          // start-up sequence
+// Window-level keys of the syntax panel.
+inline constexpr Id ShowTriggers{"ShowTriggers"};          // Ctrl+T
+inline constexpr Id ShowReceivers{"ShowReceivers"};        // Ctrl+R
+inline constexpr Id ShowInstructions{"ShowInstructions"};  // Ctrl+I
+inline constexpr Id ShowLibrary{"ShowLibrary"};            // Ctrl+L
+inline constexpr Id ShowFormats{"ShowFormats"};            // Ctrl+F
 
 // Commands that no control carries; the table accepts them as well.
 std::span<const Id> windowlessCommands();
+// Commands whose feature has not attached yet in this program: their controls exist but
+// do nothing. Every other control of the window has exactly one handler.
+std::span<const Id> inertCommands();
 
 }  // namespace klq::app::cmd

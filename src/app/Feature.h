@@ -6,11 +6,14 @@
 #include <QString>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class QWidget;
 
 namespace klq {
+class CodePage;
 class LanguageFile;
 class Registry;
 class SettingsStore;
@@ -74,6 +77,20 @@ class AppContext {
   virtual klq::syntax::ReferenceDatabase& database() = 0;
   // The active interface language file, read once per change of language.
   virtual const klq::LanguageFile& language() const = 0;
+  // The active language file's path ("" for the built-in texts), for windows that read
+  // a section of their own.
+  virtual QString languageFilePath() const { return {}; }
+  // The code page of language, script and data files (the "CodePage" setting, read when
+  // the language or the settings change). The one source every window converts with.
+  virtual const klq::CodePage& codePage() const;
+  // Bytes of a data or language file as shown.
+  QString shown(std::string_view bytes) const;
+  // Language texts as shown: a text of the language file, and "Message<number>"
+  // ("Message3-1" is number 31).
+  QString text(std::string_view section, std::string_view key, std::string_view fallback) const;
+  QString messageText(int number) const;
+  // Message template `number` with its "%s" replaced by `arg`.
+  QString messageText(int number, const QString& arg) const;
 
   virtual klq::ui::ScriptEditor& editor() = 0;
   virtual klq::ui::CurrentDocument& document() = 0;

@@ -1,21 +1,19 @@
 #pragma once
-// TMainForm: the main window. It builds the window (tool bar, menus, panels, status
-// bar), runs the start-up sequence and shutdown, and hosts the features: each is a
-// klq::app::Feature that attaches its handlers to the command table
+// TMainForm: the main window. It lays out the window (tool bar, menus, panels, status
+// bar: MainWindowLayout.cpp), runs the start-up sequence and shutdown, and hosts the
+// features: each is a klq::app::Feature that attaches its handlers to the command table
 // (commands().on(cmd::Save, ...)) and is created with one line in createFeatures().
 #include <QMainWindow>
 #include <QStringList>
 
-#include <array>
 #include <functional>
 #include <map>
 #include <memory>
-#include <optional>
+#include <vector>
 
 #include "app/CommandTable.h"
 #include "app/Feature.h"
 #include "editor/ui/CurrentDocument.h"
-#include "editor/ui/EditorHost.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ui/SyntaxPanels.h"
@@ -23,10 +21,8 @@
 class QAction;
 class QDockWidget;
 class QFrame;
-class QLabel;
-class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
+class QShortcut;
 class QSpinBox;
 class QSplitter;
 class QTabBar;
@@ -36,9 +32,7 @@ class TSplashF;
 
 namespace klq {
 class LanguageFile;
-class BookmarkStore;
-class SettingsStore;
-}  // namespace klq
+}
 namespace klq::syntax {
 class ReferenceDatabase;
 }
@@ -46,12 +40,11 @@ namespace klq::ui {
 class ScriptEditor;
 class SyntaxPanel;
 class CommentPanel;
-class BookmarkBar;
-class ScriptFiles;
-class EditorCommands;
 class KlqLexer;
-class StoreSyntaxSettings;
 }  // namespace klq::ui
+namespace klq::app {
+class StatusPanels;
+}
 
 // Key paths of the settings store, below HKEY_LOCAL_MACHINE, from the store's table.
 namespace klq::app::keys {
@@ -68,9 +61,7 @@ inline const char* tuning() { return settingsKeyPath(SettingsKey::Tuning); }
 // under the program folder. Shows the warning and returns false when it does not.
 bool checkSyntaxConfiguration(const QString& programDir);
 
-class TMainForm : public QMainWindow,
-                  public klq::ui::EditorHost,
-                  public klq::ui::SyntaxPanelsHost {
+class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   Q_OBJECT
 
  public:
@@ -81,11 +72,13 @@ class TMainForm : public QMainWindow,
   ~TMainForm() override;
 
   // --- folders and start-up state ----------------------------------------------------
-  QString programDir() const override { return ProgramDir; }
-  QString workDir() const override { return WorkDir; }
-  void setWorkDir(const QString& dir) override { WorkDir = dir; }
+  QString programDir() const { return ProgramDir; }
+  QString workDir() const { return WorkDir; }
+  void setWorkDir(const QString& dir) { WorkDir = dir; }
   const QString& gameDir() const { return GameDir; }
+  klq::Registry& registry() { return registry_; }
   klq::SettingsStore& settingsStore() { return *store_; }
+  klq::syntax::ReferenceDatabase& database() { return *db_; }
   // The active language file (every text its default before the first ApplyLanguage).
   const klq::LanguageFile& languageFile() const;
   std::int32_t startNum() const { return StartNum; }
@@ -96,39 +89,16 @@ class TMainForm : public QMainWindow,
   // "OpenScript /path/a.klq" or "AdviceWindow" (diagnostics and tests).
   const QStringList& startupSteps() const { return startupSteps_; }
 
-  // --- settings store --------------------------------------------------------------------
-  klq::Registry& registry() override { return registry_; }
-  // Whether the settings key opens (it is created when missing).
-  bool settingsKeyOpens();
-
-  // --- commands ---------------------------------------------------------------------------
+  // --- commands and features --------------------------------------------------------------
   // The menu item (or editor menu item) with this control name, or nullptr.
   QAction* command(const QString& name) const;
   // The tool button with this control name, or nullptr.
   QToolButton* button(const QString& name) const;
-  // Runs `handler` when the command fires (menu item, its shortcut, or the tool button
-  // that shares it). Replaces an earlier handler.
-  void onCommand(const QString& name, std::function<void()> handler);
-  // Fires a command as its menu item or button would; false when it is disabled.
-  bool runCommand(const QString& name);
   // The named commands, the features and what they are given.
   klq::app::CommandTable& commands() { return *commands_; }
   klq::app::AppContext& context() { return *context_; }
   const std::vector<std::unique_ptr<klq::app::Feature>>& features() const { return features_; }
   klq::ui::CurrentDocument& document() { return document_; }
-  // The save that the close question runs on "Yes": true when the document was saved.
-  // The window stays open when it was not (save cancelled or failed).
-  void setCloseSave(std::function<bool()> save) { closeSave_ = std::move(save); }
-  //
-  // Besides the control names, these command names are call sites for features that
-  // have no menu item of their own: "SearchDialog", "ReplaceDialog", "SearchAgain"
-  // (F3: search again when the dialog holds a search text, else open it),
-  // "ClipboardViewer", "DocumentInformation", "EditScriptInformation",
-  // "ScriptInformation" (first activation), "AdviceWindow", "LookUpSelection",
-  // "QuickSave".
-  //
-  // Opening a script by path (command line, last file, reopen entries).
-  void setOpenScript(std::function<void(const QString&)> open) { openScript_ = std::move(open); }
 
   // --- parts of the window -------------------------------------------------------------
   klq::ui::ScriptEditor* editor() const { return editor_; }
@@ -138,39 +108,17 @@ class TMainForm : public QMainWindow,
   QMenu* editorMenu() const { return editorMenu_; }
   QTabBar* bookmarkTabs() const { return bookmarkTabs_; }
   QWidget* scriptDescrPanel() const { return scriptDescrPanel_; }
+  // Status bar panel 1..8 as shown.
+  QString statusPanel(int panel) const;
+  // The current document's path ("Untitled" for a new script).
+  QString documentPath() const { return document_.path(); }
 
-  // Status bar panels 1..8.
-  void setStatusPanel(int panel, const QString& text) override;
-  QString statusPanel(int panel) const override;
-  // The current document's path (status bar panel 8).
-  QString documentPath() const { return statusPanel(8); }
-
-  // --- panels -------------------------------------------------------------------------
+  // --- panels (SyntaxPanelsHost) -----------------------------------------------------------
   void setSyntaxPanelShown(bool shown) override;
   void setCommentPanelShown(bool shown) override;
   bool syntaxPanelShown() const;
   bool commentPanelShown() const override;
   QString messageTitle() const override { return windowTitle(); }
-
-  // --- what the editor's objects need (EditorHost) ----------------------------------
-  QWidget* hostWindow() override { return this; }
-  QString caption() const override { return windowTitle(); }
-  void setApplicationTitle(const QString& title) override { applicationTitle_ = title; }
-  void setCommandEnabled(const QString& name, bool enabled) override;
-  QString messageText(int number) const override;
-  QString beginWord() const override;
-  void setLibraryItemPanelShown(bool shown) override;
-  bool libraryItemShown() const override;
-  bool openLibraryItem(const QString& path) override;
-  bool saveLibraryItem(bool quick) override;
-  void progressBegin(const QString& title, int maximum) override;
-  void progressStep(const QString& text) override;
-  void progressPosition(int position) override;
-  void progressEnd() override;
-
-  klq::ui::SyntaxPanels* syntaxPanels() const { return panels_; }
-  klq::ui::ScriptFiles* scriptFiles() const { return files_; }
-  klq::syntax::ReferenceDatabase& database() { return *db_; }
 
   // --- interface language --------------------------------------------------------------
   void ApplyLanguage(const QString& path);
@@ -186,16 +134,10 @@ class TMainForm : public QMainWindow,
   // Shows a message titled with the window caption.
   void showMessage(const QString& text, int icon);
 
-  // --- commands of the window itself ----------------------------------------------------
-  void nextNonFilledArgument();  // F5
-  void checkSyntax();            // F6: no check, the button ends up enabled
-  void showAbout();
-  void showFormatsMenu(QToolButton* under);
-  // The close question: true when the close may go on.
+  // The close question of every feature: true when the close may go on.
   bool closeQuery();
-
-  // Writes what shutdown keeps (geometry, panels, last folder and file, reopen list).
-  // Runs once; the destructor calls it when nobody did.
+  // Writes what shutdown keeps (geometry, panels, last folder and file). Runs once; the
+  // destructor calls it when nobody did.
   void writeShutdownSettings();
 
  signals:
@@ -205,69 +147,49 @@ class TMainForm : public QMainWindow,
  protected:
   void closeEvent(QCloseEvent* event) override;
   void changeEvent(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // Building the window.
+  // Building the window (MainWindowLayout.cpp).
   void buildToolBar();
   void buildMenus();
   void buildEditorMenu();
   void buildPanels();
-  void buildStatusBar();
-  void createFeatureObjects();
+  void buildCommentPanel();
+  void setAccessibleNames();
+  QToolButton* addToolButton(const QString& name, bool separatorAfter);
+  QAction* addItem(QMenu* menu, const QString& name, const QString& text, const QString& keys = {});
+  // Alt + the first letter of each top-level menu opens it.
+  void bindMenuKeys();
+
+  // Commands and features.
+  void wireCommands();
+  void addWindowKeys();
+  // Whether a control belongs to the syntax or comment panel (not a window command).
+  bool isPanelControl(const QObject* control) const;
   // The features, one line each, in the order their moments run.
   void createFeatures();
   template <class F>
   void forEachFeature(F f) {
     for (auto& feature : features_) f(*feature);
   }
-  void setAccessibleNames();
-  QToolButton* addToolButton(const QString& name, const QString& glyph, bool separatorAfter);
-  QAction* addItem(QMenu* menu, const QString& name, const QString& text, const QString& keys = {});
-  void wireCommands();
+  // Kept for the web and mail links until their feature takes them.
+  void onCommand(const QString& name, std::function<void()> handler);
 
   // Start-up and shutdown.
   void runStartup();
   void readRegistrySettings();
-  void findGameDir();
   void applyEditorLook();
   void enableToolCommands();
   void onFirstActivation();
-
-  // Window-level keys; true when the key was for this window.
-  void windowKey(QKeyEvent* key);
-
-  // Commands of the window.
-  void toggleSyntaxPanel();
-  void toggleCommentPanel();
-  void showSyntaxKind(int kind);
-  void showLibraryPage();
-  void ctrlF();
-  void updateEditorMenu();
-  void showCommentPanelAgain();
-
-  // Feature call sites: each is the one place where the start-up sequence and the
-  // commands reach a feature.
-  void createDatabaseLists();
-  void openBookmarkStore();
   void loadSyntax();
-  void showFirstFormatPage();
-  void loadLibrary();
   void newScript();
   void openScript(const QString& path);
   void showAdviceWindow();
   void loadHighlighterColours();
-  void showSettingsDialog();
-  void showScriptInformation();
-  void showDocumentInformation() override;
-  void editScriptInformation();
-  void showClipboardViewer();
-  void searchAgain();
-  void openSearchDialog(bool replace);
-  void lookUpSelection();
-  void quickSave();
-  bool saveForClose();
-  QStringList reopenEntries() const;
+
+  // Commands of the window itself.
+  void showAbout();
+  void showCommentPanelAgain();
 
   QString ProgramDir;
   QString WorkDir;
@@ -281,7 +203,6 @@ class TMainForm : public QMainWindow,
   bool fastFlag_ = false;
   bool firstActivation_ = true;
   bool shutdownWritten_ = false;
-  int syntaxProblems_ = 0;  // warnings and errors of the start-up syntax load
 
   klq::Registry registry_;
   TSplashF* splash_ = nullptr;
@@ -293,10 +214,6 @@ class TMainForm : public QMainWindow,
   QString fastInsertTitle_;
   QString editorHelpFile_;
   QString languageHelpFile_;
-
-  std::map<QString, std::function<void()>> handlers_;
-  std::function<bool()> closeSave_;
-  std::function<void(const QString&)> openScript_;
 
   // Window parts.
   QSplitter* mainSplitter_ = nullptr;     // MainPanel: syntax | editor
@@ -316,18 +233,12 @@ class TMainForm : public QMainWindow,
   QMenu* goToMenu_ = nullptr;
   QMenu* saveMenu_ = nullptr;
   QMenu* syntaxListMenu_ = nullptr;
-  std::array<QLabel*, 8> statusPanels_{};
-  QString applicationTitle_;
+  klq::app::StatusPanels* status_ = nullptr;
+  std::vector<QShortcut*> menuKeys_;
 
-  // Feature objects.
+  // Stores and the colouring.
   std::unique_ptr<klq::syntax::ReferenceDatabase> db_;
   std::unique_ptr<klq::SettingsStore> store_;
-  std::unique_ptr<klq::ui::StoreSyntaxSettings> syntaxSettings_;
-  std::unique_ptr<klq::BookmarkStore> bookmarkStore_;
-  klq::ui::SyntaxPanels* panels_ = nullptr;
-  klq::ui::BookmarkBar* bookmarks_ = nullptr;
-  klq::ui::ScriptFiles* files_ = nullptr;
-  klq::ui::EditorCommands* editorCommands_ = nullptr;
   klq::ui::KlqLexer* lexer_ = nullptr;
 
   // Declared last, so released first: features use everything above.

@@ -285,8 +285,9 @@ bool SettingsStore::setReopenList(const std::vector<std::string>& entries) {
       v.text = entries[i];
       changed = data.setValue(key, std::move(v)) || changed;
     }
-    for (std::size_t i = entries.size(); data.findValue(key, reopenName(i)); ++i) {
-      changed = data.deleteValue(key, reopenName(i)) || changed;
+    // Past a gap too: an entry after a gap would come back once the gap is filled.
+    for (std::size_t i = entries.size(); i < std::size_t(kReopenMax) || data.findValue(key, reopenName(i)); ++i) {
+      if (data.findValue(key, reopenName(i))) changed = data.deleteValue(key, reopenName(i)) || changed;
     }
     return changed;
   });

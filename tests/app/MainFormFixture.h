@@ -13,7 +13,7 @@
 
 #include "app/MainWindow.h"
 #include "platform/Registry.h"
-#include "platform/ui/Dialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "support/FixtureProgram.h"
 #include "support/TempDir.h"
 
@@ -43,7 +43,7 @@ class MainFormFixture : public ::testing::Test {
   // Shows the window and makes it active, as the user sees it after start-up.
   void activate() {
     // The first run's settings dialog is modal; tests that are not about it skip it.
-    if (quietFirstRun_ && form_->startNum() == 1) form_->onCommand("Mainsettings1", [] {});
+    if (quietFirstRun_ && form_->startNum() == 1) form_->commands().replaceForTest(app::cmd::Settings, [] {});
     form_->show();
     QApplication::setActiveWindow(form_.get());
     form_->activateWindow();

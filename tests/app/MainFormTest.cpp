@@ -17,12 +17,14 @@
 #include "platform/Files.h"
 #include "syntax/ReferenceDatabase.h"
 #include "editor/ui/ScriptEditor.h"
+#include "editor/ui/ScriptFiles.h"
 #include "syntax/ui/SyntaxPanel.h"
 
 using klq::ui::MsgAnswer;
 using klq::ui::MsgButtons;
 using klq::ui::MsgIcon;
 namespace keys = klq::app::keys;
+namespace cmd = klq::app::cmd;
 
 namespace klq::test {
 namespace {
@@ -36,10 +38,10 @@ class MainForm : public MainFormFixture {
   QString currentPage() { return pages()->currentWidget()->objectName(); }
   QString currentKindPage() { return form_->syntaxPanel()->scriptPages()->currentWidget()->objectName(); }
   // Counts how often a command ran.
-  int* count(const QString& name) {
+  int* count(app::cmd::Id id) {
     auto* n = new int(0);
     counters_.emplace_back(n);
-    form_->onCommand(name, [n] { ++*n; });
+    form_->commands().replaceForTest(id, [n] { ++*n; });
     return n;
   }
   std::vector<std::unique_ptr<int>> counters_;
@@ -326,7 +328,9 @@ TEST_F(MainForm, ReopenListReadsUpToTheFirstGapAndShrinksOnDisk) {
 
   for (int i = 0; i < 4; ++i) r.writeString(keys::settings(), "ReOpen" + std::to_string(i), "/" + std::to_string(i));
   start();
-  form_->reopenMenu()->removeAction(form_->reopenMenu()->actions().at(1));
+  // The list itself is kept, not the menu's texts.
+  form_->context().feature<ui::ScriptFiles>()->reopenList().remove("/1");
+  form_->reopenMenu()->clear();
   finish();
   EXPECT_EQ(r.readString(keys::settings(), "ReOpen0"), "/0");
   EXPECT_EQ(r.readString(keys::settings(), "ReOpen1"), "/2");
@@ -338,7 +342,7 @@ TEST_F(MainForm, FirstActivationOpensTheSettingsDialogOnTheFirstRunOnly) {
   quietFirstRun_ = false;
   for (int run = 1; run <= 2; ++run) {
     start();
-    int* settings = count("Mainsettings1");
+    int* settings = count(cmd::Settings);
     activate();
     EXPECT_EQ(*settings, run == 1 ? 1 : 0) << "run " << run;
     // Later activations do not repeat it.
@@ -383,7 +387,7 @@ TEST_F(MainForm, FirstActivationShowsScriptInformationForAnOpenedScript) {
   };
   for (const Case& c : {Case{{QString::fromStdString(path)}, 1}, Case{{}, 0}}) {
     start(c.args);
-    int* info = count("ScriptInformation");
+    int* info = count(cmd::ScriptInformationAtStart);
     activate();
     EXPECT_EQ(*info, c.shown);
     finish();
@@ -416,7 +420,7 @@ TEST_F(MainForm, CloseQuestionOnAChangedScript) {
     start();
     activate();
     int saves = 0;
-    form_->setCloseSave([&] {
+    form_->context().feature<ui::ScriptFiles>()->setCloseSave([&] {
       ++saves;
       return c.saveSucceeds;
     });
@@ -496,28 +500,28 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
   struct Case {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-    const char* command;
+    app::cmd::Id command;
   };
   const Case cases[] = {
-      {Qt::Key_F2, Qt::NoModifier, "ClipboardViewer"},
-      {Qt::Key_F2, Qt::AltModifier, "ClipboardViewer"},  // any modifier no menu item takes
-      {Qt::Key_F2, Qt::ShiftModifier, "ClipboardViewer"},  // "Run Map Editor" is disabled
-      {Qt::Key_F3, Qt::NoModifier, "SearchAgain"},
-      {Qt::Key_F4, Qt::NoModifier, "ReplaceDialog"},
-      {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, "DocumentInformation"},
-      {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "EditScriptInformation"},
+      {Qt::Key_F2, Qt::NoModifier, cmd::ClipboardViewer},
+      {Qt::Key_F2, Qt::AltModifier, cmd::ClipboardViewer},  // any modifier no menu item takes
+      {Qt::Key_F2, Qt::ShiftModifier, cmd::ClipboardViewer},  // "Run Map Editor" is disabled
+      {Qt::Key_F3, Qt::NoModifier, cmd::SearchAgain},
+      {Qt::Key_F4, Qt::NoModifier, cmd::ReplaceDialog},
+      {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, cmd::DocumentInformation},
+      {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, cmd::EditScriptInformation},
   };
   for (const Case& c : cases) {
     int* n = count(c.command);
     key(c.key, c.mods);
-    EXPECT_EQ(*n, 1) << c.command;
+    EXPECT_EQ(*n, 1) << c.command.name;
   }
 }
 
 TEST_F(MainForm, CtrlAltIDoesNotOpenTheInstructionsTab) {
   start();
   activate();
-  int* info = count("DocumentInformation");
+  int* info = count(cmd::DocumentInformation);
   key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(*info, 1);
   EXPECT_EQ(currentKindPage(), "PageTriggers");
@@ -583,7 +587,7 @@ TEST_F(MainForm, CtrlFOpensTheFormatsTabAndDropsTheMenuWhenItHasItems) {
 TEST_F(MainForm, CtrlSSavesOnlyWhileTheSaveButtonIsEnabled) {
   start();
   activate();
-  int* saves = count("QuickSave");
+  int* saves = count(cmd::QuickSave);
   key(Qt::Key_S, Qt::ControlModifier);
   EXPECT_EQ(*saves, 0);
   button("ToolButton26")->setEnabled(true);
@@ -594,7 +598,7 @@ TEST_F(MainForm, CtrlSSavesOnlyWhileTheSaveButtonIsEnabled) {
 TEST_F(MainForm, CtrlF1LooksUpOnlyASelection) {
   start();
   activate();
-  int* lookups = count("LookUpSelection");
+  int* lookups = count(cmd::LookUpSelection);
   form_->editor()->setText("!!VR:S1;");
   form_->editor()->setSelection(1, 1);
   key(Qt::Key_F1, Qt::ControlModifier);
@@ -608,8 +612,8 @@ TEST_F(MainForm, MenuShortcutTakesTheKeyFirst) {
   // Shift+F1 belongs to "Run Vael3" when that item is enabled; F1 alone to the help.
   start();
   activate();
-  int* help = count("KLQHelp1");
-  int* game = count("RunVael3");
+  int* help = count(cmd::LanguageHelp);
+  int* game = count(cmd::RunGame);
   item("RunVael3")->setEnabled(true);
   key(Qt::Key_F1, Qt::ShiftModifier);
   EXPECT_EQ(*game, 1);

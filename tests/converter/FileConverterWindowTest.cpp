@@ -2,7 +2,7 @@
 
 #include "platform/Files.h"
 #include "platform/Registry.h"
-#include "platform/ui/Dialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 #include <QAction>

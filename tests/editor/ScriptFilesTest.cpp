@@ -1,15 +1,16 @@
 #include "editor/Bookmarks.h"
 #include "editor/CodePage.h"
-#include "editor/EditorSettings.h"
 #include "editor/ui/BookmarkBar.h"
 #include "editor/ui/EditorCommands.h"
-#include "editor/ui/EditorHost.h"
+#include "editor/ui/BookmarksFeature.h"
+#include "settings/SettingsStore.h"
+#include "support/ui/FakeAppContext.h"
 #include "editor/ui/KlqLexer.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
-#include "platform/ui/Dialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -27,56 +28,17 @@
 namespace klq::ui {
 namespace {
 
-namespace es = klq::editor_settings;
 using Lines = std::vector<std::string>;
 
-class FakeHost : public EditorHost {
- public:
-  explicit FakeHost(const std::string& dir) : dir_(dir), registry_(dir + "/registry.reg") {}
-  QWidget* hostWindow() override { return nullptr; }
-  QString caption() const override { return QStringLiteral("KLQ Script Editor v.1.0.0"); }
-  QString programDir() const override { return QString::fromStdString(dir_ + "/program"); }
-  QString workDir() const override { return workDir_; }
-  void setWorkDir(const QString& d) override { workDir_ = d; }
-  klq::Registry& registry() override { return registry_; }
-  void setStatusPanel(int panel, const QString& text) override { panels[panel] = text; }
-  QString statusPanel(int panel) const override {
-    auto it = panels.find(panel);
-    return it == panels.end() ? QString() : it->second;
-  }
-  void setApplicationTitle(const QString& t) override { title = t; }
-  void setCommandEnabled(const QString& name, bool on) override { enabled[name] = on; }
-  QString messageText(int n) const override {
-    switch (n) {
-      case 3: return QStringLiteral("File \"%s\" not found!");
-      case 5: return QStringLiteral("Error at opening the file \"%s\"!");
-      case 6: return QStringLiteral("The current document has changed. Do you want to save the document?");
-      default: return {};
-    }
-  }
-  void progressBegin(const QString& t, int) override { progress << t; }
-  void progressEnd() override { progress << "end"; }
-
-  std::map<int, QString> panels;
-  std::map<QString, bool> enabled;
-  QString title;
-  QStringList progress;
-
- private:
-  std::string dir_;
-  QString workDir_;
-  klq::Registry registry_;
-};
+namespace cmd = klq::app::cmd;
 
 struct ScriptFilesWindow : ::testing::Test {
   test::TempDir dir;
-  FakeHost host{dir.path()};
-  ScriptEditor editor;
-  QTabBar tabBar;
-  QMenu reopenMenu;
-  klq::BookmarkStore store{dir.file("Bookmarks.ini")};
-  BookmarkBar bookmarks{&editor, &host, &tabBar, &store};
-  ScriptFiles files{&editor, &host, &bookmarks, &reopenMenu};
+  test::FakeAppContext host{dir.path()};
+  ScriptEditor& editor = host.editor();
+  QTabBar& tabBar = host.tabs();
+  BookmarkBar& bookmarks = host.add<BookmarksFeature>().bar();
+  ScriptFiles& files = host.add<ScriptFiles>();
   ScriptedMessages messages;
   ScriptedFileDialogs dialogs;
 
@@ -84,6 +46,8 @@ struct ScriptFilesWindow : ::testing::Test {
     host.setWorkDir(QString::fromStdString(dir.path()));
     files.NewScript();
   }
+  QString path() { return host.document().path(); }
+  bool quickSaveEnabled() { return host.commands().isEnabled(cmd::QuickSave); }
   std::string read(const std::string& name) { return readFile(dir.file(name)).value_or("<missing>"); }
   void type(const std::string& text) { editor.replaceSelection(text); }
   bool saveAs(const std::string& name) {
@@ -95,10 +59,10 @@ struct ScriptFilesWindow : ::testing::Test {
 TEST_F(ScriptFilesWindow, NewScriptStartsWithTheBeginWord) {
   EXPECT_EQ(editor.lines(), (Lines{"XJQE", ""}));
   EXPECT_EQ(editor.caretLine(), 2);
-  EXPECT_EQ(host.statusPanel(8), "Untitled");
-  EXPECT_FALSE(host.enabled["ToolButton26"]);
+  EXPECT_EQ(path(), "Untitled");
+  EXPECT_FALSE(quickSaveEnabled());
   EXPECT_FALSE(editor.canUndo());
-  host.registry().writeBool(es::kSettingsKey, es::kBegInstrIns, false);
+  host.settings().setBool(Setting::BegInstrIns, false);
   files.NewScript();
   EXPECT_EQ(editor.lineCount(), 0);
 }
@@ -108,10 +72,10 @@ TEST_F(ScriptFilesWindow, SaveWritesTheKlqFormOrTheTextFormByExtension) {
   ASSERT_TRUE(saveAs("a.klq"));
   EXPECT_EQ(read("a.klq"), "XJQE \n!?FU1; \n \nabc \r");
   EXPECT_FALSE(editor.canUndo());
-  EXPECT_EQ(host.statusPanel(8).toStdString(), dir.file("a.klq"));
-  EXPECT_TRUE(host.enabled["ToolButton26"]);
+  EXPECT_EQ(path().toStdString(), dir.file("a.klq"));
+  EXPECT_TRUE(quickSaveEnabled());
   EXPECT_EQ(files.reopenList().entries().front(), dir.file("a.klq"));
-  EXPECT_TRUE(host.progress.contains("Converting text in KLQ format..."));
+  EXPECT_TRUE(host.progressLog.contains("Converting text in KLQ format..."));
 
   editor.setText("a\tb  \r\n");
   ASSERT_TRUE(saveAs("NAME.TXT"));
@@ -138,7 +102,7 @@ TEST_F(ScriptFilesWindow, CancellingTheSaveDialogChangesNothing) {
   EXPECT_FALSE(files.saveCommand());  // no scripted answer: cancelled
   EXPECT_TRUE(editor.canUndo());
   EXPECT_TRUE(files.reopenList().entries().empty());
-  EXPECT_EQ(host.statusPanel(8), "Untitled");
+  EXPECT_EQ(path(), "Untitled");
 }
 
 TEST_F(ScriptFilesWindow, AFileThatCannotBeCreatedIsReportedAndTheDocumentStaysChanged) {
@@ -151,7 +115,7 @@ TEST_F(ScriptFilesWindow, AFileThatCannotBeCreatedIsReportedAndTheDocumentStaysC
   EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
   EXPECT_EQ(messages.shown[0].title, host.caption());
   EXPECT_TRUE(editor.canUndo());
-  EXPECT_EQ(host.statusPanel(8), "Untitled");
+  EXPECT_EQ(path(), "Untitled");
   EXPECT_TRUE(files.reopenList().entries().empty());
 }
 
@@ -159,7 +123,7 @@ TEST_F(ScriptFilesWindow, AFullDiskLeavesTheOldFileWholeAndTheEditsInTheEditor) 
   editor.setText("XJQE\r\nold\r\n");
   ASSERT_TRUE(saveAs("f.klq"));
   const std::string before = read("f.klq");
-  host.registry().writeBool(es::kSettingsKey, es::kReopenAtSaving, true);
+  host.settings().setBool(Setting::ReopenAtSaving, true);
   files.setWriter([](const std::string&, const std::string&) { return ScriptFiles::WriteResult::ShortWrite; });
   editor.setCaret(2, 4);
   type(" and new");
@@ -188,7 +152,7 @@ TEST_F(ScriptFilesWindow, ACharacterOutsideTheCodePageStopsTheSaveNamingItsLine)
   EXPECT_TRUE(editor.canUndo());
 
   // With the page that holds it, the same text saves.
-  host.registry().writeString(es::kSettingsKey, es::kCodePage, "windows-1251");
+  host.settings().setString(Setting::CodePage, "windows-1251");
   ASSERT_TRUE(files.quickSave());
   EXPECT_EQ(read("c.klq"), "XJQE \n\xc6ok \r");
   ASSERT_TRUE(files.OpenDocument(QString::fromStdString(dir.file("c.klq"))));
@@ -196,7 +160,7 @@ TEST_F(ScriptFilesWindow, ACharacterOutsideTheCodePageStopsTheSaveNamingItsLine)
 }
 
 TEST_F(ScriptFilesWindow, SaveBringsTheHeaderLinesUpToDate) {
-  host.registry().openKey(es::kMakerKey, true);
+  host.settings().openKey(SettingsKey::Maker, true);
   editor.setText("; top\r\nXJQE\r\nAUTO_ScriptDate=1999\r\nAUTO_Other=\r\n!?FU1;\r\n");
   bookmarks.createBookmark();  // caret line 1
   editor.setCaret(5, 1);
@@ -206,10 +170,10 @@ TEST_F(ScriptFilesWindow, SaveBringsTheHeaderLinesUpToDate) {
   EXPECT_EQ(lines[2], "AUTO_PoweredBy=KLQ Script Editor v.1.0.0");
   EXPECT_EQ(lines[3], "AUTO_ScriptDate=" + currentShortDate().toStdString());
   EXPECT_EQ(bookmarks.lines(), (std::vector<int>{1, 6}));
-  EXPECT_EQ(store.load(dir.file("h.klq")).size(), 2u);
+  EXPECT_EQ(BookmarkStore(dir.file("Bookmarks.ini")).load(dir.file("h.klq")).size(), 2u);
 
   // "WritePoweredBy" false: no line.
-  host.registry().writeBool(es::kMakerKey, es::kWritePoweredBy, false);
+  host.settings().setBool(Setting::WritePoweredBy, false);
   files.NewScript();
   ASSERT_TRUE(saveAs("h2.klq"));
   EXPECT_EQ(read("h2.klq"), "XJQE \n \r");
@@ -261,8 +225,8 @@ TEST_F(ScriptFilesWindow, BookmarksComeBackThroughAReopenEntry) {
   files.NewScript();
   EXPECT_TRUE(bookmarks.model().empty());
   EXPECT_FALSE(tabBar.isVisibleTo(&tabBar) && tabBar.count() > 0);
-  ASSERT_EQ(reopenMenu.actions().size(), 1);
-  reopenMenu.actions()[0]->trigger();
+  ASSERT_EQ(host.reopenMenu().actions().size(), 1);
+  host.reopenMenu().actions()[0]->trigger();
   ASSERT_EQ(bookmarks.model().tabs().size(), 2u);
   EXPECT_EQ(tabBar.tabText(0), "2: b");
   EXPECT_EQ(tabBar.tabText(1), "3: ");
@@ -288,7 +252,7 @@ TEST_F(ScriptFilesWindow, AMissingReopenEntryIsReportedAndRemoved) {
   EXPECT_EQ(messages.shown[0].text.toStdString(), "File \"" + path + "\" not found!");
   EXPECT_EQ(messages.shown[0].icon, MsgIcon::Warning);
   EXPECT_TRUE(files.reopenList().entries().empty());
-  EXPECT_EQ(reopenMenu.actions().size(), 0);
+  EXPECT_EQ(host.reopenMenu().actions().size(), 0);
 }
 
 TEST_F(ScriptFilesWindow, AnUnreadableFileLeavesTheDocumentAlone) {
@@ -296,12 +260,12 @@ TEST_F(ScriptFilesWindow, AnUnreadableFileLeavesTheDocumentAlone) {
   EXPECT_FALSE(files.OpenDocument(QString::fromStdString(dir.path())));  // a folder
   EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(editor.line(2), "keep");
-  EXPECT_EQ(host.statusPanel(8), "Untitled");
+  EXPECT_EQ(path(), "Untitled");
 }
 
 TEST_F(ScriptFilesWindow, BackupsCopyTheOldFile) {
-  host.registry().writeBool(es::kSettingsKey, es::kCopyFile, true);
-  host.registry().writeBool(es::kSettingsKey, es::kReopenAtSaving, true);
+  host.settings().setBool(Setting::CopyFile, true);
+  host.settings().setBool(Setting::ReopenAtSaving, true);
   editor.setText("first\r\n");
   ASSERT_TRUE(saveAs("k.klq"));
   editor.setCaret(1, 6);
@@ -322,9 +286,9 @@ TEST_F(ScriptFilesWindow, SavingInTheProgramFolderOffersItsScriptsFolder) {
   // A Scripts folder that cannot be made ends the command with a message.
   test::TempDir other;
   other.write("program", "a file where the folder should be");
-  FakeHost blocked(other.path());
+  test::FakeAppContext blocked(other.path());
   blocked.setWorkDir(blocked.programDir());
-  ScriptFiles files2(&editor, &blocked, nullptr, nullptr);
+  ScriptFiles files2(blocked);
   EXPECT_FALSE(files2.saveCommand());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Cannot create \"" + blocked.programDir() + "/Scripts\" directory.");
@@ -342,7 +306,7 @@ TEST_F(ScriptFilesWindow, RemarkMarksEveryLineStartingInTheSelectionAsOneEdit) {
   };
   for (const auto& c : cases) {
     editor.loadLines({"ab", "gh", "kl"});
-    EditorCommands commands(&editor, &host);
+    EditorCommands commands(host);
     editor.setSelection(c.start, c.end);
     commands.remark();
     EXPECT_EQ(editor.lines(), c.expected) << c.start;
@@ -353,7 +317,7 @@ TEST_F(ScriptFilesWindow, RemarkMarksEveryLineStartingInTheSelectionAsOneEdit) {
 }
 
 TEST_F(ScriptFilesWindow, GoToBoxAndStatusPanels) {
-  EditorCommands commands(&editor, &host);
+  EditorCommands commands(host);
   editor.loadLines({"abc", "de", "f"});
   QSpinBox box;
   box.setRange(0, 99999999);
@@ -371,10 +335,10 @@ TEST_F(ScriptFilesWindow, GoToBoxAndStatusPanels) {
   box.setValue(6);
   commands.goToSymbol(&box);
   EXPECT_EQ(editor.selStart(), 6);
-  refreshStatusPanels(editor, host);
-  EXPECT_EQ(host.statusPanel(2), "6/12");
-  EXPECT_EQ(host.statusPanel(4), "2/3");
-  EXPECT_EQ(host.statusPanel(6), "1");
+  const EditorStatus status = editorStatus(editor);
+  EXPECT_EQ(status.caret, "6/12");
+  EXPECT_EQ(status.line, "2/3");
+  EXPECT_EQ(status.selection, "1");
 
   editor.setSelection(1, 7);
   commands.copyAsKlqScript();
@@ -407,7 +371,7 @@ namespace klq::ui {
 namespace {
 
 TEST_F(ScriptFilesWindow, TheEditorKeyTable) {
-  EditorCommands commands(&editor, &host);
+  EditorCommands commands(host);
   editor.loadLines({"one", "two", "three"});
   editor.setCaret(2, 2);
   QTest::keyClick(editor.component(), Qt::Key_Y, Qt::ControlModifier);  // delete the line
@@ -436,7 +400,7 @@ namespace klq::ui {
 namespace {
 
 TEST_F(ScriptFilesWindow, CurrentDateReplacesTheSelectionAndLeavesTheCaretAtItsStart) {
-  EditorCommands commands(&editor, &host);
+  EditorCommands commands(host);
   editor.loadLines({"on OLD day"});
   editor.setSelection(4, 7);
   commands.insertCurrentDate();

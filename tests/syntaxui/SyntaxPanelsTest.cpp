@@ -15,7 +15,7 @@
 
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Registry.h"
-#include "platform/ui/Dialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
 #include "support/FixtureProgram.h"

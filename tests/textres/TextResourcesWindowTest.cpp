@@ -3,7 +3,7 @@
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "platform/ui/Dialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "support/TempDir.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "editor/CodePage.h"
 
-#include "editor/ui/EditorHost.h"
+#include "editor/ui/CurrentDocument.h"
 #include "editor/ui/ScriptEditor.h"
 
 #include <QMouseEvent>
@@ -11,13 +11,12 @@
 namespace klq::ui {
 
 namespace {
-QString untitled() { return QStringLiteral("Untitled"); }
 std::string s(const QString& q) { return q.toStdString(); }
 }  // namespace
 
-BookmarkBar::BookmarkBar(ScriptEditor* editor, EditorHost* host, QTabBar* tabs,
+BookmarkBar::BookmarkBar(ScriptEditor* editor, const CurrentDocument* document, QTabBar* tabs,
                          klq::BookmarkStore* store, QObject* parent)
-    : QObject(parent), editor_(editor), host_(host), tabs_(tabs), store_(store) {
+    : QObject(parent), editor_(editor), document_(document), tabs_(tabs), store_(store) {
   tabs_->installEventFilter(this);
   showModel();
 }
@@ -73,9 +72,8 @@ void BookmarkBar::load(const QString& path) {
 }
 
 void BookmarkBar::storeCurrent() {
-  const QString path = host_->statusPanel(8);
-  if (path == untitled() || path.isEmpty()) return;
-  store(path);
+  if (document_->isUntitled()) return;
+  store(document_->path());
 }
 
 void BookmarkBar::store(const QString& path) {

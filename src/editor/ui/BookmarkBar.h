@@ -9,16 +9,16 @@ class QTabBar;
 
 namespace klq::ui {
 
+class CurrentDocument;
 class ScriptEditor;
-class EditorHost;
 
 class BookmarkBar : public QObject {
   Q_OBJECT
 
  public:
   // `store` may be null (nothing is kept); none of the arguments is owned.
-  BookmarkBar(ScriptEditor* editor, EditorHost* host, QTabBar* tabs, klq::BookmarkStore* store,
-              QObject* parent = nullptr);
+  BookmarkBar(ScriptEditor* editor, const CurrentDocument* document, QTabBar* tabs,
+              klq::BookmarkStore* store, QObject* parent = nullptr);
 
   const klq::BookmarkTabs& model() const { return model_; }
 
@@ -45,7 +45,7 @@ class BookmarkBar : public QObject {
   void showModel();
 
   ScriptEditor* editor_;
-  EditorHost* host_;
+  const CurrentDocument* document_;
   QTabBar* tabs_;
   klq::BookmarkStore* store_;
   klq::BookmarkTabs model_;

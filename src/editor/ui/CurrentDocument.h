@@ -23,6 +23,13 @@ class CurrentDocument : public QObject {
 
   // A new, unnamed script.
   void setUntitled() { set(untitled(), Kind::Script); }
+  // While a save runs, the status bar says so.
+  bool saving() const { return saving_; }
+  void setSaving(bool saving) {
+    if (saving == saving_) return;
+    saving_ = saving;
+    emit savingChanged();
+  }
   void set(const QString& path, Kind kind) {
     if (path == path_ && kind == kind_) return;
     path_ = path;
@@ -31,11 +38,14 @@ class CurrentDocument : public QObject {
   }
 
  signals:
+  // The path or the kind changed.
   void changed();
+  void savingChanged();
 
  private:
   QString path_ = untitled();
   Kind kind_ = Kind::Script;
+  bool saving_ = false;
 };
 
 }  // namespace klq::ui

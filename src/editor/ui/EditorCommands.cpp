@@ -2,9 +2,10 @@
 
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
-#include "editor/ui/EditorHost.h"
+#include "app/CommandTable.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
+#include "syntax/InsertRules.h"
 
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
@@ -12,14 +13,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QSpinBox>
+#include <QTabBar>
 
 namespace klq::ui {
 
-void refreshStatusPanels(const ScriptEditor& editor, EditorHost& host) {
-  host.setStatusPanel(2, QStringLiteral("%1/%2").arg(editor.selStart()).arg(editor.textLength()));
-  host.setStatusPanel(4, QStringLiteral("%1/%2").arg(editor.caretLine()).arg(editor.lineCount()));
-  host.setStatusPanel(6, QString::number(editor.selectedLength()));
+namespace cmd = klq::app::cmd;
+
+EditorStatus editorStatus(const ScriptEditor& editor) {
+  return {QStringLiteral("%1/%2").arg(editor.selStart()).arg(editor.textLength()),
+          QStringLiteral("%1/%2").arg(editor.caretLine()).arg(editor.lineCount()),
+          QString::number(editor.selectedLength())};
 }
 
 std::string remarkText(std::string_view selected, bool startsLine) {
@@ -33,18 +38,15 @@ std::string remarkText(std::string_view selected, bool startsLine) {
   return out;
 }
 
-EditorCommands::EditorCommands(ScriptEditor* editor, EditorHost* host, QObject* parent)
-    : QObject(parent), editor_(editor), host_(host) {
-  auto refresh = [this] {
-    refreshStatusPanels(*editor_, *host_);
-    host_->setCommandEnabled(QStringLiteral("ToolButton5"), editor_->canUndo());
-    host_->setCommandEnabled(QStringLiteral("ToolButton10"), editor_->canRedo());
-  };
+EditorCommands::EditorCommands(klq::app::AppContext& ctx, QObject* parent)
+    : QObject(parent), ctx_(ctx), editor_(&ctx.editor()) {
+  auto refresh = [this] { refreshEditCommands(); };
   connect(editor_, &ScriptEditor::textChanged, this, refresh);
   connect(editor_, &ScriptEditor::focusIn, this, refresh);
-  connect(editor_, &ScriptEditor::caretMoved, this, [this] { refreshStatusPanels(*editor_, *host_); });
+  connect(editor_, &ScriptEditor::caretMoved, this, refresh);
+  connect(editor_, &ScriptEditor::undoStateChanged, this, refresh);
   auto input = [this] {
-    refreshStatusPanels(*editor_, *host_);
+    refreshEditCommands();
     refreshSelectionButton();
   };
   connect(editor_, &ScriptEditor::keyUp, this, input);
@@ -52,36 +54,133 @@ EditorCommands::EditorCommands(ScriptEditor* editor, EditorHost* host, QObject* 
   // A click or a typed character hides the button until a later key or mouse event
   // finds a selection again.
   connect(editor_, &ScriptEditor::mouseDown, this,
-          [this] { host_->setCommandEnabled(QStringLiteral("ToolButton23"), false); });
+          [this] { ctx_.commands().setEnabled(cmd::LookUpSelection, false); });
   connect(editor_, &ScriptEditor::keyDown, this, [this](int, Qt::KeyboardModifiers, const QString& text) {
-    if (!text.isEmpty() && text.at(0).isPrint())
-      host_->setCommandEnabled(QStringLiteral("ToolButton23"), false);
+    if (!text.isEmpty() && text.at(0).isPrint()) ctx_.commands().setEnabled(cmd::LookUpSelection, false);
   });
   editor_->setKeyHook([this](int key, Qt::KeyboardModifiers m) { return keyTable(key, m); });
   bindKeys();
 }
 
-void EditorCommands::refreshSelectionButton() {
-  host_->setCommandEnabled(QStringLiteral("ToolButton23"), editor_->hasSelection());
+EditorCommands::~EditorCommands() {
+  // The editor may outlive the feature by a moment at shutdown.
+  editor_->setKeyHook({});
+  editor_->setWindowKeys({});
 }
 
+void EditorCommands::attach(klq::app::CommandTable& commands) {
+  ScriptEditor* ed = editor_;
+  commands.on(cmd::Undo, [ed] { ed->undo(); });
+  commands.on(cmd::Redo, [ed] { ed->redo(); });
+  commands.on(cmd::SelectAll, [ed] { ed->selectAll(); });
+  commands.on(cmd::Cut, [ed] { ed->cut(); });
+  commands.on(cmd::CopyAsText, [ed] { ed->copy(); });
+  commands.on(cmd::Paste, [ed] { ed->paste(); });
+  commands.on(cmd::Delete, [ed] { ed->deleteSelection(); });
+  commands.on(cmd::Remark, [this] { remark(); });
+  commands.on(cmd::Date, [this] { insertCurrentDate(); });
+  commands.on(cmd::Time, [this] { insertCurrentTime(); });
+  commands.on(cmd::CopyAsKlq, [this] { copyAsKlqScript(); });
+  auto* box = ctx_.mainWindow()->findChild<QSpinBox*>(QStringLiteral("RxSpinEdit1"));
+  commands.on(cmd::GoToSymbol, [this, box] { if (box) goToSymbol(box); });
+  commands.on(cmd::GoToLine, [this, box] { if (box) goToLine(box); });
+  commands.on(cmd::NextArgument, [this] { nextNonFilledArgument(); });
+  // No syntax check exists: the command only leaves its button enabled.
+  commands.on(cmd::CheckSyntax, [&commands] {
+    commands.setEnabled(cmd::CheckSyntax, false);
+    commands.setEnabled(cmd::CheckSyntax, true);
+  });
+
+  // The menu's own look when it opens; the paste state needs the clipboard, so it is
+  // asked then and when the command runs.
+  if (auto* menu = ctx_.mainWindow()->findChild<QMenu*>(QStringLiteral("PopupMenu6")))
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+      refreshEditCommands();
+      ctx_.commands().setEnabled(cmd::Paste, editor_->canPaste());
+    });
+  if (auto* tabs = ctx_.mainWindow()->findChild<QTabBar*>(QStringLiteral("TabControl1"))) {
+    tabs->installEventFilter(this);
+  }
+  // Keys the window takes win over the text component's own bindings.
+  editor_->setWindowKeys([&commands](const QKeySequence& key) { return commands.takesKey(key); });
+  refreshEditCommands();
+}
+
+bool EditorCommands::eventFilter(QObject* watched, QEvent* event) {
+  // The bookmark tabs were shown or hidden: the bookmark deletions follow.
+  if (event->type() == QEvent::Show || event->type() == QEvent::Hide) refreshEditCommands();
+  return QObject::eventFilter(watched, event);
+}
+
+void EditorCommands::refreshEditCommands() {
+  klq::app::CommandTable& c = ctx_.commands();
+  const bool selection = editor_->hasSelection();
+  c.setEnabled(cmd::Undo, editor_->canUndo());
+  c.setEnabled(cmd::Redo, editor_->canRedo());
+  c.setEnabled(cmd::Remark, selection);
+  c.setEnabled(cmd::Delete, selection);
+  if (QAction* copy = ctx_.mainWindow()->findChild<QAction*>(QStringLiteral("Copy1")))
+    copy->setEnabled(selection);
+  auto* tabs = ctx_.mainWindow()->findChild<QTabBar*>(QStringLiteral("TabControl1"));
+  const bool marks = tabs && !tabs->isHidden();
+  c.setEnabled(cmd::DeleteBookmark, marks);
+  c.setEnabled(cmd::DeleteAllBookmarks, marks);
+}
+
+void EditorCommands::refreshSelectionButton() {
+  ctx_.commands().setEnabled(cmd::LookUpSelection, editor_->hasSelection());
+}
+
+void EditorCommands::nextNonFilledArgument() {
+  const klq::syntax::Selection now{editor_->selStart(), editor_->selEnd()};
+  const klq::syntax::Selection next = klq::syntax::nextArgumentCommand(editor_->text(), now);
+  editor_->setSelection(int(next.start), int(next.end));
+  editor_->ensureCaretVisible();
+}
+
+namespace {
+// The caret keys (with Shift to select, Ctrl for word, page and document moves, Alt for
+// column selection) keep the component's own bindings.
+bool isCaretKey(int key) {
+  switch (key & ~int(Qt::KeyboardModifierMask)) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+      return true;
+    default:
+      return false;
+  }
+}
+}  // namespace
+
 void EditorCommands::bindKeys() {
+  // The editor binds exactly its key table and the usual caret and edit keys: every
+  // other binding of the component (line cut, line swap, duplicate, letter case, zoom,
+  // ...) would change the script by a key the table does not give.
   QsciCommandSet* set = editor_->component()->standardCommands();
+  for (QsciCommand* c : set->commands()) {
+    if (!isCaretKey(c->key())) c->setKey(0);
+    if (!isCaretKey(c->alternateKey())) c->setAlternateKey(0);
+  }
   auto bind = [set](QsciCommand::Command c, int key, int alternate) {
-    if (QsciCommand* other = set->boundTo(key)) {
-      if (other->key() == key) other->setKey(0);
-      if (other->alternateKey() == key) other->setAlternateKey(0);
-    }
     if (QsciCommand* cmd = set->find(c)) {
       cmd->setKey(key);
-      if (alternate) cmd->setAlternateKey(alternate);
+      cmd->setAlternateKey(alternate);
     }
   };
   const int ctrl = Qt::CTRL, alt = Qt::ALT, shift = Qt::SHIFT;
-  bind(QsciCommand::Undo, ctrl | Qt::Key_Z, alt | Qt::Key_Backspace);
-  bind(QsciCommand::Redo, ctrl | shift | Qt::Key_Z, 0);
-  if (QsciCommand* redo = set->find(QsciCommand::Redo)) redo->setAlternateKey(alt | shift | Qt::Key_Backspace);
-  bind(QsciCommand::Newline, Qt::Key_Return, ctrl | Qt::Key_M);
+  // The usual edit keys.
+  bind(QsciCommand::Newline, Qt::Key_Return, shift | Qt::Key_Return);  // Ctrl+M: key table
+  bind(QsciCommand::DeleteBack, Qt::Key_Backspace, shift | Qt::Key_Backspace);
+  bind(QsciCommand::Delete, Qt::Key_Delete, 0);
+  bind(QsciCommand::DeleteWordLeft, ctrl | Qt::Key_Backspace, 0);
+  bind(QsciCommand::EditToggleOvertype, Qt::Key_Insert, 0);
+  bind(QsciCommand::SelectionCopy, ctrl | Qt::Key_Insert, 0);
+  bind(QsciCommand::Paste, shift | Qt::Key_Insert, 0);
+  bind(QsciCommand::SelectionCut, shift | Qt::Key_Delete, 0);
+  bind(QsciCommand::Cancel, Qt::Key_Escape, 0);
+  // The key table (Ctrl+Z, Ctrl+Alt+Z and the clipboard keys are the menu's).
+  bind(QsciCommand::Undo, alt | Qt::Key_Backspace, 0);
+  bind(QsciCommand::Redo, alt | shift | Qt::Key_Backspace, 0);
   bind(QsciCommand::LineDelete, ctrl | Qt::Key_Y, 0);
   bind(QsciCommand::DeleteLineRight, ctrl | alt | Qt::Key_Y, 0);
   bind(QsciCommand::Tab, Qt::Key_Tab, ctrl | alt | Qt::Key_I);
@@ -90,6 +189,10 @@ void EditorCommands::bindKeys() {
 
 bool EditorCommands::keyTable(int key, Qt::KeyboardModifiers m) {
   const Qt::KeyboardModifiers mods = m & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+  if (mods == Qt::ControlModifier && key == Qt::Key_M) {  // new line, as Enter
+    editor_->component()->SendScintilla(QsciScintillaBase::SCI_NEWLINE);
+    return true;
+  }
   if (mods == Qt::ControlModifier && key == Qt::Key_N) {  // insert an empty line
     const int line = editor_->caretLine();
     const int column = editor_->caretColumn();

@@ -1,24 +1,34 @@
 #pragma once
-// The editor's own commands around the text: status panels after every edit, remark,
-// current date and time, copy as KLQ script, the go-to box and the editor's key table.
+// The editor feature: the editor's own commands around the text (undo and redo, the
+// clipboard, remark, current date and time, copy as KLQ script, the go-to box, the next
+// non-filled argument), the editor's key table, and the enabled state of the editor
+// commands, which follows the editor at all times.
 #include <QObject>
 #include <QString>
+
+#include "app/Feature.h"
 
 class QSpinBox;
 
 namespace klq::ui {
 
 class ScriptEditor;
-class EditorHost;
 
-// Panels 2 (caret offset / text length), 4 (caret line / lines) and 6 (selection length).
-void refreshStatusPanels(const ScriptEditor& editor, EditorHost& host);
+// What status panels 2 (caret offset / text length), 4 (caret line / lines) and 6
+// (selection length) show of the editor.
+struct EditorStatus {
+  QString caret, line, selection;
+};
+EditorStatus editorStatus(const ScriptEditor& editor);
 
-class EditorCommands : public QObject {
+class EditorCommands : public QObject, public klq::app::Feature {
   Q_OBJECT
 
  public:
-  EditorCommands(ScriptEditor* editor, EditorHost* host, QObject* parent = nullptr);
+  explicit EditorCommands(klq::app::AppContext& ctx, QObject* parent = nullptr);
+  ~EditorCommands() override;
+
+  void attach(klq::app::CommandTable& commands) override;
 
   // Puts "* " at the start of every line that starts within the selection, as one
   // undoable edit; the clipboard is left alone.
@@ -32,14 +42,22 @@ class EditorCommands : public QObject {
   void goToLine(QSpinBox* box);
   // Enables the "information about selected text" button from the selection.
   void refreshSelectionButton();
+  // Undo, redo, remark, copy, delete, paste and the bookmark deletions as the editor's
+  // state allows them now.
+  void refreshEditCommands();
+  // F5: selects the next marker still to be filled in.
+  void nextNonFilledArgument();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void insertAtCaret(const QString& text);
   bool keyTable(int key, Qt::KeyboardModifiers modifiers);
   void bindKeys();
 
+  klq::app::AppContext& ctx_;
   ScriptEditor* editor_;
-  EditorHost* host_;
 };
 
 // The remark rule on a selected text: "* " before the text when the selection starts

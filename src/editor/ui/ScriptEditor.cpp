@@ -5,6 +5,8 @@
 
 #include "editor/ui/KlqLexer.h"
 
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
@@ -427,6 +429,7 @@ void ScriptEditor::redo() { send(Sci::SCI_REDO); }
 void ScriptEditor::clearUndoHistory() {
   send(Sci::SCI_EMPTYUNDOBUFFER);
   undoCount_ = redoCount_ = 0;
+  emit undoStateChanged();
 }
 void ScriptEditor::beginCompoundEdit() {
   if (compoundDepth_++ == 0) send(Sci::SCI_BEGINUNDOACTION);
@@ -512,12 +515,43 @@ QString ScriptEditor::gutterText(int line) const {
   return QStringLiteral("%1").arg(line, gutterDigits(), 10, QLatin1Char('0'));
 }
 
+bool ScriptEditor::runBoundKey(const QKeySequence& key) {
+  if (key.isEmpty()) return false;
+  QsciCommand* command = sci_->standardCommands()->boundTo(key[0].toCombined());
+  if (!command) return false;
+  command->execute();
+  return true;
+}
+
+namespace {
+// Alt with a letter or digit belongs to the menus, never to the text (AltGr characters
+// come without the Alt modifier, or with Ctrl as well).
+bool isMenuKey(const QKeyEvent* k) {
+  const Qt::KeyboardModifiers m = k->modifiers();
+  return (m & Qt::AltModifier) && !(m & Qt::ControlModifier) && !k->text().isEmpty() &&
+         k->text().at(0).isPrint();
+}
+}  // namespace
+
 bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+      // The component claims every key it binds; a key the window takes wins instead.
+      auto* k = static_cast<QKeyEvent*>(event);
+      if (watched == sci_ && windowKeys_ && k->key() &&
+          windowKeys_(QKeySequence(QKeyCombination(k->modifiers() & ~Qt::KeypadModifier,
+                                                   Qt::Key(k->key())))))
+        return true;
+      break;
+    }
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(event);
       emit keyDown(k->key(), k->modifiers(), k->text());
       if (watched == sci_ && keyHook_ && keyHook_(k->key(), k->modifiers())) return true;
+      if (watched == sci_ && isMenuKey(k)) {
+        k->ignore();
+        return true;
+      }
       break;
     }
     case QEvent::KeyRelease:

@@ -8,6 +8,8 @@
 // Nothing else in the program talks to the text component directly.
 #include <QWidget>
 
+#include <QKeySequence>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -122,6 +124,11 @@ class ScriptEditor : public QWidget {
   // Keys the editor handles itself before the text component sees them; the hook
   // returns true when it handled the key.
   void setKeyHook(std::function<bool(int key, Qt::KeyboardModifiers)> hook) { keyHook_ = std::move(hook); }
+  // Keys that the window takes before the editor (its menu shortcuts and window-level
+  // keys): the text component does not claim them, even when it binds them itself.
+  void setWindowKeys(std::function<bool(const QKeySequence&)> takes) { windowKeys_ = std::move(takes); }
+  // Runs the text component's own binding of `key`; false when it binds none.
+  bool runBoundKey(const QKeySequence& key);
   // Selection mode of the key table: 0 normal, 1 column, 2 line.
   void setSelectionMode(int mode);
   void goToMatchingBracket();
@@ -141,6 +148,8 @@ class ScriptEditor : public QWidget {
   void mouseDown();
   void mouseUp();
   void focusIn();
+  // The undo history was emptied (a load or a save): undo and redo are not possible.
+  void undoStateChanged();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,6 +171,7 @@ class ScriptEditor : public QWidget {
   ScriptEditorGutter* gutter_;
   KlqLexer* lexer_ = nullptr;
   std::function<bool(int, Qt::KeyboardModifiers)> keyHook_;
+  std::function<bool(const QKeySequence&)> windowKeys_;
   const klq::CodePage* codePage_;
   int undoCount_ = 0;
   int redoCount_ = 0;

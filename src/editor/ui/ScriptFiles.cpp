@@ -1,11 +1,15 @@
 #include "editor/ui/ScriptFiles.h"
 
+#include "app/CommandTable.h"
 #include "editor/CodePage.h"
-#include "editor/EditorSettings.h"
 #include "editor/KlqFile.h"
 #include "editor/ui/BookmarkBar.h"
-#include "editor/ui/EditorHost.h"
+#include "editor/ui/BookmarksFeature.h"
+#include "editor/ui/CurrentDocument.h"
+#include "editor/ui/LibraryItemDocuments.h"
 #include "editor/ui/ScriptEditor.h"
+#include "settings/SettingsStore.h"
+#include "syntax/ReferenceDatabase.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -25,12 +29,12 @@
 
 namespace klq::ui {
 
-namespace es = klq::editor_settings;
+namespace cmd = klq::app::cmd;
+using klq::Setting;
 
 namespace {
 std::string s(const QString& q) { return q.toStdString(); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
-const QString kUntitled = QStringLiteral("Untitled");
 }  // namespace
 
 QString currentShortDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
@@ -49,42 +53,73 @@ ScriptFiles::WriteResult ScriptFiles::writeReplacing(const std::string& path, co
   return WriteResult::CannotCreate;
 }
 
-ScriptFiles::ScriptFiles(ScriptEditor* editor, EditorHost* host, BookmarkBar* bookmarks,
-                         QMenu* reopenMenu, QObject* parent)
-    : QObject(parent), editor_(editor), host_(host), bookmarks_(bookmarks), reopenMenu_(reopenMenu),
-      writer_(&ScriptFiles::writeReplacing) {}
+ScriptFiles::ScriptFiles(klq::app::AppContext& ctx, QObject* parent)
+    : QObject(parent),
+      ctx_(ctx),
+      editor_(&ctx.editor()),
+      reopenMenu_(ctx.mainWindow()->findChild<QMenu*>(QStringLiteral("Reopen1"))),
+      writer_(&ScriptFiles::writeReplacing) {
+  if (auto* marks = ctx.feature<BookmarksFeature>()) bookmarks_ = &marks->bar();
+}
+
+void ScriptFiles::attach(klq::app::CommandTable& commands) {
+  commands.on(cmd::NewScript, [this] { NewScript(); });
+  commands.on(cmd::Open, [this] { openCommand(); });
+  commands.on(cmd::Save, [this] { saveCommand(); });
+  commands.on(cmd::QuickSave, [this] { quickSave(); });
+  commands.on(cmd::CreateBackup, [this] { createBackup(); });
+  commands.on(cmd::NewCopy, [this] { newCopy(); });
+  loadReopenList();
+}
+
+bool ScriptFiles::queryClose() {
+  if (!editor_->canUndo()) return true;
+  switch (message(ctx_.mainWindow(), ctx_.messageText(6), messageTitle(), MsgIcon::Question,
+                  MsgButtons::YesNoCancel)) {
+    case MsgAnswer::Yes:
+      // A save that did not happen (cancelled, failed) keeps the window open, so the
+      // changes are not lost.
+      return closeSave_ ? closeSave_() : saveCommand();
+    case MsgAnswer::No:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void ScriptFiles::shutdown() { saveReopenList(); }
 
 void ScriptFiles::applyCodePage() {
   // Read at each use: a page changed in the settings applies to the next load or save.
-  const auto name = host_->registry().readString(es::kSettingsKey, es::kCodePage);
-  editor_->setCodePage(klq::CodePage::byNameOrStandard(name.value_or(std::string())));
+  editor_->setCodePage(ctx_.codePage());
 }
 
-bool ScriptFiles::readBool(const char* name, bool fallback) const {
-  return host_->registry().readBool(es::kSettingsKey, name).value_or(fallback);
+bool ScriptFiles::readBool(klq::Setting id, bool fallback) const {
+  return ctx_.settings().getBool(id, fallback);
 }
 
-QString ScriptFiles::currentPath() const { return host_->statusPanel(8); }
-bool ScriptFiles::isUntitled() const {
-  const QString p = currentPath();
-  return p.isEmpty() || p == kUntitled;
-}
-QString ScriptFiles::messageTitle() const { return host_->caption(); }
+QString ScriptFiles::currentPath() const { return ctx_.document().path(); }
+bool ScriptFiles::isUntitled() const { return ctx_.document().isUntitled(); }
+QString ScriptFiles::messageTitle() const { return ctx_.caption(); }
 QString ScriptFiles::formatted(int number, const QString& arg) const {
-  QString t = host_->messageText(number);
-  const int at = t.indexOf(QLatin1String("%s"));
-  if (at >= 0) t.replace(at, 2, arg);
-  return t;
+  return ctx_.messageText(number, arg);
+}
+void ScriptFiles::setPath(const QString& path) {
+  ctx_.document().set(path, CurrentDocument::Kind::Script);
 }
 
 // --- reopen list ---------------------------------------------------------------------
 
 void ScriptFiles::loadReopenList() {
-  reopen_.load(host_->registry(), es::kSettingsKey);
+  reopen_.clear();
+  const std::vector<std::string> stored = ctx_.settings().reopenList();
+  for (auto it = stored.rbegin(); it != stored.rend(); ++it) reopen_.add(*it);
   refreshReopenMenu();
 }
 
-void ScriptFiles::saveReopenList() { reopen_.save(host_->registry(), es::kSettingsKey); }
+void ScriptFiles::saveReopenList() {
+  if (ctx_.settings().openKey(klq::SettingsKey::Settings)) ctx_.settings().setReopenList(reopen_.entries());
+}
 
 void ScriptFiles::refreshReopenMenu() {
   if (!reopenMenu_) return;
@@ -100,7 +135,7 @@ void ScriptFiles::refreshReopenMenu() {
 
 bool ScriptFiles::askToSaveChanges() {
   if (!editor_->canUndo()) return true;
-  switch (message(host_->hostWindow(), host_->messageText(6), messageTitle(), MsgIcon::Question,
+  switch (message(ctx_.mainWindow(), ctx_.messageText(6), messageTitle(), MsgIcon::Question,
                   MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
       // A cancelled dialog goes on as the user chose; a save that failed does not, or
@@ -119,58 +154,56 @@ bool ScriptFiles::askToSaveChanges() {
 void ScriptFiles::NewScript() {
   if (!askToSaveChanges()) return;
   applyCodePage();
-  const bool begin = host_->registry().readBool(es::kSettingsKey, es::kBegInstrIns).value_or(true);
+  const bool begin = readBool(Setting::BegInstrIns, true);
   if (begin) {
-    std::string word;
-    editor_->codePage().fromUtf8(s(host_->beginWord()), word);
-    editor_->loadLines({word, ""});
+    editor_->loadLines({ctx_.database().beginWord, ""});
     editor_->setCaret(2, 1);
   } else {
     editor_->loadLines({});
   }
-  host_->setStatusPanel(8, kUntitled);
-  host_->setLibraryItemPanelShown(false);
+  ctx_.document().setUntitled();
   if (bookmarks_) bookmarks_->clear();
-  host_->setCommandEnabled(QStringLiteral("ToolButton26"), false);
-  host_->setCommandEnabled(QStringLiteral("ToolButton5"), false);
-  host_->setCommandEnabled(QStringLiteral("ToolButton10"), false);
-  host_->setApplicationTitle(host_->caption());
+  ctx_.commands().setEnabled(cmd::QuickSave, false);
   emit documentChanged();
 }
 
 void ScriptFiles::openCommand() {
   if (!askToSaveChanges()) return;
   const QString path = FileDialogService::current().openFile(
-      host_->hostWindow(), QStringLiteral("Open KLQ Script or KLQ Scripts Library"), host_->workDir(),
+      ctx_.mainWindow(), QStringLiteral("Open KLQ Script or KLQ Scripts Library"), ctx_.workDir(),
       QStringLiteral("*.KLQ, *.KLQL, *.TXT (*.KLQ *.KLQL *.TXT *.klq *.klql *.txt)"));
   if (path.isEmpty()) return;
-  if (OpenDocument(path) && readBool(es::kAutoInform, false)) host_->showDocumentInformation();
+  openAndInform(path);
+}
+
+void ScriptFiles::openAndInform(const QString& path) {
+  if (OpenDocument(path) && readBool(Setting::AutoInformAboutScript, false))
+    ctx_.commands().run(cmd::DocumentInformation);
 }
 
 bool ScriptFiles::OpenDocument(const QString& path) {
-  if (readBool(es::kCopyFile, false)) copyToBackup(path);
-  if (klq::isLibraryItemPath(s(path)) && host_->openLibraryItem(path)) {
+  if (readBool(Setting::CopyFile, false)) copyToBackup(path);
+  auto* items = ctx_.feature<LibraryItemDocuments>();
+  if (klq::isLibraryItemPath(s(path)) && items && items->openLibraryItem(path)) {
     // The library branch loaded it.
   } else {
     std::string error;
     const auto bytes = klq::readFile(s(path), &error);
     if (!bytes) {
-      message(host_->hostWindow(),
+      message(ctx_.mainWindow(),
               QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), q(error)),
               messageTitle(), MsgIcon::Error);
       return false;
     }
-    host_->setLibraryItemPanelShown(false);
     applyCodePage();
     editor_->loadLines(klq::splitLines(*bytes));
+    setPath(path);
   }
-  host_->setStatusPanel(8, path);
-  host_->setWorkDir(q(klq::workDirOf(s(path))));
+  ctx_.setWorkDir(q(klq::workDirOf(s(path))));
   reopen_.add(s(path));
   refreshReopenMenu();
   if (bookmarks_) bookmarks_->load(path);
-  host_->setCommandEnabled(QStringLiteral("ToolButton26"), true);
-  host_->setApplicationTitle(path);
+  ctx_.commands().setEnabled(cmd::QuickSave, true);
   emit documentChanged();
   return true;
 }
@@ -178,10 +211,10 @@ bool ScriptFiles::OpenDocument(const QString& path) {
 void ScriptFiles::reopenEntry(const QString& path) {
   if (!askToSaveChanges()) return;
   if (QFileInfo(path).isFile()) {
-    if (OpenDocument(path) && readBool(es::kAutoInform, false)) host_->showDocumentInformation();
+    openAndInform(path);
     return;
   }
-  message(host_->hostWindow(), formatted(3, path), messageTitle(), MsgIcon::Warning);
+  message(ctx_.mainWindow(), formatted(3, path), messageTitle(), MsgIcon::Warning);
   reopen_.remove(s(path));
   refreshReopenMenu();
 }
@@ -200,15 +233,16 @@ void ScriptFiles::createBackup() {
 
 bool ScriptFiles::saveCommand() {
   saveFailed_ = false;
-  if (host_->libraryItemShown() && host_->saveLibraryItem(false)) return true;
+  auto* items = ctx_.feature<LibraryItemDocuments>();
+  if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(false)) return true;
   const int top = editor_->topLine();
   const int caret = editor_->selStart();
 
-  QString folder = host_->workDir();
-  if (QDir(folder).absolutePath() == QDir(host_->programDir()).absolutePath()) {
-    folder = host_->programDir() + QStringLiteral("/Scripts");
+  QString folder = ctx_.workDir();
+  if (QDir(folder).absolutePath() == QDir(ctx_.programDir()).absolutePath()) {
+    folder = ctx_.programDir() + QStringLiteral("/Scripts");
     if (!QDir().mkpath(folder)) {
-      message(host_->hostWindow(),
+      message(ctx_.mainWindow(),
               QStringLiteral("Cannot create \"") + QDir::toNativeSeparators(folder) +
                   QStringLiteral("\" directory."),
               messageTitle(), MsgIcon::Error);
@@ -219,25 +253,23 @@ bool ScriptFiles::saveCommand() {
   const QString start = QDir(folder).filePath(QFileInfo(currentPath()).fileName());
   QString filter = QStringLiteral("KLQ Script (*.KLQ *.klq)");
   QString name = FileDialogService::current().saveFile(
-      host_->hostWindow(), QStringLiteral("Save KLQ Script"), start,
+      ctx_.mainWindow(), QStringLiteral("Save KLQ Script"), start,
       QStringLiteral("KLQ Script (*.KLQ *.klq);;Text (*.TXT *.txt)"), &filter);
 
   bool saved = false;
   if (!name.isEmpty()) {
     if (QFileInfo(name).suffix().isEmpty())
       name += filter.startsWith(QLatin1String("Text")) ? QStringLiteral(".txt") : QStringLiteral(".klq");
-    if (readBool(es::kCopyFile, false)) copyToBackup(name);
+    if (readBool(Setting::CopyFile, false)) copyToBackup(name);
     saved = SaveScriptFile(name);
     saveFailed_ = !saved;
     if (saved) {
       editor_->clearUndoHistory();
-      host_->setCommandEnabled(QStringLiteral("ToolButton26"), true);
+      ctx_.commands().setEnabled(cmd::QuickSave, true);
       reopen_.add(s(name));
       refreshReopenMenu();
     }
   }
-  host_->setCommandEnabled(QStringLiteral("ToolButton5"), editor_->canUndo());
-  host_->setCommandEnabled(QStringLiteral("ToolButton10"), editor_->canRedo());
   if (bookmarks_) bookmarks_->storeCurrent();
   editor_->setTopLine(top);
   editor_->setSelection(caret, caret);
@@ -246,19 +278,16 @@ bool ScriptFiles::saveCommand() {
 
 bool ScriptFiles::quickSave() {
   if (isUntitled()) return false;
-  if (host_->libraryItemShown() && host_->saveLibraryItem(true)) return true;
+  auto* items = ctx_.feature<LibraryItemDocuments>();
+  if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(true)) return true;
   const QString path = currentPath();
-  if (readBool(es::kCopyFile, false)) copyToBackup(path);
+  if (readBool(Setting::CopyFile, false)) copyToBackup(path);
   const int top = editor_->topLine();
   const int caret = editor_->selStart();
   const bool saved = SaveScriptFile(path);
   // Reloading after a failed write would put the old file's text over the edits.
-  if (saved && readBool(es::kReopenAtSaving, true)) OpenDocument(path);
-  if (saved) {
-    editor_->clearUndoHistory();
-    host_->setCommandEnabled(QStringLiteral("ToolButton5"), false);
-    host_->setCommandEnabled(QStringLiteral("ToolButton10"), false);
-  }
+  if (saved && readBool(Setting::ReopenAtSaving, true)) OpenDocument(path);
+  if (saved) editor_->clearUndoHistory();
   editor_->setSelection(caret, caret);
   editor_->setTopLine(top);
   return saved;
@@ -285,10 +314,9 @@ void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string
 }
 
 void ScriptFiles::updateHeaderLines() {
-  klq::Registry& reg = host_->registry();
-  if (reg.keyExists(es::kMakerKey) && reg.readBool(es::kMakerKey, es::kWritePoweredBy).value_or(true)) {
+  if (ctx_.settings().writePoweredBy()) {
     std::string caption;
-    if (!editor_->codePage().fromUtf8(s(host_->caption()), caption)) caption = s(host_->caption());
+    if (!editor_->codePage().fromUtf8(s(ctx_.caption()), caption)) caption = s(ctx_.caption());
     SetScriptHeaderValue("AUTO_PoweredBy", caption);
   }
   const std::vector<std::string> lines = editor_->lines();
@@ -302,23 +330,23 @@ void ScriptFiles::updateHeaderLines() {
 }
 
 std::string ScriptFiles::convertWithProgress(const std::string& text) {
-  host_->progressBegin(QStringLiteral("Converting text in KLQ format..."), int(std::min<size_t>(text.size() + 4, INT32_MAX)));
-  const std::string out = klq::ConvertToKlqText(text, [this](int stage, size_t position) {
+  klq::app::Progress& progress = ctx_.progress();
+  progress.begin(QStringLiteral("Converting text in KLQ format..."), int(std::min<size_t>(text.size() + 4, INT32_MAX)));
+  const std::string out = klq::ConvertToKlqText(text, [&progress](int stage, size_t position) {
     if (position == 0) {
       static const char* const steps[] = {"Deleting \"\\r\"...", "Deleting \"\\t\"...",
                                           "Deleting the superfluous spaces ..."};
-      if (stage >= 1 && stage <= 3) host_->progressStep(QString::fromLatin1(steps[stage - 1]));
+      if (stage >= 1 && stage <= 3) progress.step(QString::fromLatin1(steps[stage - 1]));
     } else {
-      host_->progressPosition(int(std::min<size_t>(position, INT32_MAX)));
+      progress.position(int(std::min<size_t>(position, INT32_MAX)));
     }
   });
-  host_->progressEnd();
+  progress.end();
   return out;
 }
 
 bool ScriptFiles::SaveScriptFile(const QString& path) {
-  const QString previous = currentPath();
-  host_->setStatusPanel(8, QStringLiteral("Saving"));
+  ctx_.document().setSaving(true);
   QCoreApplication::processEvents();
 
   applyCodePage();
@@ -327,8 +355,8 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
   std::string text;
   int badLine = 0;
   if (!editor_->textChecked(text, &badLine)) {
-    host_->setStatusPanel(8, previous);
-    message(host_->hostWindow(),
+    ctx_.document().setSaving(false);
+    message(ctx_.mainWindow(),
             QStringLiteral("The file \"%1\" was not saved: line %2 holds a character that the code page "
                            "%3 cannot store.")
                 .arg(QDir::toNativeSeparators(path))
@@ -343,20 +371,21 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
     case WriteResult::Ok:
       break;
     case WriteResult::CannotCreate:
-      host_->setStatusPanel(8, previous);
-      message(host_->hostWindow(), formatted(5, QDir::toNativeSeparators(path)), messageTitle(),
+      ctx_.document().setSaving(false);
+      message(ctx_.mainWindow(), formatted(5, QDir::toNativeSeparators(path)), messageTitle(),
               MsgIcon::Error);
       return false;
     case WriteResult::ShortWrite:
-      host_->setStatusPanel(8, previous);
-      message(host_->hostWindow(),
+      ctx_.document().setSaving(false);
+      message(ctx_.mainWindow(),
               QStringLiteral("Error writing to the file (%1/%2); file: \"Unit01\", line: 882.")
                   .arg(bytes.size())
                   .arg(0),
               messageTitle(), MsgIcon::Warning);
       return false;
   }
-  host_->setStatusPanel(8, path);
+  ctx_.document().setSaving(false);
+  setPath(path);
   emit documentChanged();
   if (bookmarks_) bookmarks_->store(path);
   return true;

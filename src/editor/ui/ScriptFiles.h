@@ -1,6 +1,7 @@
 #pragma once
-// The script file commands: new, open, reopen, save, quick save, backup, new copy, and
-// the question asked before a changed document is replaced.
+// The script files feature: new, open, reopen, save, quick save, backup, new copy, the
+// question asked before a changed document is replaced or the window closes, and the
+// reopen list (kept through the settings store).
 #include "editor/ReopenList.h"
 
 #include <QObject>
@@ -9,15 +10,20 @@
 #include <functional>
 #include <string>
 
+#include "app/Feature.h"
+
 class QMenu;
+
+namespace klq {
+enum class Setting;
+}
 
 namespace klq::ui {
 
 class ScriptEditor;
-class EditorHost;
 class BookmarkBar;
 
-class ScriptFiles : public QObject {
+class ScriptFiles : public QObject, public klq::app::Feature {
   Q_OBJECT
 
  public:
@@ -27,9 +33,17 @@ class ScriptFiles : public QObject {
   using Writer = std::function<WriteResult(const std::string& path, const std::string& bytes)>;
   static WriteResult writeReplacing(const std::string& path, const std::string& bytes);
 
-  // `reopenMenu` (may be null) is refilled from the reopen list whenever it changes.
-  ScriptFiles(ScriptEditor* editor, EditorHost* host, BookmarkBar* bookmarks, QMenu* reopenMenu,
-              QObject* parent = nullptr);
+  // The window's "Reopen1" menu (if any) is refilled from the reopen list whenever it
+  // changes; the bookmark tabs are the bookmarks feature's (if any).
+  explicit ScriptFiles(klq::app::AppContext& ctx, QObject* parent = nullptr);
+
+  void attach(klq::app::CommandTable& commands) override;
+  // The close question.
+  bool queryClose() override;
+  // Keeps the reopen list.
+  void shutdown() override;
+  // The save the close question runs on "Yes" (tests put one here): true when saved.
+  void setCloseSave(std::function<bool()> save) { closeSave_ = std::move(save); }
 
   void setWriter(Writer writer) { writer_ = std::move(writer); }
   klq::ReopenList& reopenList() { return reopen_; }
@@ -43,6 +57,8 @@ class ScriptFiles : public QObject {
 
   // The changed-document question: false when the user cancelled or the save failed.
   bool askToSaveChanges();
+  // Opens the file and, when "AutoInformAboutScript" is set, the document information.
+  void openAndInform(const QString& path);
 
   void NewScript();
   void openCommand();
@@ -71,17 +87,19 @@ class ScriptFiles : public QObject {
   void documentChanged();
 
  private:
-  bool readBool(const char* name, bool fallback) const;
+  bool readBool(klq::Setting id, bool fallback) const;
   void applyCodePage();
   void copyToBackup(const QString& path);
   void updateHeaderLines();
   QString messageTitle() const;
   QString formatted(int number, const QString& arg) const;
+  void setPath(const QString& path);
 
+  klq::app::AppContext& ctx_;
   ScriptEditor* editor_;
-  EditorHost* host_;
-  BookmarkBar* bookmarks_;
+  BookmarkBar* bookmarks_ = nullptr;
   QMenu* reopenMenu_;
+  std::function<bool()> closeSave_;
   klq::ReopenList reopen_;
   Writer writer_;
   bool saveFailed_ = false;  // the last save command chose a file but could not write it

@@ -65,46 +65,4 @@ QString FileDialogService::folder(QWidget* parent, const QString& title, const Q
 FileDialogService& FileDialogService::current() { return g_dialogs ? *g_dialogs : g_realDialogs; }
 void FileDialogService::install(FileDialogService* service) { g_dialogs = service; }
 
-MsgAnswer ScriptedMessages::show(QWidget*, const QString& text, const QString& title,
-                                 MsgIcon icon, MsgButtons buttons) {
-  shown.push_back({text, title, icon, buttons});
-  if (answers.empty()) return buttons == MsgButtons::Ok ? MsgAnswer::Ok : MsgAnswer::Cancel;
-  MsgAnswer a = answers.front();
-  answers.pop_front();
-  return a;
-}
-
-QString ScriptedFileDialogs::next(const QString& title, const QString& dir, QString* selectedFilter) {
-  asked.push_back(title);
-  askedDirs.push_back(dir);
-  if (selectedFilter && !answerFilters.empty()) {
-    *selectedFilter = answerFilters.front();
-    answerFilters.pop_front();
-  }
-  if (answers.empty()) return {};
-  QString a = answers.front();
-  answers.pop_front();
-  return a;
-}
-QString ScriptedFileDialogs::openFile(QWidget*, const QString& title, const QString& dir,
-                                      const QString&, QString* selectedFilter) {
-  return next(title, dir, selectedFilter);
-}
-QStringList ScriptedFileDialogs::openFiles(QWidget*, const QString& title, const QString& dir,
-                                           const QString&) {
-  asked.push_back(title);
-  askedDirs.push_back(dir);
-  if (multiAnswers.empty()) return {};
-  QStringList a = multiAnswers.front();
-  multiAnswers.pop_front();
-  return a;
-}
-QString ScriptedFileDialogs::saveFile(QWidget*, const QString& title, const QString& path,
-                                      const QString&, QString* selectedFilter) {
-  return next(title, path, selectedFilter);
-}
-QString ScriptedFileDialogs::folder(QWidget*, const QString& title, const QString& dir) {
-  return next(title, dir, nullptr);
-}
-
 }  // namespace klq::ui

@@ -1,10 +1,9 @@
 #pragma once
 // Message boxes and file/folder dialogs. Every window asks through these services, so
-// tests can replace them with scripted answers and read what was shown.
+// tests can replace them with scripted answers and read what was shown (the scripted
+// doubles are in tests/support/ui/ScriptedDialogs.h).
 #include <QString>
 #include <QStringList>
-#include <deque>
-#include <vector>
 
 class QWidget;
 
@@ -53,39 +52,6 @@ class FileDialogService {
   virtual QString folder(QWidget* parent, const QString& title, const QString& dir);
   static FileDialogService& current();
   static void install(FileDialogService* service);
-};
-
-// Test doubles: answers are taken from the front of the queues; what was asked is kept.
-// An empty answer queue answers Cancel (messages) or "" (dialogs).
-class ScriptedMessages : public MessageService {
- public:
-  ScriptedMessages() { install(this); }
-  ~ScriptedMessages() override { install(nullptr); }
-  MsgAnswer show(QWidget*, const QString& text, const QString& title, MsgIcon icon,
-                 MsgButtons buttons) override;
-  std::deque<MsgAnswer> answers;
-  std::vector<ShownMessage> shown;
-};
-
-class ScriptedFileDialogs : public FileDialogService {
- public:
-  ScriptedFileDialogs() { install(this); }
-  ~ScriptedFileDialogs() override { install(nullptr); }
-  QString openFile(QWidget*, const QString& title, const QString& dir, const QString& filter,
-                   QString* selectedFilter) override;
-  QStringList openFiles(QWidget*, const QString& title, const QString& dir,
-                        const QString& filter) override;
-  QString saveFile(QWidget*, const QString& title, const QString& path, const QString& filter,
-                   QString* selectedFilter) override;
-  QString folder(QWidget*, const QString& title, const QString& dir) override;
-  std::deque<QString> answers;         // one path per openFile/saveFile/folder call
-  std::deque<QString> answerFilters;   // optional: the filter the user picked, per call
-  std::deque<QStringList> multiAnswers;
-  std::vector<QString> asked;          // the titles, in order
-  std::vector<QString> askedDirs;      // the start folder or path of each call
-
- private:
-  QString next(const QString& title, const QString& dir, QString* selectedFilter);
 };
 
 }  // namespace klq::ui

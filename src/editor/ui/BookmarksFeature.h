@@ -1,0 +1,30 @@
+#pragma once
+// The bookmarks feature: the bookmark store (Bookmarks.ini, open for the whole run) and
+// the bookmark tabs under the editor, with the editor menu's bookmark commands.
+#include <memory>
+
+#include "app/Feature.h"
+
+namespace klq {
+class BookmarkStore;
+}
+
+namespace klq::ui {
+
+class BookmarkBar;
+
+class BookmarksFeature : public klq::app::Feature {
+ public:
+  explicit BookmarksFeature(klq::app::AppContext& ctx);
+  ~BookmarksFeature() override;
+
+  void attach(klq::app::CommandTable& commands) override;
+
+  BookmarkBar& bar() { return *bar_; }
+
+ private:
+  std::unique_ptr<klq::BookmarkStore> store_;
+  std::unique_ptr<BookmarkBar> bar_;
+};
+
+}  // namespace klq::ui

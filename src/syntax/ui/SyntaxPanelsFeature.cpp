@@ -1,0 +1,102 @@
+#include "syntax/ui/SyntaxPanelsFeature.h"
+
+#include <QMenu>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/CommandTable.h"
+#include "editor/ui/ScriptEditor.h"
+#include "settings/SettingsStore.h"
+#include "syntax/ui/SyntaxPanel.h"
+#include "syntax/ui/SyntaxPanels.h"
+
+namespace klq::ui {
+
+namespace cmd = klq::app::cmd;
+
+SyntaxPanelsFeature::SyntaxPanelsFeature(klq::app::AppContext& ctx)
+    : ctx_(ctx),
+      frames_(dynamic_cast<SyntaxPanelsHost*>(ctx.mainWindow())),
+      settings_(std::make_unique<StoreSyntaxSettings>(ctx.settings())),
+      panels_(std::make_unique<SyntaxPanels>(ctx.database(), ctx.programDir().toStdString(),
+                                             &ctx.syntaxPanel(), &ctx.commentPanel())) {
+  panels_->setEditor(&ctx.editor());
+  panels_->setHost(frames_);
+}
+
+SyntaxPanelsFeature::~SyntaxPanelsFeature() = default;
+
+void SyntaxPanelsFeature::attach(klq::app::CommandTable& commands) {
+  commands.on(cmd::ReloadSyntax, [this] { reload(); });
+  commands.on(cmd::LookUpSelection, [this] {
+    if (ctx_.editor().hasSelection()) panels_->searchSelection();
+  });
+  QToolButton* formats = commands.button(cmd::FormatsMenu);
+  commands.on(cmd::FormatsMenu, [this, formats] { dropFormatsMenu(formats); });
+  QObject::connect(&ctx_.syntaxPanel(), &SyntaxPanel::formatMenuOpening, &ctx_.syntaxPanel(),
+                   [this] { showSyntaxPanel(); });
+
+  commands.on(cmd::ShowTriggers, [this] { showKind(0); });
+  commands.on(cmd::ShowReceivers, [this] { showKind(1); });
+  commands.on(cmd::ShowInstructions, [this] { showKind(2); });
+  commands.on(cmd::ShowLibrary, [this] { showLibraryPage(); });
+  commands.on(cmd::ShowFormats, [this] { showFormats(); });
+}
+
+void SyntaxPanelsFeature::applyLanguage() { panels_->applyLanguage(ctx_.language()); }
+
+void SyntaxPanelsFeature::applySettings() {
+  panels_->setSettings(settings_.get());
+  ctx_.syntaxPanel().setTabWidth(ctx_.settings().getInt(klq::Setting::ListBox_TabWidth));
+}
+
+void SyntaxPanelsFeature::shutdown() {
+  klq::SettingsStore& store = ctx_.settings();
+  if (!store.openKey(klq::SettingsKey::Settings)) return;
+  store.setBool(klq::Setting::TransparentBackgroundDI, panels_->transparentChecked());
+  store.setBool(klq::Setting::StretchDI, panels_->stretchChecked());
+}
+
+void SyntaxPanelsFeature::load(bool sort, bool fast) {
+  panels_->setGameDir(ctx_.gameDir().toStdString());
+  panels_->setSettings(settings_.get());
+  panels_->load(sort, fast, true);
+  for (klq::app::Feature* f : ctx_.features()) f->syntaxLoaded();
+}
+
+void SyntaxPanelsFeature::reload() {
+  panels_->reload(true, false);
+  for (klq::app::Feature* f : ctx_.features()) f->syntaxLoaded();
+}
+
+void SyntaxPanelsFeature::showSyntaxPanel() {
+  if (frames_) frames_->setSyntaxPanelShown(true);
+}
+
+void SyntaxPanelsFeature::showKind(int kind) {
+  showSyntaxPanel();
+  ctx_.syntaxPanel().showKindPage(kind);
+}
+
+void SyntaxPanelsFeature::showLibraryPage() {
+  showSyntaxPanel();
+  QWidget* page = ctx_.syntaxPanel().libraryPage();
+  ctx_.syntaxPanel().pages()->setCurrentWidget(page);
+  if (auto* list = page->findChild<QWidget*>(QStringLiteral("BoxLibrary"))) list->setFocus();
+}
+
+void SyntaxPanelsFeature::showFormats() {
+  SyntaxPanel& panel = ctx_.syntaxPanel();
+  showSyntaxPanel();
+  panel.pages()->setCurrentWidget(panel.pages()->findChild<QWidget*>(QStringLiteral("PageFormats")));
+  dropFormatsMenu(panel.formatButton());
+}
+
+void SyntaxPanelsFeature::dropFormatsMenu(QToolButton* under) {
+  QMenu* menu = ctx_.syntaxPanel().formatMenu();
+  if (!menu || menu->actions().isEmpty() || !under) return;
+  showSyntaxPanel();
+  menu->popup(under->mapToGlobal(QPoint(0, under->height())));
+}
+
+}  // namespace klq::ui

@@ -1,0 +1,15 @@
+#include "textres/ui/TextResourcesFeature.h"
+
+#include "app/CommandTable.h"
+#include "textres/ui/TextResourcesWindow.h"
+
+namespace klq::ui {
+
+void TextResourcesFeature::attach(klq::app::CommandTable& commands) {
+  commands.on(klq::app::cmd::TextResources, [this] {
+    TTxtResMan window(&ctx_.editor(), ctx_.languageFilePath(), ctx_.caption(), ctx_.mainWindow());
+    window.exec();
+  });
+}
+
+}  // namespace klq::ui
