@@ -4,9 +4,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
 #include <QDockWidget>
 #include <QFileInfo>
 #include <QFrame>
@@ -54,6 +52,7 @@
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/ToolsFeature.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/InsertRules.h"
 #include "syntax/ui/CommentPanel.h"
@@ -110,26 +109,6 @@ const std::map<QString, QString>& buttonCommands() {
   };
   return m;
 }
-
-// Web and mail links of the "    ?    " menu: control name, caption, address. The
-// addresses are the project's own pages.
-struct LinkRow {
-  const char* menu;  // "" top level, else the submenu's control name
-  const char* name;
-  const char* caption;
-  const char* address;
-};
-constexpr LinkRow kLinks[] = {
-    {"XJQinWWW2", "XJQinWWW1", "Zyx Team site ->", "https://klq-se.example.org/zyx"},
-    {"XJQinWWW2", "XJQinWWW3", "KLQ reference online ->", "https://klq-se.example.org/klq"},
-    {"XJQinWWW2", "XJQinWWW4", "KLQ Script Editor home ->", "https://klq-se.example.org/"},
-    {"", "MailtoXJQ1", "Mail to \"Oakrest 3\" ->", "mailto:team@klq-se.example.org"},
-    {"", "MailtoXJQ2", "Mail to author ->", "mailto:author@klq-se.example.org"},
-    {"Otherlinks1", "RXLib1", "RXLib ->", "https://klq-se.example.org/links/rxlib"},
-    {"Otherlinks1", "SynEdit1", "SynEdit ->", "https://klq-se.example.org/links/synedit"},
-    {"Otherlinks1", "GifImage1", "GifImage ->", "https://klq-se.example.org/links/gifimage"},
-    {"Otherlinks1", "ASPack1", "ASPack ->", "https://klq-se.example.org/links/aspack"},
-};
 
 }  // namespace
 
@@ -342,21 +321,6 @@ void TMainForm::buildMenus() {
 
   // The last menu's captions are fixed texts.
   QMenu* help = menu("Help2", "    ?    ");
-  std::map<QString, QMenu*> submenus;
-  QMenu* www = help->addMenu("\"Oakrest 3\" in WWW");
-  www->setObjectName("XJQinWWW2");
-  submenus["XJQinWWW2"] = www;
-  for (const LinkRow& link : kLinks) {
-    if (QString(link.menu) == "Otherlinks1" && !submenus.count("Otherlinks1")) {
-      QMenu* other = help->addMenu("Other links");
-      other->setObjectName("Otherlinks1");
-      submenus["Otherlinks1"] = other;
-    }
-    QMenu* host = *link.menu ? submenus[link.menu] : help;
-    QAction* a = addItem(host, link.name, link.caption);
-    a->setData(QString(link.address));
-  }
-  www->setDefaultAction(command("XJQinWWW4"));
   help->addSeparator();
   addItem(help, "KLQHelp1", "KLQ - Help ...", "F1");
   addItem(help, "Help1", "KLQ - Help (HTML) ...", "Ctrl+F4");
@@ -655,6 +619,7 @@ bool TMainForm::runCommand(const QString& name) {
 void TMainForm::createFeatures() {
   // One line per feature:
   // features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::ToolsFeature>(*context_));
   for (auto& feature : features_) feature->attach(*commands_);
   connect(&document_, &klq::ui::CurrentDocument::changed, this,
           [this] { forEachFeature([](klq::app::Feature& f) { f.documentOpened(); }); });
@@ -700,16 +665,6 @@ void TMainForm::wireCommands() {
   onCommand("CopyasText1", [this] { editor_->copy(); });
   onCommand("Paste1", [this] { editor_->paste(); });
   onCommand("Delete1", [this] { editor_->deleteSelection(); });
-
-  // --- web and mail links: the mail subject is the window caption ----------------------
-  for (const LinkRow& link : kLinks) {
-    const QString address = link.address;
-    onCommand(link.name, [this, address] {
-      QUrl url(address);
-      if (url.scheme() == "mailto") url.setQuery("subject=" + QUrl::toPercentEncoding(windowTitle()));
-      QDesktopServices::openUrl(url);
-    });
-  }
 
   // --- formats menu ---------------------------------------------------------------------
   connect(button("ToolButton2"), &QToolButton::clicked, this,
@@ -780,8 +735,6 @@ void TMainForm::ApplyLanguage(const QString& path) {
   auto shown = [&](const std::string& bytes) { return q(page.toUtf8(bytes)); };
 
   splash_->setInfo(TSplashF::RowInterfaceLanguage, shown(language_->languageName()));
-  editorHelpFile_ = q(language_->editorHelpPath(s(ProgramDir)));
-  languageHelpFile_ = q(language_->languageHelpPath(s(ProgramDir)));
 
   for (const klq::MainWindowText& t : klq::mainWindowTexts()) {
     const QString value =
@@ -1016,7 +969,6 @@ void TMainForm::readRegistrySettings() {
   splash_->setInfo(TSplashF::RowStarts, QString::number(StartNum));
 
   applyEditorLook();
-  enableToolCommands();
   store_->writeAppPath(s(ProgramDir + "/klq-se"));
 
   findGameDir();
@@ -1042,18 +994,6 @@ void TMainForm::applyEditorLook() {
   lexer_->setBaseFont(f);
   for (const char* name : {"Edit2", "Memo1"})
     if (QWidget* w = findChild<QWidget*>(name)) w->setFont(f);
-}
-
-void TMainForm::enableToolCommands() {
-  static const std::pair<const char*, const char*> tools[] = {
-      {"RunVael3", "PathToVael3"},   {"Mapeditor1", "PathToMapEditor"},
-      {"Cmdeditor", "PathToCMDEditor"}, {"Klqsm1", "PathToKLQ_SM"},
-      {"ResEd1", "PathToResEditor"},
-  };
-  for (const auto& [item, value] : tools) {
-    const auto path = registry_.readString(keys::settings(), value);
-    command(item)->setEnabled(path && isFile(q(*path)));
-  }
 }
 
 // ======================================================================================

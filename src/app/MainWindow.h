@@ -181,8 +181,6 @@ class TMainForm : public QMainWindow,
   // Text slot: "Messages" Text1, Text3..Text17 or "FlagsForm" Text2.
   QString textSlot(const QString& section, const QString& key) const;
   QString fastInsertListTitle() const { return fastInsertTitle_; }
-  QString editorHelpFile() const { return editorHelpFile_; }
-  QString languageHelpFile() const { return languageHelpFile_; }
   // Shows a message titled with the window caption.
   void showMessage(const QString& text, int icon);
 
@@ -231,7 +229,6 @@ class TMainForm : public QMainWindow,
   void readRegistrySettings();
   void findGameDir();
   void applyEditorLook();
-  void enableToolCommands();
   void onFirstActivation();
 
   // Window-level keys; true when the key was for this window.
@@ -291,8 +288,6 @@ class TMainForm : public QMainWindow,
   QStringList templates_;
   std::map<QString, QString> slots_;  // "Section/Key" -> text
   QString fastInsertTitle_;
-  QString editorHelpFile_;
-  QString languageHelpFile_;
 
   std::map<QString, std::function<void()>> handlers_;
   std::function<bool()> closeSave_;
