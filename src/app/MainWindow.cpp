@@ -53,6 +53,8 @@
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ToolsFeature.h"
+#include "windows/ui/ClipboardWindow.h"
+#include "windows/ui/PrintWindow.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/InsertRules.h"
 #include "syntax/ui/CommentPanel.h"
@@ -620,6 +622,8 @@ void TMainForm::createFeatures() {
   // One line per feature:
   // features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::ToolsFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::PrintFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::ClipboardFeature>(*context_));
   for (auto& feature : features_) feature->attach(*commands_);
   connect(&document_, &klq::ui::CurrentDocument::changed, this,
           [this] { forEachFeature([](klq::app::Feature& f) { f.documentOpened(); }); });
