@@ -59,6 +59,7 @@ TClipboardForm::TClipboardForm(const klq::LanguageFile& language, const klq::Cod
   auto* bar = new QToolBar(this);
   bar->setObjectName("ToolBar1");
   bar->setOrientation(Qt::Vertical);
+  bar->setMovable(false);
   close_ = new QToolButton(bar);
   close_->setObjectName("ToolButton1");
   close_->setToolButtonStyle(Qt::ToolButtonTextOnly);

@@ -70,6 +70,7 @@ TPrintForm::TPrintForm(klq::ui::ScriptEditor& editor, const QString& documentPat
   auto* bar = new QToolBar(this);
   bar->setObjectName("ToolBar1");
   bar->setOrientation(Qt::Vertical);
+  bar->setMovable(false);
   bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
   print_ = new QToolButton(bar);
   print_->setObjectName("ToolButton1");
