@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <deque>
 #include <limits>
 
 #include "MainFormFixture.h"
@@ -18,6 +19,7 @@
 #include "syntax/ReferenceDatabase.h"
 #include "editor/ui/ScriptEditor.h"
 #include "syntax/ui/SyntaxPanel.h"
+#include "windows/ui/ClipboardWindow.h"
 
 using klq::ui::MsgAnswer;
 using klq::ui::MsgButtons;
@@ -35,14 +37,21 @@ class MainForm : public MainFormFixture {
   QTabWidget* pages() { return form_->syntaxPanel()->pages(); }
   QString currentPage() { return pages()->currentWidget()->objectName(); }
   QString currentKindPage() { return form_->syntaxPanel()->scriptPages()->currentWidget()->objectName(); }
-  // Counts how often a command ran.
+  // Counts how often a command ran: through the command table when no feature took the
+  // command there, else through the window's own handlers.
   int* count(const QString& name) {
     auto* n = new int(0);
     counters_.emplace_back(n);
-    form_->onCommand(name, [n] { ++*n; });
+    if (form_->commands().isKnown(name) && !form_->commands().hasHandler(name)) {
+      names_.push_back(name.toStdString());
+      form_->commands().on(klq::app::cmd::Id(names_.back().c_str()), [n] { ++*n; });
+    } else {
+      form_->onCommand(name, [n] { ++*n; });
+    }
     return n;
   }
   std::vector<std::unique_ptr<int>> counters_;
+  std::deque<std::string> names_;
 };
 
 // ---- start-up and shutdown --------------------------------------------------------------
@@ -499,15 +508,24 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
     const char* command;
   };
   const Case cases[] = {
-      {Qt::Key_F2, Qt::NoModifier, "ClipboardViewer"},
-      {Qt::Key_F2, Qt::AltModifier, "ClipboardViewer"},  // any modifier no menu item takes
-      {Qt::Key_F2, Qt::ShiftModifier, "ClipboardViewer"},  // "Run Map Editor" is disabled
+      {Qt::Key_F2, Qt::NoModifier, "ToolButton31"},
+      {Qt::Key_F2, Qt::AltModifier, "ToolButton31"},  // any modifier no menu item takes
+      {Qt::Key_F2, Qt::ShiftModifier, "ToolButton31"},  // "Run Map Editor" is disabled
       {Qt::Key_F3, Qt::NoModifier, "SearchAgain"},
-      {Qt::Key_F4, Qt::NoModifier, "ReplaceDialog"},
-      {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, "DocumentInformation"},
-      {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "EditScriptInformation"},
+      {Qt::Key_F4, Qt::NoModifier, "ToolButton21"},
+      {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, "ToolButton33"},
+      {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "ToolButton35"},
   };
   for (const Case& c : cases) {
+    if (QString(c.command) == "ToolButton31") {
+      // The clipboard feature's command: its viewer shows.
+      key(c.key, c.mods);
+      auto* viewer = form_->findChild<TClipboardForm*>("TClipboardForm");
+      ASSERT_NE(viewer, nullptr);
+      EXPECT_TRUE(viewer->isVisible()) << int(c.mods);
+      viewer->hide();
+      continue;
+    }
     int* n = count(c.command);
     key(c.key, c.mods);
     EXPECT_EQ(*n, 1) << c.command;
@@ -517,7 +535,7 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
 TEST_F(MainForm, CtrlAltIDoesNotOpenTheInstructionsTab) {
   start();
   activate();
-  int* info = count("DocumentInformation");
+  int* info = count("ToolButton33");
   key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
   EXPECT_EQ(*info, 1);
   EXPECT_EQ(currentKindPage(), "PageTriggers");
