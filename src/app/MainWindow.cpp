@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QDockWidget>
 #include <QFrame>
@@ -35,6 +34,9 @@
 #include "platform/ui/Dialogs.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
+#include "settings/ui/ToolsFeature.h"
+#include "windows/ui/ClipboardWindow.h"
+#include "windows/ui/PrintWindow.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/ui/CommentPanel.h"
 #include "syntax/ui/SyntaxPanel.h"
@@ -98,26 +100,6 @@ const std::pair<const char*, cmd::Id> kSharedButtons[] = {
     {"ToolButton39", cmd::EditorHelp},
 };
 
-// Web and mail links of the "    ?    " menu: control name, caption, address. The
-// addresses are the project's own pages.
-struct LinkRow {
-  const char* menu;  // "" top level, else the submenu's control name
-  const char* name;
-  const char* caption;
-  const char* address;
-};
-constexpr LinkRow kLinks[] = {
-    {"XJQinWWW2", "XJQinWWW1", "Zyx Team site ->", "https://klq-se.example.org/zyx"},
-    {"XJQinWWW2", "XJQinWWW3", "KLQ reference online ->", "https://klq-se.example.org/klq"},
-    {"XJQinWWW2", "XJQinWWW4", "KLQ Script Editor home ->", "https://klq-se.example.org/"},
-    {"", "MailtoXJQ1", "Mail to \"Oakrest 3\" ->", "mailto:team@klq-se.example.org"},
-    {"", "MailtoXJQ2", "Mail to author ->", "mailto:author@klq-se.example.org"},
-    {"Otherlinks1", "RXLib1", "RXLib ->", "https://klq-se.example.org/links/rxlib"},
-    {"Otherlinks1", "SynEdit1", "SynEdit ->", "https://klq-se.example.org/links/synedit"},
-    {"Otherlinks1", "GifImage1", "GifImage ->", "https://klq-se.example.org/links/gifimage"},
-    {"Otherlinks1", "ASPack1", "ASPack ->", "https://klq-se.example.org/links/aspack"},
-};
-
 }  // namespace
 
 // ======================================================================================
@@ -172,6 +154,9 @@ void TMainForm::createFeatures() {
   features_.push_back(std::make_unique<klq::ui::EditorCommands>(*context_));
   features_.push_back(std::make_unique<klq::ui::TextResourcesFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::FileConverterFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::ToolsFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::PrintFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::ClipboardFeature>(*context_));
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();
@@ -242,21 +227,6 @@ void TMainForm::buildMenus() {
 
   // The last menu's captions are fixed texts.
   QMenu* help = menu("Help2", "    ?    ");
-  std::map<QString, QMenu*> submenus;
-  QMenu* www = help->addMenu("\"Oakrest 3\" in WWW");
-  www->setObjectName("XJQinWWW2");
-  submenus["XJQinWWW2"] = www;
-  for (const LinkRow& link : kLinks) {
-    if (QString(link.menu) == "Otherlinks1" && !submenus.count("Otherlinks1")) {
-      QMenu* other = help->addMenu("Other links");
-      other->setObjectName("Otherlinks1");
-      submenus["Otherlinks1"] = other;
-    }
-    QMenu* host = *link.menu ? submenus[link.menu] : help;
-    QAction* a = addItem(host, link.name, link.caption);
-    a->setData(QString(link.address));
-  }
-  www->setDefaultAction(command("XJQinWWW4"));
   help->addSeparator();
   addItem(help, "KLQHelp1", "KLQ - Help ...", "F1");
   addItem(help, "Help1", "KLQ - Help (HTML) ...", "Ctrl+F4");
@@ -308,16 +278,6 @@ void TMainForm::wireCommands() {
   commands_->on(cmd::ToggleSyntaxPanel, [this] { setSyntaxPanelShown(syntaxPanelShown()); });
   commands_->on(cmd::ToggleCommentPanel, [this] { setCommentPanelShown(commentPanelShown()); });
   commands_->on(cmd::About, [this] { showAbout(); });
-
-  // --- web and mail links: the mail subject is the window caption ----------------------
-  for (const LinkRow& link : kLinks) {
-    const QString address = link.address;
-    onCommand(link.name, [this, address] {
-      QUrl url(address);
-      if (url.scheme() == "mailto") url.setQuery("subject=" + QUrl::toPercentEncoding(windowTitle()));
-      QDesktopServices::openUrl(url);
-    });
-  }
 }
 
 void TMainForm::addWindowKeys() {
@@ -514,7 +474,6 @@ void TMainForm::readRegistrySettings() {
   splash_->setInfo(TSplashF::RowStarts, QString::number(StartNum));
 
   applyEditorLook();
-  enableToolCommands();
   store_->writeAppPath(s(ProgramDir + "/klq-se"));
 
   GameDir = q(store_->gameDir());
@@ -534,18 +493,6 @@ void TMainForm::applyEditorLook() {
   lexer_->setBaseFont(f);
   for (const char* name : {"Edit2", "Memo1"})
     if (QWidget* w = findChild<QWidget*>(name)) w->setFont(f);
-}
-
-void TMainForm::enableToolCommands() {
-  static const std::pair<const char*, const char*> tools[] = {
-      {"RunVael3", "PathToVael3"},   {"Mapeditor1", "PathToMapEditor"},
-      {"Cmdeditor", "PathToCMDEditor"}, {"Klqsm1", "PathToKLQ_SM"},
-      {"ResEd1", "PathToResEditor"},
-  };
-  for (const auto& [item, value] : tools) {
-    const auto path = registry_.readString(keys::settings(), value);
-    command(item)->setEnabled(path && isFile(q(*path)));
-  }
 }
 
 void TMainForm::loadSyntax() {
@@ -662,8 +609,6 @@ void TMainForm::ApplyLanguage(const QString& path) {
   auto shown = [this](const std::string& bytes) { return context_->shown(bytes); };
 
   splash_->setInfo(TSplashF::RowInterfaceLanguage, shown(language_->languageName()));
-  editorHelpFile_ = q(language_->editorHelpPath(s(ProgramDir)));
-  languageHelpFile_ = q(language_->languageHelpPath(s(ProgramDir)));
 
   for (const klq::MainWindowText& t : klq::mainWindowTexts()) {
     const QString value =

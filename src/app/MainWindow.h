@@ -129,8 +129,6 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   // Text slot: "Messages" Text1, Text3..Text17 or "FlagsForm" Text2.
   QString textSlot(const QString& section, const QString& key) const;
   QString fastInsertListTitle() const { return fastInsertTitle_; }
-  QString editorHelpFile() const { return editorHelpFile_; }
-  QString languageHelpFile() const { return languageHelpFile_; }
   // Shows a message titled with the window caption.
   void showMessage(const QString& text, int icon);
 
@@ -179,7 +177,6 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   void runStartup();
   void readRegistrySettings();
   void applyEditorLook();
-  void enableToolCommands();
   void onFirstActivation();
   void loadSyntax();
   void newScript();
@@ -212,8 +209,6 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   QStringList templates_;
   std::map<QString, QString> slots_;  // "Section/Key" -> text
   QString fastInsertTitle_;
-  QString editorHelpFile_;
-  QString languageHelpFile_;
 
   // Window parts.
   QSplitter* mainSplitter_ = nullptr;     // MainPanel: syntax | editor

@@ -16,6 +16,8 @@
 #include <QVBoxLayout>
 
 #include "app/StartupRules.h"
+#include "platform/ui/Desktop.h"
+#include "settings/WebLinks.h"
 #include "app/AppIcon.h"
 
 namespace {
@@ -39,9 +41,9 @@ constexpr RowText kRowTexts[TSplashF::kRows] = {
     {"Quantity of run:", "?"},
     {"Interface language:", "?"},
     {"Author:", "The KLQ Script Editor developers"},
-    {"Powered by:", "C++20, Qt 6"},
+    {"Powered by:", "Qt 6"},
     {"Components were used:", "QScintilla, zlib"},
-    {"Additional programms were used:", "CMake, Ninja, GoogleTest"},
+    {"Additional programms were used:", "GoogleTest, Google Benchmark"},
 };
 
 const char* const kNotice =
@@ -50,7 +52,17 @@ const char* const kNotice =
 
 const char* const kThanks =
     "To every script author who tried the editor, reported a fault or suggested an "
-    "improvement, and to the keepers of the KLQ reference.";
+    "improvement, to the keepers of the KLQ reference, and to the makers of ";
+
+// The thanks text with the web page of each component the program is built with.
+QString creditsText() {
+  QStringList links;
+  for (const klq::Component& c : klq::builtWithComponents())
+    links << QString("<a href=\"%1\">%2</a>").arg(QString::fromLatin1(c.address).toHtmlEscaped(),
+                                                   QString::fromLatin1(c.name).toHtmlEscaped());
+  const QString last = links.takeLast();
+  return QString(kThanks).toHtmlEscaped() + links.join(", ") + " and " + last + ".";
+}
 
 }  // namespace
 
@@ -110,9 +122,13 @@ TSplashF::TSplashF(QWidget* parent)
   auto* thanks = new QGroupBox(" Special thanks: ", this);
   thanks->setObjectName("GroupBox1");
   auto* thanksLayout = new QVBoxLayout(thanks);
-  auto* thanksText = new QLabel(kThanks, thanks);
+  auto* thanksText = new QLabel(creditsText(), thanks);
   thanksText->setObjectName("Label2");
   thanksText->setWordWrap(true);
+  thanksText->setTextFormat(Qt::RichText);
+  thanksText->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  connect(thanksText, &QLabel::linkActivated, this,
+          [](const QString& link) { klq::ui::DesktopService::current().openUrl(QUrl(link)); });
   thanksLayout->addWidget(thanksText);
   layout->addWidget(thanks);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <vector>
 
@@ -59,11 +60,19 @@ std::optional<std::uint64_t> rvaToOffset(const std::vector<Section>& sections, c
   return std::nullopt;
 }
 
-// The data of the first RT_VERSION resource: (file offset, size).
-std::optional<std::pair<std::uint64_t, std::uint32_t>> findVersionResource(const Bytes& f) {
+// The offset of the "PE\0\0" signature that the "MZ" header points to.
+std::optional<std::uint64_t> peHeader(const Bytes& f) {
   if (f.size() < 0x40 || f.u16(0) != 0x5A4D) return std::nullopt;  // "MZ"
   std::uint64_t pe = *f.u32(0x3C);
   if (f.u32(pe) != 0x00004550u) return std::nullopt;  // "PE\0\0"
+  return pe;
+}
+
+// The data of the first RT_VERSION resource: (file offset, size).
+std::optional<std::pair<std::uint64_t, std::uint32_t>> findVersionResource(const Bytes& f) {
+  const auto header = peHeader(f);
+  if (!header) return std::nullopt;
+  const std::uint64_t pe = *header;
   auto sectionCount = f.u16(pe + 6);
   auto optionalSize = f.u16(pe + 20);
   if (!sectionCount || !optionalSize) return std::nullopt;
@@ -233,6 +242,22 @@ std::string fileVersionFromBytes(std::string_view bytes) {
   auto resource = findVersionResource(f);
   if (!resource) return "?";
   return versionFromData(f, resource->first, resource->second);
+}
+
+bool isPeImage(std::string_view bytes) { return peHeader(Bytes(bytes)).has_value(); }
+
+bool isPeFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::string head(0x40, '\0');
+  if (!in.read(head.data(), std::streamsize(head.size()))) return false;
+  const std::uint32_t pe = *Bytes(head).u32(0x3C);
+  // Only the two headers are read: a game's executable can be large.
+  if (Bytes(head).u16(0) != 0x5A4D) return false;  // "MZ"
+  std::string signature(4, '\0');
+  in.seekg(pe);
+  if (!in || !in.read(signature.data(), 4)) return false;
+  return signature == std::string_view("PE\0\0", 4);
 }
 
 std::string fileVersion(const std::string& path) {

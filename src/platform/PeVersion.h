@@ -10,6 +10,12 @@
 
 namespace klq {
 
+// Whether the bytes begin like a Windows program file: an "MZ" header whose
+// e_lfanew field points to the "PE\0\0" signature.
+bool isPeImage(std::string_view bytes);
+// The same for a file, reading only its headers; false when it cannot be read.
+bool isPeFile(const std::string& path);
+
 // Reads the file at `path`; "?" when it cannot be read.
 std::string fileVersion(const std::string& path);
 // The same for a file already in memory.

@@ -211,6 +211,8 @@ const std::vector<TextSection> kSections = {
         {"CheckBox3", "Colour printing"},
         {"CheckBox4", "Selected only"},
         {"CheckBox5", "Wrap"},
+        {"Done", "Printing: Done."},
+        {"Failed", "The printer could not be started; nothing was printed."},
     }},
     {"Settings", {
         {"Caption", "Settings"},
@@ -267,6 +269,14 @@ const std::vector<TextSection> kSections = {
     {"ClipboardForm", {
         {"Caption", "Clipboard viewer"},
         {"Button1", "Close"},
+        {"Empty", "The clipboard is empty."},
+        {"Unknown", "The clipboard holds nothing that can be shown here."},
+    }},
+    // Messages of the Tools menu, the help commands and the links.
+    {"ExternalTools", {
+        {"StartFailed", "Could not start \"%s\": %s"},
+        {"NoAddress", "No address is set for \"%s\". The settings value \"%s\" holds it."},
+        {"OpenFailed", "No program is set up to open \"%s\"."},
     }},
 };
 

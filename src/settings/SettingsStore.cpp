@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "platform/Files.h"
+#include "settings/CompatibilityPrefix.h"
 
 namespace klq {
 
@@ -65,6 +66,12 @@ const std::vector<SettingInfo> kTable = {
     {S::KLQFileConverterLastDir, K::Settings, "KLQFileConverterLastDir", T::String, D::None, "", 0, nullptr},
     {S::CodePage, K::Settings, "CodePage", T::String, D::Fixed, "windows-1252", 0, nullptr},
     {S::WindowsLauncher, K::Settings, "WindowsLauncher", T::String, D::Fixed, "wine", 0, nullptr},
+    // The team's and the author's addresses are the user's to fill in; none is built in.
+    {S::TeamSiteAddress, K::Settings, "TeamSiteAddress", T::String, D::None, "", 0, nullptr},
+    {S::ReferenceSiteAddress, K::Settings, "ReferenceSiteAddress", T::String, D::None, "", 0, nullptr},
+    {S::EditorSiteAddress, K::Settings, "EditorSiteAddress", T::String, D::None, "", 0, nullptr},
+    {S::TeamMailAddress, K::Settings, "TeamMailAddress", T::String, D::None, "", 0, nullptr},
+    {S::AuthorMailAddress, K::Settings, "AuthorMailAddress", T::String, D::None, "", 0, nullptr},
 
     {S::MWinTop, K::Sizes, "MWinTop", T::Int, D::None, "", 0, nullptr},
     {S::MWinLeft, K::Sizes, "MWinLeft", T::Int, D::None, "", 0, nullptr},
@@ -245,11 +252,13 @@ std::int32_t SettingsStore::countStart() {
 
 std::string SettingsStore::gameDir() const {
   std::optional<std::string> stored = findString(Setting::GameAppPath);
-  if (!stored || stored->empty()) return "?";
-  std::string dir = toSlashes(*stored);
-  if (!pathExists(dir)) {
-    dir = resolveCase(dir);  // a path typed with other letter case
-    if (!pathExists(dir)) return "?";
+  std::string dir = stored ? toSlashes(*stored) : std::string();
+  if (!dir.empty() && !pathExists(dir)) dir = resolveCase(dir);  // typed with other letter case
+  if (dir.empty() || !pathExists(dir)) {
+    // A game installed under the Windows-compatibility layer records its folder in the
+    // layer's prefix; then no setting is needed at all.
+    dir = gameDirFromPrefix(compatibilityPrefix());
+    if (dir.empty()) return "?";
   }
   if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
   return dir;

@@ -39,6 +39,8 @@ enum class Setting {
   BegInstrIns, CopyFile, ReopenAtSaving, AutoInformAboutScript, ShowAdvicesAtStart, AssKLQ,
   AssKLQL, PathToMapEditor, PathToVael3, PathToCMDEditor, PathToKLQ_SM, PathToResEditor,
   PathToLibrary, KLQFileConverterLastDir, CodePage, WindowsLauncher,
+  // addresses of the "?" menu's team and author links (no built-in address)
+  TeamSiteAddress, ReferenceSiteAddress, EditorSiteAddress, TeamMailAddress, AuthorMailAddress,
   // key Z
   MWinTop, MWinLeft, MWinHeight, MWinWidth, SyntaxPanelWidth, CommentPanelHeight,
   ScriptDescrPanelHeight,
@@ -131,7 +133,9 @@ class SettingsStore {
   // and returns it.
   std::int32_t countStart();
   // The game folder: key G's "AppPath" when present and the path exists, with "\"
-  // turned into "/" and one trailing separator removed; "?" otherwise.
+  // turned into "/" and one trailing separator removed; otherwise the folder that the
+  // Windows-compatibility prefix records for the game (CompatibilityPrefix.h); "?"
+  // when neither knows it.
   std::string gameDir() const;
   // Whether saved scripts carry the "AUTO_PoweredBy" line: key M's "WritePoweredBy"
   // when present, true when absent, false when key M does not exist.

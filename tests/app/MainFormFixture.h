@@ -24,6 +24,9 @@ class MainFormFixture : public ::testing::Test {
   void SetUp() override {
     if (const char* old = std::getenv("XDG_CONFIG_HOME")) oldXdg_ = old;
     ::setenv("XDG_CONFIG_HOME", config_.path().c_str(), 1);
+    // File associations that a test applies go to a folder of the test's own.
+    if (const char* old = std::getenv("XDG_DATA_HOME")) oldData_ = old;
+    ::setenv("XDG_DATA_HOME", (config_.path() + "/data").c_str(), 1);
     // The shipped sample database loads without warnings.
     std::filesystem::copy(KLQ_SOURCE_DIR "/data/SYNTAX", program_.dir() + "/SYNTAX",
                           std::filesystem::copy_options::recursive);
@@ -34,6 +37,10 @@ class MainFormFixture : public ::testing::Test {
       ::setenv("XDG_CONFIG_HOME", oldXdg_->c_str(), 1);
     else
       ::unsetenv("XDG_CONFIG_HOME");
+    if (oldData_)
+      ::setenv("XDG_DATA_HOME", oldData_->c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
   }
 
   TMainForm& start(const QStringList& args = {}) {
@@ -69,6 +76,7 @@ class MainFormFixture : public ::testing::Test {
 
  private:
   std::optional<std::string> oldXdg_;
+  std::optional<std::string> oldData_;
 };
 
 }  // namespace klq::test

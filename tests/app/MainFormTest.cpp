@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <deque>
 #include <limits>
 
 #include "MainFormFixture.h"
@@ -19,6 +20,7 @@
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/ui/SyntaxPanel.h"
+#include "windows/ui/ClipboardWindow.h"
 
 using klq::ui::MsgAnswer;
 using klq::ui::MsgButtons;
@@ -45,6 +47,7 @@ class MainForm : public MainFormFixture {
     return n;
   }
   std::vector<std::unique_ptr<int>> counters_;
+  std::deque<std::string> names_;
 };
 
 // ---- start-up and shutdown --------------------------------------------------------------
@@ -512,6 +515,15 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
       {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, cmd::EditScriptInformation},
   };
   for (const Case& c : cases) {
+    if (QString(c.command) == "ToolButton31") {
+      // The clipboard feature's command: its viewer shows.
+      key(c.key, c.mods);
+      auto* viewer = form_->findChild<TClipboardForm*>("TClipboardForm");
+      ASSERT_NE(viewer, nullptr);
+      EXPECT_TRUE(viewer->isVisible()) << int(c.mods);
+      viewer->hide();
+      continue;
+    }
     int* n = count(c.command);
     key(c.key, c.mods);
     EXPECT_EQ(*n, 1) << c.command.name;
@@ -610,16 +622,20 @@ TEST_F(MainForm, CtrlF1LooksUpOnlyASelection) {
 
 TEST_F(MainForm, MenuShortcutTakesTheKeyFirst) {
   // Shift+F1 belongs to "Run Vael3" when that item is enabled; F1 alone to the help.
+  // Both fire their tools feature's command: with no game path and no help file each
+  // says which file it did not find.
   start();
   activate();
   int* help = count(cmd::LanguageHelp);
   int* game = count(cmd::RunGame);
   item("RunVael3")->setEnabled(true);
   key(Qt::Key_F1, Qt::ShiftModifier);
-  EXPECT_EQ(*game, 1);
-  EXPECT_EQ(*help, 0);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].text, "File \" \" not found!");
+  EXPECT_FALSE(item("RunVael3")->isEnabled());
   key(Qt::Key_F1);
-  EXPECT_EQ(*help, 1);
+  ASSERT_EQ(messages_.shown.size(), 2u);
+  EXPECT_TRUE(messages_.shown[1].text.endsWith("klq.hlp\" not found!")) << messages_.shown[1].text.toStdString();
 }
 
 TEST_F(MainForm, ToolItemsOpenTheirWindowsModallyForOneShowing) {

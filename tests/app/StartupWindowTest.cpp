@@ -1,11 +1,14 @@
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "app/PleaseWaitWindow.h"
 #include "app/StartupWindow.h"
+#include "platform/ui/Desktop.h"
+#include "settings/WebLinks.h"
 
 namespace {
 
@@ -25,6 +28,21 @@ TEST(Splash, RowsStartAsQuestionMarksAndCopyAsText) {
   EXPECT_EQ(lines[9], "Quantity of run: 7");
   EXPECT_EQ(lines[1], "Compatible with KLQ: 250");
   EXPECT_TRUE(lines[15].isEmpty());
+}
+
+TEST(Splash, CreditsNameTheComponentsWithTheirPages) {
+  klq::ui::RecordingDesktop desktop;
+  TSplashF splash;
+  auto* thanks = splash.findChild<QLabel*>("Label2");
+  ASSERT_NE(thanks, nullptr);
+  for (const klq::Component& c : klq::builtWithComponents()) {
+    EXPECT_TRUE(thanks->text().contains(QString("href=\"%1\"").arg(c.address))) << c.name;
+    EXPECT_TRUE(thanks->text().contains(QString(">%1</a>").arg(c.name))) << c.name;
+  }
+  EXPECT_EQ(splash.info(TSplashF::RowComponents), "QScintilla, zlib");
+  emit thanks->linkActivated("https://zlib.net/");
+  ASSERT_EQ(desktop.opened.size(), 1u);
+  EXPECT_EQ(desktop.opened[0].toString(), "https://zlib.net/");
 }
 
 TEST(Splash, AboutShowsCloseAndEscapeHides) {

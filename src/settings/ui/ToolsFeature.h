@@ -1,0 +1,70 @@
+#pragma once
+// Everything that reaches outside the editor: the five Run commands of the Tools menu,
+// the help commands, the web and mail links of the "?" menu, and the file associations
+// that the settings dialog's Apply registers or removes.
+//
+// Programs are started and documents opened through klq::ui::DesktopService, from
+// argument lists only.
+#include <QObject>
+#include <QString>
+
+#include "app/Feature.h"
+#include "settings/FileAssociations.h"
+#include "settings/HelpFiles.h"
+
+namespace klq {
+struct ExternalTool;
+struct WebLink;
+}
+
+namespace klq::ui {
+
+class ToolsFeature : public QObject, public klq::app::Feature {
+  Q_OBJECT
+
+ public:
+  // Adds the link items to the main window's "?" menu (its captions are fixed texts).
+  explicit ToolsFeature(klq::app::AppContext& ctx);
+
+  void attach(klq::app::CommandTable& commands) override;
+  // The Run commands are enabled exactly when their program files exist; the
+  // associations follow "AssKLQ" and "AssKLQL" where those values are set.
+  void applySettings() override;
+
+  // Enables each Run command whose program file exists and disables the others.
+  void enableToolCommands();
+  // Starts the tool of the Run command, or says "Message3" and disables the command.
+  void runTool(const klq::ExternalTool& tool);
+
+  // F1: the language reference help (at the selected word when there is one).
+  void languageHelp();
+  // The editor help file at a topic (the auxiliary windows' help buttons).
+  void editorHelp(klq::HelpTopic topic = klq::HelpTopic::Contents);
+  // The HTML language reference under the game folder or the program folder.
+  void htmlReference();
+  void openLink(const klq::WebLink& link);
+
+  // Registers (or removes) both file types; false when a file could not be written,
+  // with the reason in lastError(). The settings dialog's Apply calls applySettings(),
+  // which registers or removes each type by its setting.
+  bool registerAssociations();
+  bool unregisterAssociations();
+  bool followAssociationSettings();
+  QString lastError() const { return lastError_; }
+  // The editor's executable, which the desktop entry starts.
+  QString programPath() const;
+
+ private:
+  void addLinkItems();
+  bool openHelpFile(const QString& path, klq::HelpTopic topic);
+  // A text of the active language file, in the code page converted for the window.
+  QString text(const char* section, const char* key) const;
+  QString format(const char* section, const char* key, const QStringList& args) const;
+  void warn(const QString& text);
+
+  klq::app::AppContext& ctx_;
+  klq::app::CommandTable* commands_ = nullptr;
+  QString lastError_;
+};
+
+}  // namespace klq::ui

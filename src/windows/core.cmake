@@ -1,0 +1,1 @@
+klq_core_library(windows SOURCES ${CMAKE_CURRENT_LIST_DIR}/PrintText.cpp DEPENDS klq_editor klq_platform)
