@@ -43,6 +43,7 @@
 #include "editor/CodePage.h"
 #include "editor/ui/BookmarkBar.h"
 #include "editor/ui/EditorCommands.h"
+#include "editor/ui/EditorLookApplier.h"
 #include "editor/ui/KlqLexer.h"
 #include "editor/ui/LibraryItemDocuments.h"
 #include "editor/ui/ScriptEditor.h"
@@ -1031,17 +1032,17 @@ void TMainForm::readRegistrySettings() {
 void TMainForm::findGameDir() { GameDir = q(store_->gameDir()); }
 
 void TMainForm::applyEditorLook() {
-  // Colours, font and gutter of the editor come with the editor's look settings; the
-  // font size default is 10.
-  const auto fontName = registry_.readString(keys::settings(), "FontName");
-  const int fontSize = registry_.readInt32(keys::settings(), "FontSize").value_or(10);
-  QFont f = editor_->font();
-  if (fontName) f.setFamily(q(*fontName));
-  if (fontSize > 0) f.setPointSize(fontSize);
-  editor_->setFont(f);
-  lexer_->setBaseFont(f);
+  // Font, gutter, the editor's and the tokenizer's colours: the same routine at start
+  // and after the settings dialog's Apply.
+  klq::ui::applyEditorLook(*store_, *editor_, *lexer_);
   for (const char* name : {"Edit2", "Memo1"})
-    if (QWidget* w = findChild<QWidget*>(name)) w->setFont(f);
+    if (QWidget* w = findChild<QWidget*>(name)) w->setFont(editor_->font());
+}
+
+void TMainForm::applySettings() {
+  applyEditorLook();
+  enableToolCommands();
+  forEachFeature([](klq::app::Feature& f) { f.applySettings(); });
 }
 
 void TMainForm::enableToolCommands() {
@@ -1320,12 +1321,7 @@ void TMainForm::showAdviceWindow() {
   commands_->run(klq::app::cmd::AdviceAtStart);
 }
 
-void TMainForm::loadHighlighterColours() {
-  lexer_->tokenizer().LoadFromRegistry(registry_, keys::highlights());
-  lexer_->refreshStyles();
-  const auto on = registry_.readBool(keys::settings(), "HighlighterOn");
-  editor_->setHighlighter(on.value_or(true) ? lexer_ : nullptr);
-}
+void TMainForm::loadHighlighterColours() { applyEditorLook(); }
 
 void TMainForm::showSettingsDialog() { commands_->run(klq::app::cmd::Settings); }
 

@@ -194,6 +194,10 @@ class TMainForm : public QMainWindow,
   // The close question: true when the close may go on.
   bool closeQuery();
 
+  // Puts the stored settings into effect as start-up does: the editor look, the tool
+  // commands, then every feature's applySettings() (the settings dialog's Apply).
+  void applySettings();
+
   // Writes what shutdown keeps (geometry, panels, last folder and file, reopen list).
   // Runs once; the destructor calls it when nobody did.
   void writeShutdownSettings();
