@@ -55,6 +55,8 @@
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
+#include "settings/ui/SettingsFeature.h"
+#include "windows/ui/AdviceWindow.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/InsertRules.h"
 #include "syntax/ui/CommentPanel.h"
@@ -156,6 +158,12 @@ class MainWindowContext final : public klq::app::AppContext, private klq::app::P
   klq::ui::CommentPanel& commentPanel() override { return *w_.commentPanel(); }
   klq::app::CommandTable& commands() override { return w_.commands(); }
   klq::app::Progress& progress() override { return *this; }
+  void applyLanguage(const QString& path) override {
+    w_.setActiveLanguageFile(path);
+    w_.ApplyLanguage(path);
+  }
+  void applySettings() override { w_.applySettings(); }
+  klq::BookmarkStore* bookmarkStore() override { return w_.bookmarkStore(); }
   std::vector<klq::app::Feature*> features() override {
     std::vector<klq::app::Feature*> all;
     for (const auto& f : w_.features()) all.push_back(f.get());
@@ -656,6 +664,8 @@ bool TMainForm::runCommand(const QString& name) {
 void TMainForm::createFeatures() {
   // One line per feature:
   // features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::SettingsFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::AdviceFeature>(*context_));
   for (auto& feature : features_) feature->attach(*commands_);
   connect(&document_, &klq::ui::CurrentDocument::changed, this,
           [this] { forEachFeature([](klq::app::Feature& f) { f.documentOpened(); }); });

@@ -197,6 +197,7 @@ class TMainForm : public QMainWindow,
   // Puts the stored settings into effect as start-up does: the editor look, the tool
   // commands, then every feature's applySettings() (the settings dialog's Apply).
   void applySettings();
+  klq::BookmarkStore* bookmarkStore() const { return bookmarkStore_.get(); }
 
   // Writes what shutdown keeps (geometry, panels, last folder and file, reopen list).
   // Runs once; the destructor calls it when nobody did.

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -42,12 +43,24 @@ class MainFormFixture : public ::testing::Test {
   }
   // Shows the window and makes it active, as the user sees it after start-up.
   void activate() {
-    // The first run's settings dialog is modal; tests that are not about it skip it.
-    if (quietFirstRun_ && form_->startNum() == 1) form_->onCommand("Mainsettings1", [] {});
+    // The first run's settings dialog is modal; tests that are not about it close it
+    // as soon as it shows.
+    QTimer quiet;
+    if (quietFirstRun_ && form_->startNum() == 1) {
+      QObject::connect(&quiet, &QTimer::timeout, [] { closeModal("TSettings_F"); });
+      quiet.start(0);
+    }
     form_->show();
     QApplication::setActiveWindow(form_.get());
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+  // Closes the modal window with this object name, if one is up; true when it did.
+  static bool closeModal(const QString& name) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name) return false;
+    modal->close();
+    return true;
   }
   // Sends a key where a user's key press goes: the focused control.
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
