@@ -13,6 +13,7 @@
 class QWidget;
 
 namespace klq {
+class BookmarkStore;
 class CodePage;
 class LanguageFile;
 class Registry;
@@ -98,6 +99,15 @@ class AppContext {
   virtual klq::ui::CommentPanel& commentPanel() = 0;
   virtual CommandTable& commands() = 0;
   virtual Progress& progress() = 0;
+
+  // Makes `path` the active language file and re-texts the main window and every
+  // feature (the settings dialog's language choice).
+  virtual void applyLanguage(const QString& path) = 0;
+  // Puts the stored settings into effect with the routines start-up runs (the settings
+  // dialog's Apply): the editor look, the tool commands, every feature's applySettings().
+  virtual void applySettings() = 0;
+  // The bookmarks of all files (null before the start-up opened it).
+  virtual klq::BookmarkStore* bookmarkStore() = 0;
 
   // The other features, in the order they were attached (a feature finds a peer with
   // dynamic_cast, e.g. the settings dialog collecting pages).

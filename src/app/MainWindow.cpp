@@ -26,6 +26,7 @@
 #include "converter/ui/FileConverterFeature.h"
 #include "editor/ui/BookmarksFeature.h"
 #include "editor/ui/EditorCommands.h"
+#include "editor/ui/EditorLookApplier.h"
 #include "editor/ui/KlqLexer.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
@@ -34,7 +35,10 @@
 #include "platform/ui/Dialogs.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
+#include "settings/ui/SettingsFeature.h"
 #include "settings/ui/ToolsFeature.h"
+#include "windows/ui/AdviceWindow.h"
+#include "editor/ui/EditorLookApplier.h"
 #include "windows/ui/ClipboardWindow.h"
 #include "windows/ui/PrintWindow.h"
 #include "syntax/ReferenceDatabase.h"
@@ -157,6 +161,8 @@ void TMainForm::createFeatures() {
   features_.push_back(std::make_unique<klq::ui::ToolsFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::PrintFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::ClipboardFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::SettingsFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::AdviceFeature>(*context_));
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();
@@ -483,16 +489,16 @@ void TMainForm::readRegistrySettings() {
 }
 
 void TMainForm::applyEditorLook() {
-  // Colours, font and gutter of the editor come with the editor's look settings.
-  const auto fontName = store_->findString(Setting::FontName);
-  const int fontSize = store_->getInt(Setting::FontSize);
-  QFont f = editor_->font();
-  if (fontName) f.setFamily(q(*fontName));
-  if (fontSize > 0) f.setPointSize(fontSize);
-  editor_->setFont(f);
-  lexer_->setBaseFont(f);
+  // Font, gutter, the editor's and the tokenizer's colours: the same routine at start
+  // and after the settings dialog's Apply.
+  klq::ui::applyEditorLook(*store_, *editor_, *lexer_);
   for (const char* name : {"Edit2", "Memo1"})
-    if (QWidget* w = findChild<QWidget*>(name)) w->setFont(f);
+    if (QWidget* w = findChild<QWidget*>(name)) w->setFont(editor_->font());
+}
+
+void TMainForm::applySettings() {
+  applyEditorLook();
+  forEachFeature([](klq::app::Feature& f) { f.applySettings(); });
 }
 
 void TMainForm::loadSyntax() {
@@ -533,11 +539,7 @@ void TMainForm::showAdviceWindow() {
   commands_->run(cmd::AdviceAtStart);
 }
 
-void TMainForm::loadHighlighterColours() {
-  lexer_->tokenizer().LoadFromRegistry(registry_, keys::highlights());
-  lexer_->refreshStyles();
-  editor_->setHighlighter(store_->getBool(Setting::HighlighterOn) ? lexer_ : nullptr);
-}
+void TMainForm::loadHighlighterColours() { applyEditorLook(); }
 
 // ======================================================================================
 // Activation, close and shutdown

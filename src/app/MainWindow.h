@@ -134,6 +134,9 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
 
   // The close question of every feature: true when the close may go on.
   bool closeQuery();
+  // Puts the stored settings into effect as start-up does: the editor look, then every
+  // feature's applySettings() (the settings dialog's Apply).
+  void applySettings();
   // Writes what shutdown keeps (geometry, panels, last folder and file). Runs once; the
   // destructor calls it when nobody did.
   void writeShutdownSettings();

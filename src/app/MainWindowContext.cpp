@@ -1,5 +1,7 @@
 #include "app/MainWindowContext.h"
 
+#include "editor/ui/BookmarksFeature.h"
+
 #include "app/MainWindow.h"
 #include "app/PleaseWaitWindow.h"
 #include "editor/CodePage.h"
@@ -47,5 +49,17 @@ void MainWindowContext::begin(const QString& title, int maximum) {
 void MainWindowContext::step(const QString& text) { TPWForm::instance(&w_).setStepText(text); }
 void MainWindowContext::position(int position) { TPWForm::instance(&w_).setBarPosition(position); }
 void MainWindowContext::end() { TPWForm::instance(&w_).close(); }
+
+void MainWindowContext::applyLanguage(const QString& path) {
+  w_.setActiveLanguageFile(path);
+  w_.ApplyLanguage(path);
+}
+
+void MainWindowContext::applySettings() { w_.applySettings(); }
+
+klq::BookmarkStore* MainWindowContext::bookmarkStore() {
+  auto* bookmarks = feature<klq::ui::BookmarksFeature>();
+  return bookmarks ? bookmarks->store() : nullptr;
+}
 
 }  // namespace klq::app

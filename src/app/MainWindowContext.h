@@ -31,6 +31,9 @@ class MainWindowContext final : public AppContext, private Progress {
   CommandTable& commands() override;
   Progress& progress() override { return *this; }
   std::vector<Feature*> features() override;
+  void applyLanguage(const QString& path) override;
+  void applySettings() override;
+  klq::BookmarkStore* bookmarkStore() override;
 
  private:
   void begin(const QString& title, int maximum) override;

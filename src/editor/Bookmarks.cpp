@@ -95,4 +95,9 @@ bool BookmarkStore::store(std::string_view scriptPath, const std::vector<Bookmar
   return ini_.save(error);
 }
 
+bool BookmarkStore::clearAll(std::string* error) {
+  for (const auto& section : ini_.sections()) ini_.eraseSection(section);
+  return ini_.save(error);
+}
+
 }  // namespace klq

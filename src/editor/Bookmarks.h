@@ -56,6 +56,9 @@ class BookmarkStore {
   // stored up to its first line break (what a reader of the file gets back anyway).
   bool store(std::string_view scriptPath, const std::vector<Bookmark>& tabs, std::string* error = nullptr);
 
+  // Forgets the bookmarks of every file and writes the empty store.
+  bool clearAll(std::string* error = nullptr);
+
   const IniFile& file() const { return ini_; }
 
  private:

@@ -6,4 +6,5 @@ klq_core_library(editor
     ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReopenList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InsertListFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EditorLook.cpp
   DEPENDS klq_platform klq_settings)

@@ -91,6 +91,7 @@ class SettingsStore {
   SettingsStore(Registry& registry, std::string programDir);
 
   Registry& registry() { return registry_; }
+  const Registry& registry() const { return registry_; }
   const std::string& programDir() const { return programDir_; }
 
   // Whether the key exists; with `create` (default: the key's usual opener) a missing

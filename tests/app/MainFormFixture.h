@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -55,6 +56,13 @@ class MainFormFixture : public ::testing::Test {
     QApplication::setActiveWindow(form_.get());
     form_->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  }
+  // Closes the modal window with this object name, if one is up; true when it did.
+  static bool closeModal(const QString& name) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name) return false;
+    modal->close();
+    return true;
   }
   // Sends a key where a user's key press goes: the focused control.
   void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {

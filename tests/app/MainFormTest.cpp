@@ -343,15 +343,19 @@ TEST_F(MainForm, ReopenListReadsUpToTheFirstGapAndShrinksOnDisk) {
 
 TEST_F(MainForm, FirstActivationOpensTheSettingsDialogOnTheFirstRunOnly) {
   quietFirstRun_ = false;
+  int shown = 0;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] { shown += closeModal("TSettings_F"); });
+  closer.start(0);
   for (int run = 1; run <= 2; ++run) {
+    shown = 0;
     start();
-    int* settings = count(cmd::Settings);
     activate();
-    EXPECT_EQ(*settings, run == 1 ? 1 : 0) << "run " << run;
+    EXPECT_EQ(shown, run == 1 ? 1 : 0) << "run " << run;
     // Later activations do not repeat it.
     QApplication::setActiveWindow(nullptr);
     activate();
-    EXPECT_EQ(*settings, run == 1 ? 1 : 0);
+    EXPECT_EQ(shown, run == 1 ? 1 : 0);
     finish();
   }
 }

@@ -21,6 +21,7 @@ class BookmarksFeature : public klq::app::Feature {
   void attach(klq::app::CommandTable& commands) override;
 
   BookmarkBar& bar() { return *bar_; }
+  klq::BookmarkStore* store() { return store_.get(); }
 
  private:
   std::unique_ptr<klq::BookmarkStore> store_;

@@ -43,6 +43,11 @@ void KlqLexer::setBaseFont(const QFont& font) {
   refreshStyles();
 }
 
+void KlqLexer::setBasePaper(const QColor& paper) {
+  basePaper_ = paper;
+  refreshStyles();
+}
+
 const TSynHighlighterAttributes* KlqLexer::attributeOf(int style) const {
   if (style < 1 || style > syn_.GetAttribCount()) return nullptr;
   return &syn_.GetAttribute(style - 1);
@@ -67,7 +72,7 @@ QColor KlqLexer::defaultColor(int style) const {
 QColor KlqLexer::defaultPaper(int style) const {
   const auto* a = attributeOf(style);
   const QColor c = a ? toQColor(a->Background) : QColor();
-  return c.isValid() ? c : QsciLexerCustom::defaultPaper(style);
+  return c.isValid() ? c : basePaper_;
 }
 
 QFont KlqLexer::defaultFont(int style) const {
@@ -89,6 +94,7 @@ void KlqLexer::refreshStyles() {
   }
   setDefaultFont(baseFont_);
   setDefaultColor(Qt::black);
+  setDefaultPaper(basePaper_);
 }
 
 void KlqLexer::styleText(int start, int end) {

@@ -26,6 +26,8 @@ class KlqLexer : public QsciLexerCustom {
   TSynKLQSyn& tokenizer() { return syn_; }
   void setCodePage(const klq::CodePage& page);
   void setBaseFont(const QFont& font);
+  // The background of text whose attribute has no background of its own.
+  void setBasePaper(const QColor& paper);
   // Re-reads the tokenizer's attributes (after colours were loaded or edited).
   void refreshStyles();
 
@@ -44,6 +46,7 @@ class KlqLexer : public QsciLexerCustom {
   TSynKLQSyn syn_;
   const klq::CodePage* codePage_;
   QFont baseFont_;
+  QColor basePaper_ = Qt::white;
   std::string lineBytes_;
   std::vector<unsigned char> charLength_;  // UTF-8 length of each code page byte
   std::string styles_;

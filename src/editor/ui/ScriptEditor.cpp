@@ -96,10 +96,14 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_LINE | 0x10 /* overstrike block */);
   sci_->setEdgeMode(QsciScintilla::EdgeLine);
   sci_->setEdgeColumn(80);
-  sci_->setEdgeColor(QColor(192, 192, 192));
   sci_->setWrapMode(QsciScintilla::WrapNone);
   sci_->setFolding(QsciScintilla::NoFoldStyle);
   updateChangeReports();
+  // Built-in colours until the settings say otherwise.
+  const QPalette palette = QApplication::palette();
+  setPaperColour(palette.color(QPalette::Base));
+  setSelectionColours(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight));
+  setRightEdgeColour(QColor(128, 128, 128));
 
   gutter_ = new ScriptEditorGutter(this);
   auto* layout = new QHBoxLayout(this);
@@ -472,24 +476,55 @@ void ScriptEditor::deleteSelection() { send(Sci::SCI_CLEAR); }
 // --- view -------------------------------------------------------------------------------
 
 void ScriptEditor::setHighlighter(KlqLexer* lexer) {
+  // The editor's own font is the one shown: the component ignores its font while a
+  // lexer is set, so the lexer takes it as its base font.
   lexer_ = lexer;
   if (lexer_) {
     lexer_->setCodePage(*codePage_);
-    lexer_->setBaseFont(sci_->font());
+    lexer_->setBaseFont(font());
+    lexer_->setBasePaper(paper_);
     sci_->setLexer(lexer_);
   } else {
-    const QFont f = sci_->font();
     sci_->setLexer(nullptr);
-    sci_->setFont(f);
+    sci_->setFont(font());
+    sci_->setPaper(paper_);
+    sci_->setColor(QColor(Qt::black));
   }
   sci_->setTabWidth(1);
 }
 
+void ScriptEditor::setPaperColour(const QColor& colour) {
+  paper_ = colour;
+  if (lexer_)
+    lexer_->setBasePaper(colour);
+  else
+    sci_->setPaper(colour);
+}
+
+void ScriptEditor::setSelectionColours(const QColor& foreground, const QColor& background) {
+  selectionForeground_ = foreground;
+  selectionBackground_ = background;
+  sci_->setSelectionForegroundColor(foreground);
+  sci_->setSelectionBackgroundColor(background);
+}
+
+void ScriptEditor::setRightEdgeColour(const QColor& colour) {
+  rightEdge_ = colour;
+  sci_->setEdgeColor(colour);
+}
+
+void ScriptEditor::setReadOnly(bool readOnly) { sci_->setReadOnly(readOnly); }
+
+void ScriptEditor::setGutterShown(bool shown) { gutter_->setVisible(shown); }
+bool ScriptEditor::gutterShown() const { return !gutter_->isHidden(); }
+
 void ScriptEditor::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() != QEvent::FontChange) return;
-  sci_->setFont(font());
-  if (lexer_) setHighlighter(lexer_);
+  if (lexer_)
+    lexer_->setBaseFont(font());
+  else
+    sci_->setFont(font());
 }
 
 void ScriptEditor::setSelectionMode(int mode) {

@@ -6,6 +6,7 @@
 //  - the text of the document is every line followed by CR LF;
 //  - text going in and out is in the document code page (setting "CodePage").
 // Nothing else in the program talks to the text component directly.
+#include <QColor>
 #include <QWidget>
 
 #include <QKeySequence>
@@ -117,6 +118,20 @@ class ScriptEditor : public QWidget {
   // It takes the editor's font (setFont) as its base font.
   void setHighlighter(KlqLexer* lexer);
   KlqLexer* highlighter() const { return lexer_; }
+  // The editor's own colours: the text area's background, the selection's text and
+  // background, and the right edge line.
+  void setPaperColour(const QColor& colour);
+  QColor paperColour() const { return paper_; }
+  void setSelectionColours(const QColor& foreground, const QColor& background);
+  QColor selectionForeground() const { return selectionForeground_; }
+  QColor selectionBackground() const { return selectionBackground_; }
+  void setRightEdgeColour(const QColor& colour);
+  QColor rightEdgeColour() const { return rightEdge_; }
+  // A read-only editor shows its text and takes no edits.
+  void setReadOnly(bool readOnly);
+  // The line-number gutter left of the text.
+  void setGutterShown(bool shown);
+  bool gutterShown() const;
   // The number of digits the gutter shows (at least two, with leading zeros).
   int gutterDigits() const;
   QString gutterText(int line) const;
@@ -170,6 +185,10 @@ class ScriptEditor : public QWidget {
   QsciScintilla* sci_;
   ScriptEditorGutter* gutter_;
   KlqLexer* lexer_ = nullptr;
+  QColor paper_;
+  QColor selectionForeground_;
+  QColor selectionBackground_;
+  QColor rightEdge_;
   std::function<bool(int, Qt::KeyboardModifiers)> keyHook_;
   std::function<bool(const QKeySequence&)> windowKeys_;
   const klq::CodePage* codePage_;

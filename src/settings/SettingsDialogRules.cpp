@@ -1,0 +1,122 @@
+#include "settings/SettingsDialogRules.h"
+
+#include "platform/Files.h"
+#include "settings/IniFile.h"
+
+namespace klq {
+
+namespace {
+
+using S = Setting;
+
+// clang-format off
+const std::vector<DialogOption> kOptions = {
+    {S::SmartCaret, "Option1", true},
+    {S::FlagsDialogue, "Option2", true},
+    {S::AssKLQ, "Option3", true},
+    {S::AssKLQL, "Option4", true},
+    {S::OpenLastFile, "Option5", false},
+    {S::CopyFile, "Option6", false},
+    {S::BegInstrIns, "Option7", true},
+    {S::ReopenAtSaving, "Option8", true},
+    {S::ShowGutter, "Option9", true},
+    {S::HighlighterOn, "Option10", true},
+    {S::LoadKLQAtStart, "Option11", true},
+    {S::Illustrating, "Option12", true},
+    {S::AutoInformAboutScript, "Option13", false},
+    {S::FormatLinking, "Option14", true},
+};
+
+const std::vector<AutoPreset> kPresets = {
+    {"Line number", "[_LINE#_]", true},
+    {"File name", "[_FILENAME_]", false},
+    {"Vael path", "[_VAELPATH_]", true},
+    {"KLQ version", "[_KLQVER_]", false},
+    {"Vael version", "[_VAELVER_]", false},
+    {"XJQLib1.dll version", "[_LIB1VER_]", false},
+    {"KLQ_SE version", "[_SEVER_]", true},
+    {"ZYX in WWW #1", "[_ZYXWWW1_]", false},
+    {"ZYX in WWW #2", "[_ZYXWWW2_]", false},
+    {"ZYX mail #1", "[_ZYXMAIL1_]", false},
+    {"ZYX mail #2", "[_ZYXMAIL2_]", true},
+    {"KLQ_SE author", "[_SEAUTHOR_]", false},
+};
+
+// The script master is looked for and proposed at the same place, in its own folder.
+const std::vector<ToolPathRow> kTools = {
+    {ToolProgram::MapEditor, S::PathToMapEditor, "J7WMAPED.EXE"},
+    {ToolProgram::Game, S::PathToVael3, "J7Zyx.EXE"},
+    {ToolProgram::CmdEditor, S::PathToCMDEditor, "CmdEdit.exe"},
+    {ToolProgram::ScriptMaster, S::PathToKLQ_SM, "KLQ_SM/KLQ_SM.EXE"},
+    {ToolProgram::ResourceEditor, S::PathToResEditor, "ResEdit.exe"},
+};
+// clang-format on
+
+std::string withoutTrailingSlash(std::string dir) {
+  if (dir.size() > 1 && (dir.back() == '/' || dir.back() == '\\')) dir.pop_back();
+  return dir;
+}
+
+}  // namespace
+
+const std::vector<DialogOption>& dialogOptions() { return kOptions; }
+const std::vector<AutoPreset>& autoPresets() { return kPresets; }
+const std::vector<ToolPathRow>& toolPathRows() { return kTools; }
+
+const ToolPathRow& toolPathRow(ToolProgram tool) {
+  for (const ToolPathRow& row : kTools)
+    if (row.tool == tool) return row;
+  return kTools.front();
+}
+
+std::string languageInformation(const IniFile& file) {
+  auto value = [&](const char* key, const char* fallback) {
+    return file.readString("Information", key, fallback);
+  };
+  return " Languge: " + value("Language", "?") + "\r\n" + " Author: " + value("Author", "?") +
+         "\r\n" + " Version: " + value("Version", "?") + "\r\n" + " Comment: " +
+         value("Comment", "");
+}
+
+bool fileExistsAt(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string found = resolveCase(toSlashes(path));
+  return pathExists(found) && !isDirectory(found);
+}
+
+bool pathExistsAt(const std::string& path) {
+  return !path.empty() && pathExists(resolveCase(toSlashes(path)));
+}
+
+std::string toolPathAtOpening(const std::optional<std::string>& stored, const std::string& gameDir,
+                              ToolProgram tool, const FileTest& isFile) {
+  if (!stored) return {};
+  if (isFile(*stored)) return *stored;
+  const std::string usual = joinPath(withoutTrailingSlash(gameDir), toolPathRow(tool).defaultName);
+  return isFile(usual) ? usual : std::string();
+}
+
+std::string libraryPathAtOpening(const std::optional<std::string>& stored,
+                                 const std::string& programDir, const std::string& gameDir,
+                                 const FileTest& exists) {
+  if (!stored) return {};
+  if (exists(*stored)) return *stored;
+  for (const std::string& dir : {programDir, withoutTrailingSlash(gameDir)}) {
+    const std::string library = joinPath(dir, "Library");
+    if (exists(library)) return library;
+  }
+  return programDir;
+}
+
+std::string toolPathAtApply(const std::string& box, const FileTest& isFile) {
+  return isFile(box) ? box : std::string();
+}
+
+std::string libraryPathAtApply(const std::string& box, const std::string& programDir,
+                               const FileTest& exists) {
+  if (exists(box)) return box;
+  const std::string library = joinPath(programDir, "Library");
+  return exists(library) ? library : programDir;
+}
+
+}  // namespace klq

@@ -1,0 +1,137 @@
+#include "settings/ui/PathsPage.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "platform/ui/Dialogs.h"
+#include "settings/SettingsDialogRules.h"
+#include "settings/ui/PageTexts.h"
+
+namespace klq::ui {
+
+namespace {
+
+std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The boxes from the top, with their pickers. A row without a program is the library
+// folder.
+struct PathRow {
+  const char* box;
+  const char* groupKey;
+  std::optional<klq::ToolProgram> program;
+  const char* pickerTitle;
+  const char* filterName;  // the part of the filter shown to the user
+  const char* proposed;    // the file name the picker proposes
+  const char* folderFrom;  // the box whose folder the picker starts in
+};
+
+using P = klq::ToolProgram;
+const PathRow kRows[] = {
+    {"Edit1", "GroupBox1", P::MapEditor, "Set path to Vael3 map editor", "j7wmaped.exe", "J7WMapEd.EXE", "Edit1"},
+    {"Edit2", "GroupBox2", P::Game, "Set path to Vael3,5", "J7Zyx.EXE", "J7Zyx.EXE", "Edit2"},
+    {"Edit4", "GroupBox3", P::CmdEditor, "Set path to CMD Editor", "CmdEdit.exe", "CmdEdit.EXE", "Edit2"},
+    {"Edit3", "GroupBox4", std::nullopt, "Select Directory", "", "", "Edit3"},
+    {"Edit5", "GroupBox9", P::ScriptMaster, "Set path to KLQ Script Master", "KLQ_SM.exe", "KLQ_SM.EXE", "Edit5"},
+    {"Edit6", "GroupBox11", P::ResourceEditor, "Set path to Resource Editor", "ResEdit.exe", "ResEdit.exe", "Edit6"},
+};
+
+}  // namespace
+
+QString PathsPage::title() const { return settingsText(ctx_, "Page2"); }
+
+QWidget* PathsPage::widget(QWidget* parent) {
+  if (!page_) build(parent);
+  return page_;
+}
+
+QLineEdit* PathsPage::box(const char* name) const {
+  return page_ ? page_->findChild<QLineEdit*>(name) : nullptr;
+}
+
+void PathsPage::build(QWidget* parent) {
+  page_ = new QWidget(parent);
+  page_->setObjectName("TabSheet1");
+  auto* layout = new QVBoxLayout(page_);
+  for (int i = 0; i < int(std::size(kRows)); ++i) {
+    const PathRow& row = kRows[i];
+    auto* group = new QGroupBox(groupCaption(ctx_, row.groupKey), page_);
+    auto* line = new QHBoxLayout(group);
+    line->setContentsMargins(5, 2, 5, 4);
+    auto* edit = new QLineEdit(group);
+    edit->setObjectName(row.box);
+    edit->setAccessibleName(settingsText(ctx_, row.groupKey));
+    auto* pick = new QToolButton(group);
+    pick->setObjectName(QString(row.box) + "Picker");
+    pick->setText("...");
+    pick->setAccessibleName(row.pickerTitle);
+    line->addWidget(edit, 1);
+    line->addWidget(pick);
+    layout->addWidget(group);
+    QObject::connect(pick, &QToolButton::clicked, page_, [this, i] {
+      if (kRows[i].program)
+        pickProgram(i);
+      else
+        pickLibrary();
+    });
+  }
+  layout->addStretch(1);
+}
+
+void PathsPage::load() {
+  if (!page_) return;
+  klq::SettingsStore& store = ctx_.settings();
+  const std::string gameDir = s(ctx_.gameDir());
+  for (const PathRow& row : kRows) {
+    std::string path;
+    if (row.program) {
+      const klq::ToolPathRow& tool = klq::toolPathRow(*row.program);
+      path = klq::toolPathAtOpening(store.findString(tool.setting), gameDir, tool.tool);
+    } else {
+      path = klq::libraryPathAtOpening(store.findString(klq::Setting::PathToLibrary),
+                                       s(ctx_.programDir()), gameDir);
+    }
+    box(row.box)->setText(q(path));
+  }
+}
+
+void PathsPage::apply() {
+  if (!page_) return;
+  klq::SettingsStore& store = ctx_.settings();
+  for (const PathRow& row : kRows) {
+    QLineEdit* edit = box(row.box);
+    if (row.program) {
+      const std::string path = klq::toolPathAtApply(s(edit->text()));
+      edit->setText(q(path));
+      store.setString(klq::toolPathRow(*row.program).setting, path);
+    } else {
+      const std::string path = klq::libraryPathAtApply(s(edit->text()), s(ctx_.programDir()));
+      edit->setText(q(path));
+      store.setString(klq::Setting::PathToLibrary, path);
+    }
+  }
+}
+
+void PathsPage::pickProgram(int index) {
+  const PathRow& row = kRows[index];
+  QString folder = QFileInfo(box(row.folderFrom)->text()).path();
+  if (box(row.folderFrom)->text().isEmpty() || !QFileInfo(folder).isDir()) folder = ctx_.programDir();
+  const QString filter = QString("%1 (*.EXE *.exe)").arg(row.filterName);
+  const QString chosen = FileDialogService::current().openFile(
+      page_->window(), row.pickerTitle, QDir(folder).filePath(row.proposed), filter);
+  if (!chosen.isEmpty()) box(row.box)->setText(chosen);
+}
+
+void PathsPage::pickLibrary() {
+  QLineEdit* edit = box("Edit3");
+  const QString start = QFileInfo(edit->text()).isDir() ? edit->text() : ctx_.programDir();
+  const QString chosen = FileDialogService::current().folder(page_->window(), "Select Directory", start);
+  if (!chosen.isEmpty()) edit->setText(chosen);
+}
+
+}  // namespace klq::ui

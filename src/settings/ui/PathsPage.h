@@ -1,0 +1,34 @@
+#pragma once
+// The "Paths" page of the settings dialog: the companion programs' paths and the script
+// library folder, each a box with a "..." picker.
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+#include "app/Feature.h"
+
+class QLineEdit;
+
+namespace klq::ui {
+
+class PathsPage : public klq::app::SettingsPage {
+ public:
+  explicit PathsPage(klq::app::AppContext& ctx) : ctx_(ctx) {}
+
+  QString title() const override;
+  QWidget* widget(QWidget* parent) override;
+  void load() override;
+  void apply() override;
+
+ private:
+  void build(QWidget* parent);
+  void pickProgram(int box);
+  void pickLibrary();
+  QLineEdit* box(const char* name) const;
+
+  klq::app::AppContext& ctx_;
+  QPointer<QWidget> page_;
+};
+
+}  // namespace klq::ui

@@ -1,0 +1,103 @@
+#include "settings/ui/SettingsDialog.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "platform/Files.h"
+#include "platform/ui/Dialogs.h"
+#include "settings/ui/PageTexts.h"
+
+using namespace klq::ui;
+
+TSettings_F::TSettings_F(klq::app::AppContext& ctx, std::vector<klq::app::SettingsPage*> pages,
+                         QWidget* parent)
+    : QDialog(parent), ctx_(ctx), pages_(std::move(pages)) {
+  setObjectName("TSettings_F");
+  setWindowTitle(settingsText(ctx_, "Caption"));
+  // Larger than the 450 by 400 of its design: the pages need room with this
+  // platform's fonts and controls.
+  resize(640, 560);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 4, 4, 4);
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  layout->addWidget(PageControl1, 1);
+
+  auto* buttons = new QHBoxLayout();
+  buttons->addStretch(1);
+  auto button = [&](const char* name, const char* text) {
+    auto* b = new QPushButton(text, this);
+    b->setObjectName(name);
+    b->setAutoDefault(false);
+    buttons->addWidget(b);
+    return b;
+  };
+  QPushButton* ok = button("OkButton", "Ok");
+  QPushButton* apply = button("ApplyButton", "Apply");
+  QPushButton* cancel = button("CancelButton", "Cancel");
+  QPushButton* help = button("HelpButton", "Help");
+  layout->addLayout(buttons);
+  connect(ok, &QPushButton::clicked, this, &TSettings_F::Ok);
+  connect(apply, &QPushButton::clicked, this, &TSettings_F::Apply);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(help, &QPushButton::clicked, this, &TSettings_F::help);
+
+  for (klq::app::SettingsPage* page : pages_) PageControl1->addTab(page->widget(PageControl1), page->title());
+  PageControl1->setCurrentIndex(0);
+  for (klq::app::SettingsPage* page : pages_) page->load();
+
+  // Enter anywhere acts as "Ok", Esc as "Cancel", whichever control has the focus.
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+}
+
+bool TSettings_F::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    auto* w = qobject_cast<QWidget*>(watched);
+    // A drop-down list that is open takes its own keys.
+    const bool popup = QApplication::activePopupWidget() != nullptr;
+    if (w && w->window() == this && !popup && key->modifiers() == Qt::NoModifier) {
+      if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        Ok();
+        return true;
+      }
+      if (key->key() == Qt::Key_Escape) {
+        reject();
+        return true;
+      }
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TSettings_F::Apply() {
+  for (klq::app::SettingsPage* page : pages_) page->apply();
+  ctx_.applySettings();
+}
+
+void TSettings_F::Ok() {
+  Apply();
+  accept();
+}
+
+void TSettings_F::help() {
+  // The editor's help file with the system's handler (its topics have no address here).
+  const std::string path = ctx_.language().editorHelpPath(ctx_.programDir().toStdString());
+  const std::string found = klq::resolveCase(path);
+  if (klq::pathExists(found) && !klq::isDirectory(found)) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(found)));
+    return;
+  }
+  message(this,
+          QString::fromStdString(codePageOf(ctx_).toUtf8(
+              ctx_.language().message(2, {QDir::toNativeSeparators(QString::fromStdString(path)).toStdString()}))),
+          windowTitle(), MsgIcon::Warning);
+}

@@ -1,0 +1,35 @@
+#include "settings/ui/SettingsFeature.h"
+
+#include "app/CommandTable.h"
+#include "settings/ui/InterfacePage.h"
+#include "settings/ui/OptionsPage.h"
+#include "settings/ui/PathsPage.h"
+#include "settings/ui/SettingsDialog.h"
+
+namespace klq::ui {
+
+SettingsFeature::SettingsFeature(klq::app::AppContext& ctx)
+    : ctx_(ctx),
+      paths_(std::make_unique<PathsPage>(ctx)),
+      options_(std::make_unique<OptionsPage>(ctx)),
+      interface_(std::make_unique<InterfacePage>(ctx)) {}
+
+SettingsFeature::~SettingsFeature() = default;
+
+void SettingsFeature::attach(klq::app::CommandTable& commands) {
+  commands.on(klq::app::cmd::Settings, [this] { showDialog(); });
+}
+
+std::vector<klq::app::SettingsPage*> SettingsFeature::settingsPages() {
+  return {paths_.get(), options_.get(), interface_.get()};
+}
+
+void SettingsFeature::showDialog() {
+  std::vector<klq::app::SettingsPage*> pages;
+  for (klq::app::Feature* feature : ctx_.features())
+    for (klq::app::SettingsPage* page : feature->settingsPages()) pages.push_back(page);
+  TSettings_F dialog(ctx_, pages, ctx_.mainWindow());
+  dialog.exec();
+}
+
+}  // namespace klq::ui
