@@ -84,6 +84,9 @@ class FakeAppContext : public app::AppContext, private app::Progress {
   ui::CommentPanel& commentPanel() override { throw std::logic_error("no comment panel here"); }
   app::CommandTable& commands() override { return commands_; }
   app::Progress& progress() override { return *this; }
+  void applyLanguage(const QString&) override {}
+  void applySettings() override {}
+  BookmarkStore* bookmarkStore() override { return nullptr; }
   std::vector<app::Feature*> features() override {
     std::vector<app::Feature*> all;
     for (auto& f : features_) all.push_back(f.get());
