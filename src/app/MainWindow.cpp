@@ -47,6 +47,7 @@
 #include "editor/ui/LibraryItemDocuments.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
+#include "library/ui/LibraryFeature.h"
 #include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PanelHeading.h"
@@ -153,6 +154,7 @@ class MainWindowContext final : public klq::app::AppContext, private klq::app::P
   klq::ui::CurrentDocument& document() override { return w_.document(); }
   klq::ui::SyntaxPanel& syntaxPanel() override { return *w_.syntaxPanel(); }
   klq::ui::CommentPanel& commentPanel() override { return *w_.commentPanel(); }
+  QWidget* scriptDescrPanel() override { return w_.scriptDescrPanel(); }
   klq::app::CommandTable& commands() override { return w_.commands(); }
   klq::app::Progress& progress() override { return *this; }
   std::vector<klq::app::Feature*> features() override {
@@ -654,7 +656,7 @@ bool TMainForm::runCommand(const QString& name) {
 
 void TMainForm::createFeatures() {
   // One line per feature:
-  // features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
+  features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
   for (auto& feature : features_) feature->attach(*commands_);
   connect(&document_, &klq::ui::CurrentDocument::changed, this,
           [this] { forEachFeature([](klq::app::Feature& f) { f.documentOpened(); }); });

@@ -200,7 +200,11 @@ void ScriptFiles::createBackup() {
 
 bool ScriptFiles::saveCommand() {
   saveFailed_ = false;
-  if (host_->libraryItemShown() && host_->saveLibraryItem(false)) return true;
+  librarySave_ = LibrarySave::Written;
+  if (host_->libraryItemShown() && host_->saveLibraryItem(false)) {
+    saveFailed_ = librarySave_ == LibrarySave::Failed;
+    return librarySave_ == LibrarySave::Written;
+  }
   const int top = editor_->topLine();
   const int caret = editor_->selStart();
 
@@ -246,7 +250,9 @@ bool ScriptFiles::saveCommand() {
 
 bool ScriptFiles::quickSave() {
   if (isUntitled()) return false;
-  if (host_->libraryItemShown() && host_->saveLibraryItem(true)) return true;
+  librarySave_ = LibrarySave::Written;
+  if (host_->libraryItemShown() && host_->saveLibraryItem(true))
+    return librarySave_ == LibrarySave::Written;
   const QString path = currentPath();
   if (readBool(es::kCopyFile, false)) copyToBackup(path);
   const int top = editor_->topLine();

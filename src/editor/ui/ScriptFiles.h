@@ -32,6 +32,14 @@ class ScriptFiles : public QObject {
               QObject* parent = nullptr);
 
   void setWriter(Writer writer) { writer_ = std::move(writer); }
+
+  // How the library branch of the running save command ended. The library feature sets
+  // it from saveLibraryItem(); a refused or failed save stops the changed-document
+  // question as a failed script save does, and only a written item counts as saved.
+  enum class LibrarySave { Written, Cancelled, Failed };
+  void setLibrarySaveResult(LibrarySave result) { librarySave_ = result; }
+  // Copies the file to path + "~", replacing an older copy; never reports.
+  void copyToBackup(const QString& path);
   klq::ReopenList& reopenList() { return reopen_; }
   // Reads the reopen list from the settings and fills the menu.
   void loadReopenList();
@@ -73,7 +81,6 @@ class ScriptFiles : public QObject {
  private:
   bool readBool(const char* name, bool fallback) const;
   void applyCodePage();
-  void copyToBackup(const QString& path);
   void updateHeaderLines();
   QString messageTitle() const;
   QString formatted(int number, const QString& arg) const;
@@ -85,6 +92,7 @@ class ScriptFiles : public QObject {
   klq::ReopenList reopen_;
   Writer writer_;
   bool saveFailed_ = false;  // the last save command chose a file but could not write it
+  LibrarySave librarySave_ = LibrarySave::Written;
 };
 
 // Today's date in the user's short date format, the current time in the long format.
