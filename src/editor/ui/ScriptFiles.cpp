@@ -128,8 +128,9 @@ void ScriptFiles::NewScript() {
   } else {
     editor_->loadLines({});
   }
-  host_->setStatusPanel(8, kUntitled);
+  // The panel goes first: the document's kind follows it when the path is set.
   host_->setLibraryItemPanelShown(false);
+  host_->setStatusPanel(8, kUntitled);
   if (bookmarks_) bookmarks_->clear();
   host_->setCommandEnabled(QStringLiteral("ToolButton26"), false);
   host_->setCommandEnabled(QStringLiteral("ToolButton5"), false);

@@ -67,8 +67,9 @@ LibraryPage::LibraryPage(QWidget* parent) : QWidget(parent) {
 }
 
 int LibraryPage::selectedRow() const {
+  // The current row is the selection: the list selects one line, and a reload clears it.
   const int row = list_->currentRow();
-  return row >= 0 && list_->item(row) && list_->item(row)->isSelected() ? row : -1;
+  return row >= 0 && row < list_->count() ? row : -1;
 }
 
 }  // namespace klq::ui
