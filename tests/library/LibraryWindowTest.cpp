@@ -389,6 +389,16 @@ TEST_F(LibraryWindow, FailedWriteKeepsTheDocumentChanged) {
   EXPECT_EQ(form_->statusPanel(8), path("b.klql"));
   EXPECT_EQ(library_.read("b.klql"), before);
 
+  // A title the code page cannot hold is refused before anything is written.
+  messages_.shown.clear();
+  titleBox()->setText("\u4E2D");
+  form_->runCommand("ToolButton26");
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_TRUE(messages_.shown[0].text.contains("the title holds a character")) << messages_.shown[0].text.toStdString();
+  EXPECT_EQ(library_.read("b.klql"), before);
+  EXPECT_TRUE(form_->editor()->canUndo());
+  titleBox()->setText("New title");
+
   // The question before a new item stops when the save it ran failed.
   messages_.shown.clear();
   messages_.answers = {MsgAnswer::Yes};

@@ -160,6 +160,8 @@ void TBr_lib::setEditMode(bool on) {
 
 bool TBr_lib::editMode() const { return ToolButton1->isChecked(); }
 
+void TBr_lib::setScriptFont(const QFont& font) { Memo1->setFont(font); }
+
 QString TBr_lib::path() const { return Edit1->text(); }
 QString TBr_lib::title() const { return Edit2->text(); }
 QString TBr_lib::description() const { return Memo2->toPlainText(); }

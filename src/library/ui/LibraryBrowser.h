@@ -37,6 +37,8 @@ class TBr_lib : public QWidget {
   // The three text boxes are editable and Save is enabled exactly in edit mode.
   void setEditMode(bool on);
   bool editMode() const;
+  // The script box uses the editor's font.
+  void setScriptFont(const QFont& font);
 
   QString path() const;
   QString title() const;

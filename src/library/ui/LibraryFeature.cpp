@@ -313,7 +313,11 @@ void LibraryFeature::ToolButton13Click() {
     browser_->setHelpHandler([this](int context) { openHelp(context); });
     connect(browser_.get(), &TBr_lib::saveRequested, this, &LibraryFeature::browserSave);
     connect(browser_.get(), &TBr_lib::hidden, this, &LibraryFeature::releaseBrowseButton);
+    // First shown over the right part of the main window, where the editor is.
+    const QRect main = ctx_.mainWindow()->frameGeometry();
+    browser_->move(std::max(main.left(), main.right() - browser_->width() - 40), main.top() + 80);
   }
+  browser_->setScriptFont(ctx_.editor().font());
   // Above the main window, without being one of its controls.
   browser_->winId();
   if (QWindow* own = browser_->windowHandle()) {
