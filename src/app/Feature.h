@@ -97,6 +97,9 @@ class AppContext {
   virtual klq::ui::CurrentDocument& document() = 0;
   virtual klq::ui::SyntaxPanel& syntaxPanel() = 0;
   virtual klq::ui::CommentPanel& commentPanel() = 0;
+  // The library item panel above the editor (ScriptDescrPanel: the title box Edit2 and
+  // the description box Memo1), shown while a library item is in the editor.
+  virtual QWidget* scriptDescrPanel() = 0;
   virtual CommandTable& commands() = 0;
   virtual Progress& progress() = 0;
 

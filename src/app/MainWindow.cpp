@@ -30,11 +30,13 @@
 #include "editor/ui/KlqLexer.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
+#include "library/ui/LibraryFeature.h"
 #include "platform/Files.h"
 #include "platform/PeVersion.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
+#include "library/ui/LibraryFeature.h"
 #include "settings/ui/SettingsFeature.h"
 #include "settings/ui/ToolsFeature.h"
 #include "windows/ui/AdviceWindow.h"
@@ -163,6 +165,7 @@ void TMainForm::createFeatures() {
   features_.push_back(std::make_unique<klq::ui::ClipboardFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::SettingsFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::AdviceFeature>(*context_));
+  features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();

@@ -55,6 +55,8 @@ void MainWindowContext::applyLanguage(const QString& path) {
   w_.ApplyLanguage(path);
 }
 
+QWidget* MainWindowContext::scriptDescrPanel() { return w_.scriptDescrPanel(); }
+
 void MainWindowContext::applySettings() { w_.applySettings(); }
 
 klq::BookmarkStore* MainWindowContext::bookmarkStore() {

@@ -34,6 +34,7 @@ class MainWindowContext final : public AppContext, private Progress {
   void applyLanguage(const QString& path) override;
   void applySettings() override;
   klq::BookmarkStore* bookmarkStore() override;
+  QWidget* scriptDescrPanel() override;
 
  private:
   void begin(const QString& title, int maximum) override;

@@ -233,8 +233,12 @@ void ScriptFiles::createBackup() {
 
 bool ScriptFiles::saveCommand() {
   saveFailed_ = false;
+  librarySave_ = LibrarySave::Written;
   auto* items = ctx_.feature<LibraryItemDocuments>();
-  if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(false)) return true;
+  if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(false)) {
+    saveFailed_ = librarySave_ == LibrarySave::Failed;
+    return librarySave_ == LibrarySave::Written;
+  }
   const int top = editor_->topLine();
   const int caret = editor_->selStart();
 
@@ -278,8 +282,10 @@ bool ScriptFiles::saveCommand() {
 
 bool ScriptFiles::quickSave() {
   if (isUntitled()) return false;
+  librarySave_ = LibrarySave::Written;
   auto* items = ctx_.feature<LibraryItemDocuments>();
-  if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(true)) return true;
+  if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(true))
+    return librarySave_ == LibrarySave::Written;
   const QString path = currentPath();
   if (readBool(Setting::CopyFile, false)) copyToBackup(path);
   const int top = editor_->topLine();

@@ -46,6 +46,14 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   void setCloseSave(std::function<bool()> save) { closeSave_ = std::move(save); }
 
   void setWriter(Writer writer) { writer_ = std::move(writer); }
+
+  // How the library branch of the running save command ended. The library feature sets
+  // it from saveLibraryItem(); a refused or failed save stops the changed-document
+  // question as a failed script save does, and only a written item counts as saved.
+  enum class LibrarySave { Written, Cancelled, Failed };
+  void setLibrarySaveResult(LibrarySave result) { librarySave_ = result; }
+  // Copies the file to path + "~", replacing an older copy; never reports.
+  void copyToBackup(const QString& path);
   klq::ReopenList& reopenList() { return reopen_; }
   // Reads the reopen list from the settings and fills the menu.
   void loadReopenList();
@@ -89,7 +97,6 @@ class ScriptFiles : public QObject, public klq::app::Feature {
  private:
   bool readBool(klq::Setting id, bool fallback) const;
   void applyCodePage();
-  void copyToBackup(const QString& path);
   void updateHeaderLines();
   QString messageTitle() const;
   QString formatted(int number, const QString& arg) const;
@@ -103,6 +110,7 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   klq::ReopenList reopen_;
   Writer writer_;
   bool saveFailed_ = false;  // the last save command chose a file but could not write it
+  LibrarySave librarySave_ = LibrarySave::Written;
 };
 
 // Today's date in the user's short date format, the current time in the long format.

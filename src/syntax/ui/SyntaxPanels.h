@@ -150,6 +150,9 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   void insertSyntax(const std::string& text, long start, long caret = -1);
   // The find-next-argument command (F5).
   void findNextArgument();
+  // Empties the comment panel's picture area (pictures, format links, their buttons), as
+  // a load does; the library panel's click starts with it.
+  void clearPictureArea() { resetPictureArea(); }
 
   // Picture menu checks (written to the settings at shutdown by the main window).
   bool transparentChecked() const;

@@ -87,6 +87,7 @@ class FakeAppContext : public app::AppContext, private app::Progress {
   void applyLanguage(const QString&) override {}
   void applySettings() override {}
   BookmarkStore* bookmarkStore() override { return nullptr; }
+  QWidget* scriptDescrPanel() override { return nullptr; }
   std::vector<app::Feature*> features() override {
     std::vector<app::Feature*> all;
     for (auto& f : features_) all.push_back(f.get());

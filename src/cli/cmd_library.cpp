@@ -1,0 +1,112 @@
+// klq library list DIR      the library files of a folder in list order: file name, shown name
+// klq library show FILE     the title, decoded description and decoded script of an item
+// klq library write FILE --title TITLE [--description-file F] [--script-file F]
+//                           writes an item as the editor saves one
+// Fields are tab-separated; CR, LF, tab and backslash inside a field are written as \r,
+// \n, \t and \\. Values are the file's bytes in its code page.
+#include "cli/Command.h"
+#include "editor/CodePage.h"
+#include "library/LibraryFile.h"
+#include "library/LibraryList.h"
+#include "platform/Files.h"
+#include "platform/Registry.h"
+#include "platform/Text.h"
+#include "settings/SettingsStore.h"
+#include "textres/TextResources.h"
+
+#include <iostream>
+
+namespace {
+
+using klq::cli::Args;
+using klq::cli::fail;
+
+std::string field(std::string_view text) { return klq::textres::escapeForListing(text); }
+
+const char* const kUsage =
+    "list DIR | show FILE | write FILE --title TITLE [--description-file F] [--script-file F]";
+
+int usage() { return fail(std::string("usage: klq library ") + kUsage); }
+
+int finish() {
+  std::cout.flush();
+  return std::cout ? 0 : fail("cannot write standard output");
+}
+
+int runList(const Args& args) {
+  if (args.size() != 1) return usage();
+  if (!klq::isDirectory(args[0])) return fail("\"" + args[0] + "\" is not a folder");
+  klq::library::LibraryList list;
+  list.load(args[0]);
+  std::string out;
+  for (const auto& e : list.entries()) out += field(e.fileName) + '\t' + field(e.shownName) + '\n';
+  std::cout << out;
+  return finish();
+}
+
+int runShow(const Args& args) {
+  if (args.size() != 1) return usage();
+  std::string error;
+  const auto item = klq::library::readLibraryFile(args[0], &error);
+  if (!item) return fail("cannot read \"" + args[0] + "\": " + error);
+  std::cout << "Title\t" << field(item->title) << "\n"
+            << "Description\t" << field(item->decodedDescription()) << "\n"
+            << "Script\t" << field(item->decodedScript()) << "\n";
+  return finish();
+}
+
+// A text file as the editor reads a script: its lines joined by CR LF, no final break.
+bool readEditorText(const std::string& path, std::string& text, std::string& error) {
+  const auto bytes = klq::readFile(path, &error);
+  if (!bytes) {
+    error = "cannot read \"" + path + "\": " + error;
+    return false;
+  }
+  text = klq::joinLinesCrLf(klq::splitLines(*bytes));
+  if (!text.empty()) text.resize(text.size() - 2);  // no break after the last line
+  return true;
+}
+
+int runWrite(const Args& given) {
+  Args args = given;
+  std::string title, descriptionFile, scriptFile;
+  bool hasTitle = false;
+  for (auto it = args.begin(); it != args.end(); ++it)
+    if (*it == "--title") hasTitle = true;
+  if (!klq::cli::takeOption(args, "--title", title) ||
+      !klq::cli::takeOption(args, "--description-file", descriptionFile) ||
+      !klq::cli::takeOption(args, "--script-file", scriptFile) || !hasTitle || args.size() != 1)
+    return usage();
+  const std::string& path = args[0];
+
+  // The title comes in UTF-8; the file holds the code page of the editor's settings.
+  klq::Registry registry;
+  klq::SettingsStore settings(registry, klq::cli::executableDir());
+  const klq::CodePage& page = klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
+  std::string titleBytes;
+  size_t bad = 0;
+  if (!page.fromUtf8(title, titleBytes, &bad))
+    return fail("the title holds a character at byte " + std::to_string(bad + 1) +
+                " that the code page " + page.name() + " cannot store; nothing was written");
+
+  std::string description, script, error;
+  if (!descriptionFile.empty() && !readEditorText(descriptionFile, description, error)) return fail(error);
+  if (!scriptFile.empty() && !readEditorText(scriptFile, script, error)) return fail(error);
+  if (!klq::library::writeLibraryFile(path, titleBytes, description, script, &error))
+    return fail("cannot write \"" + path + "\": " + error);
+  return 0;
+}
+
+int runLibrary(const Args& given) {
+  if (given.empty()) return usage();
+  const std::string sub = given[0];
+  const Args args(given.begin() + 1, given.end());
+  if (sub == "list") return runList(args);
+  if (sub == "show") return runShow(args);
+  if (sub == "write") return runWrite(args);
+  return usage();
+}
+
+klq::cli::Registration reg{"library", kUsage, &runLibrary};
+
+}  // namespace

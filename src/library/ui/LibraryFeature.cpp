@@ -1,0 +1,537 @@
+#include "library/ui/LibraryFeature.h"
+
+#include "app/CommandTable.h"
+#include "editor/CodePage.h"
+#include "editor/KlqFile.h"
+#include "editor/ReopenList.h"
+#include "editor/ui/BookmarkBar.h"
+#include "editor/ui/CurrentDocument.h"
+#include "editor/ui/ScriptEditor.h"
+#include "editor/ui/ScriptFiles.h"
+#include "library/LibraryFile.h"
+#include "library/ui/LibraryBrowser.h"
+#include "library/ui/LibraryPage.h"
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "platform/ui/Dialogs.h"
+#include "settings/InterfaceTexts.h"
+#include "settings/LanguageFile.h"
+#include "settings/SettingsStore.h"
+#include "syntax/ui/CommentPanel.h"
+#include "syntax/ui/SyntaxPanel.h"
+#include "syntax/ui/SyntaxPanels.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace klq::library {
+
+using ui::MsgAnswer;
+using ui::MsgButtons;
+using ui::MsgIcon;
+
+namespace {
+
+std::string s(const QString& q) { return q.toStdString(); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
+QString native(const QString& path) { return QDir::toNativeSeparators(path); }
+
+// The fixed texts of the library's commands.
+namespace text {
+const char* const kSaveDialogTitle = "Save KLQ Scripts Library";
+const char* const kSaveDialogFilter = "KLQ Scripts Library (*.KLQL *.klql)";
+const char* const kNewItemTitle = "Library1";
+const char* const kCannotCreate = "Cannot create \"%1\" directory.";
+const char* const kNotStored =
+    "The file \"%1\" was not saved: %2 holds a character that the code page %3 cannot store.";
+const char* const kTitleBox = "the title";
+const char* const kDescriptionLine = "line %1 of the description";
+const char* const kScriptLine = "line %1 of the script";
+const char* const kCannotRead = "Cannot open file \"%1\". %2.";
+const char* const kCannotDelete = "Cannot delete file \"%1\". %2.";
+}  // namespace text
+
+// A box's text in the code page; false with the line (from 1) of the first character the
+// page cannot hold.
+bool toPage(const CodePage& page, const QString& box, std::string& out, int* line) {
+  const std::string utf8 = s(box);
+  size_t bad = 0;
+  if (page.fromUtf8(utf8, out, &bad)) return true;
+  *line = 1 + int(std::count(utf8.begin(), utf8.begin() + long(bad), '\n'));
+  return false;
+}
+
+// Boxes show line breaks as LF.
+QString boxText(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
+
+// The file's date in the user's short date and long time formats; the date alone at
+// midnight exactly.
+QString fileDateText(const QDateTime& when) {
+  const QLocale locale = QLocale::system();
+  QString out = locale.toString(when.date(), QLocale::ShortFormat);
+  const QTime t = when.time();
+  if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
+    out += ' ' + locale.toString(t, QLocale::LongFormat);
+  return out;
+}
+
+bool samePath(const QString& a, const QString& b) {
+  return QDir(a).absolutePath() == QDir(b).absolutePath();
+}
+
+}  // namespace
+
+LibraryFeature::LibraryFeature(app::AppContext& ctx) : ctx_(ctx) {
+  ui::SyntaxPanel& panel = ctx_.syntaxPanel();
+  page_ = new ui::LibraryPage(panel.libraryPage());
+  panel.libraryPage()->layout()->addWidget(page_);
+  if (QWidget* descr = ctx_.scriptDescrPanel()) {
+    titleBox_ = descr->findChild<QLineEdit*>("Edit2");
+    descriptionBox_ = descr->findChild<QPlainTextEdit*>("Memo1");
+  }
+
+  connect(page_, &ui::LibraryPage::itemClicked, this, [this] { BoxLibraryClick(); });
+  connect(page_, &ui::LibraryPage::itemActivated, this, [this] { BoxLibraryDblClick(); });
+  connect(page_->browseButton(), &QToolButton::clicked, this, [this] { ToolButton13Click(); });
+  connect(page_->deleteButton(), &QToolButton::clicked, this, [this] { ToolButton20Click(); });
+  connect(page_->reloadButton(), &QToolButton::clicked, this,
+          [this] { ctx_.commands().run(app::cmd::ReloadLibrary); });
+
+  QTabWidget* pages = panel.pages();
+  shownPage_ = pages->currentWidget();
+  connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
+    QWidget* now = pages->widget(index);
+    if (shownPage_ == ctx_.syntaxPanel().libraryPage() && now != shownPage_) PageLibraryHide();
+    shownPage_ = now;
+  });
+  setCountText();
+}
+
+LibraryFeature::~LibraryFeature() {
+  // The browser goes with the feature: the browse-mode button is released.
+  if (browser_) {
+    browser_->disconnect(this);
+    browser_.reset();
+    releaseBrowseButton();
+  }
+}
+
+void LibraryFeature::attach(app::CommandTable& commands) {
+  commands.on(app::cmd::NewLibraryItem, [this] { ToolButton9Click(); });
+  commands.on(app::cmd::ReloadLibrary, [this] { ReLoadLibrary1Click(); });
+}
+
+void LibraryFeature::applyLanguage() {
+  // An open browser closes; it shows the new texts when it is opened again.
+  if (browser_) {
+    hideBrowser();
+    browser_->applyTexts(ctx_.language(), codePage());
+  }
+  setCountText();
+}
+
+void LibraryFeature::loadAtStart() {
+  SettingsStore& settings = ctx_.settings();
+  const bool opens = settings.openKey(SettingsKey::Settings);
+  const auto folder = startFolder(opens, settings.findString(Setting::PathToLibrary), s(ctx_.programDir()));
+  if (folder) loadLibrary(*folder);
+}
+
+// ---- helpers ------------------------------------------------------------------------------
+
+const CodePage& LibraryFeature::codePage() {
+  return CodePage::byNameOrStandard(ctx_.settings().getString(Setting::CodePage));
+}
+
+QString LibraryFeature::shown(const std::string& bytes) { return q(codePage().toUtf8(bytes)); }
+
+QString LibraryFeature::messageTitle() const { return ctx_.caption(); }
+
+QString LibraryFeature::messageText(int number, const QStringList& args) const {
+  const QString tmpl = ctx_.messageText(number);
+  std::vector<TemplateArg> values;
+  for (const QString& a : args) values.emplace_back(s(a));
+  return q(formatTemplate(s(tmpl), values));
+}
+
+ui::ScriptFiles* LibraryFeature::scriptFiles() const { return ctx_.mainWindow()->findChild<ui::ScriptFiles*>(); }
+ui::BookmarkBar* LibraryFeature::bookmarks() const { return ctx_.mainWindow()->findChild<ui::BookmarkBar*>(); }
+ui::SyntaxPanels* LibraryFeature::syntaxPanels() const { return ctx_.mainWindow()->findChild<ui::SyntaxPanels*>(); }
+
+bool LibraryFeature::itemPanelShown() const {
+  return ctx_.document().isLibraryItem();
+}
+
+void LibraryFeature::showItemPanel(bool shown) {
+  // The panel follows the document's kind; this shows it before the kind is set.
+  if (ctx_.scriptDescrPanel()) ctx_.scriptDescrPanel()->setVisible(shown);
+}
+
+void LibraryFeature::setCountText() {
+  page_->countLabel()->setText(shown(ctx_.language().textSlot("Text1")) + ' ' + QString::number(list_.size()));
+}
+
+void LibraryFeature::setDateText(const QString& path) {
+  const QFileInfo info(path);
+  if (info.exists()) page_->dateLabel()->setText(fileDateText(info.lastModified()));
+}
+
+void LibraryFeature::releaseBrowseButton() { page_->browseButton()->setChecked(false); }
+
+void LibraryFeature::hideBrowser() {
+  if (browser_ && browser_->isVisible()) browser_->close();
+}
+
+void LibraryFeature::openHelp(int /*context*/) {
+  // The system's handler opens the help file; it has no notion of context numbers.
+  const QString path = q(ctx_.language().editorHelpPath(s(ctx_.programDir())));
+  if (QFileInfo(path).isFile()) {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    return;
+  }
+  ui::message(browser_ ? static_cast<QWidget*>(browser_.get()) : ctx_.mainWindow(),
+              messageText(3, {native(path)}), messageTitle(), MsgIcon::Warning);
+}
+
+// ---- the library list -----------------------------------------------------------------------
+
+void LibraryFeature::loadLibrary(const std::string& folder) {
+  page_->list()->setLines({});
+  list_.load(folder);
+  QStringList names;
+  for (const LibraryEntry& e : list_.entries())
+    // A file name is the file system's (UTF-8); a title is in the code page.
+    names << (e.shownName == e.fileName ? q(e.fileName) : shown(e.shownName));
+  page_->list()->setLines(names);
+  setCountText();
+}
+
+void LibraryFeature::BoxLibraryClick() {
+  if (ui::SyntaxPanels* panels = syntaxPanels()) panels->clearPictureArea();
+  page_->dateLabel()->setText(ui::LibraryPage::unknownDate());
+  const int row = page_->selectedRow();
+  if (row < 0 || size_t(row) >= list_.size()) {
+    page_->list()->setFocus();
+    return;
+  }
+  const QString path = q(list_.at(size_t(row)).path);
+  setDateText(path);
+  page_->browseButton()->setEnabled(true);
+  page_->deleteButton()->setEnabled(true);
+
+  std::string error;
+  const auto file = readLibraryFile(s(path), &error);
+  if (!file) {
+    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(path), q(error)), messageTitle(),
+                MsgIcon::Error);
+    page_->list()->setFocus();
+    return;
+  }
+  if (browser_ && browser_->isVisible())
+    browser_->showItem(native(path), shown(file->title), shown(file->decodedDescription()),
+                       shown(file->decodedScript()));
+  ctx_.commentPanel().setText(shown(">> {" + file->title + "}\r\n" + file->decodedDescription()));
+  page_->list()->setFocus();
+}
+
+void LibraryFeature::BoxLibraryDblClick() {
+  const int row = page_->selectedRow();
+  if (row < 0 || size_t(row) >= list_.size()) return;
+  ui::ScriptEditor& editor = ctx_.editor();
+  const int caret = editor.selStart();
+  const int top = editor.topLine();
+
+  const std::string path = list_.at(size_t(row)).path;
+  std::string error;
+  const auto file = readLibraryFile(path, &error);
+  if (!file) {
+    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(q(path)), q(error)),
+                messageTitle(), MsgIcon::Error);
+    return;
+  }
+  const std::string script = file->decodedScript();
+  ui::SyntaxPanels* panels = syntaxPanels();
+  if (script.empty() || !panels) return;
+  panels->insertSyntax(script, editor.selStart(), -1);
+  // The caret stays where it was: the inserted text lies after it.
+  editor.setSelection(caret, caret);
+  editor.setTopLine(top);
+}
+
+void LibraryFeature::ToolButton20Click() {
+  const int row = page_->selectedRow();
+  if (row < 0 || size_t(row) >= list_.size()) return;
+  const QString path = q(list_.at(size_t(row)).path);
+  const QString name = page_->list()->item(row)->text();
+  if (ui::message(ctx_.mainWindow(), messageText(2, {name, native(path)}), messageTitle(),
+                  MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
+    return;
+  QFile file(path);
+  if (!file.exists()) {
+    ui::message(ctx_.mainWindow(), messageText(3, {native(path)}), messageTitle(), MsgIcon::Warning);
+    return;
+  }
+  if (!file.remove()) {
+    ui::message(ctx_.mainWindow(), QString(text::kCannotDelete).arg(native(path), file.errorString()),
+                messageTitle(), MsgIcon::Error);
+    return;
+  }
+  hideBrowser();
+  releaseBrowseButton();
+  page_->browseButton()->setEnabled(false);
+  page_->deleteButton()->setEnabled(false);
+  page_->dateLabel()->clear();
+  loadLibrary(reloadFolder(ctx_.settings().findString(Setting::PathToLibrary)));
+}
+
+void LibraryFeature::ToolButton13Click() {
+  if (!browser_) {
+    browser_ = std::make_unique<TBr_lib>();
+    browser_->applyTexts(ctx_.language(), codePage());
+    browser_->setHelpHandler([this](int context) { openHelp(context); });
+    connect(browser_.get(), &TBr_lib::saveRequested, this, &LibraryFeature::browserSave);
+    connect(browser_.get(), &TBr_lib::hidden, this, &LibraryFeature::releaseBrowseButton);
+    // First shown over the right part of the main window, where the editor is.
+    const QRect main = ctx_.mainWindow()->frameGeometry();
+    browser_->move(std::max(main.left(), main.right() - browser_->width() - 40), main.top() + 80);
+  }
+  browser_->setScriptFont(ctx_.editor().font());
+  // Above the main window, without being one of its controls.
+  browser_->winId();
+  if (QWindow* own = browser_->windowHandle()) {
+    ctx_.mainWindow()->winId();
+    own->setTransientParent(ctx_.mainWindow()->windowHandle());
+  }
+  browser_->show();
+  browser_->raise();
+  BoxLibraryClick();
+  page_->browseButton()->setChecked(true);
+}
+
+void LibraryFeature::PageLibraryHide() { hideBrowser(); }
+
+void LibraryFeature::ReLoadLibrary1Click() {
+  // Show the syntax panel as its View item does.
+  if (QAction* view = ctx_.commands().action(app::cmd::ToggleSyntaxPanel); view && !view->isChecked())
+    view->trigger();
+  hideBrowser();
+  releaseBrowseButton();
+  page_->browseButton()->setEnabled(false);
+  page_->deleteButton()->setEnabled(false);
+  page_->dateLabel()->clear();
+  loadLibrary(reloadFolder(ctx_.settings().findString(Setting::PathToLibrary)));
+}
+
+void LibraryFeature::browserSave() {
+  if (!browser_) return;
+  const int row = page_->selectedRow();
+  if (row < 0 || size_t(row) >= list_.size()) return;
+  const std::string path = list_.at(size_t(row)).path;
+  const CodePage& page = codePage();
+  std::string title, description, script;
+  int line = 0;
+  QString where;
+  if (!toPage(page, browser_->title(), title, &line))
+    where = text::kTitleBox;
+  else if (!toPage(page, browser_->description(), description, &line))
+    where = QString(text::kDescriptionLine).arg(line);
+  else if (!toPage(page, browser_->script(), script, &line))
+    where = QString(text::kScriptLine).arg(line);
+  if (!where.isEmpty()) {
+    ui::message(browser_.get(),
+                QString(text::kNotStored).arg(native(q(path)), where, QString::fromLatin1(page.name())),
+                messageTitle(), MsgIcon::Error);
+    return;
+  }
+  if (!writeItem(q(path), libraryFileBytes(title, description, script), browser_.get())) return;
+  list_.setShownName(size_t(row), title);
+  page_->list()->item(row)->setText(shown(title));
+  page_->dateLabel()->setText(ui::LibraryPage::unknownDate());
+  setDateText(q(path));
+}
+
+// ---- library items in the editor ----------------------------------------------------------------
+
+void LibraryFeature::ToolButton9Click() {
+  ui::ScriptFiles* files = scriptFiles();
+  if (files && !files->askToSaveChanges()) return;
+  ui::ScriptEditor& editor = ctx_.editor();
+  editor.setCodePage(codePage());
+  editor.loadLines({});
+  showItemPanel(true);
+  ctx_.document().set(ui::CurrentDocument::untitled(), ui::CurrentDocument::Kind::LibraryItem);
+  if (titleBox_) titleBox_->setText(text::kNewItemTitle);
+  if (descriptionBox_) descriptionBox_->clear();
+  if (ui::BookmarkBar* marks = bookmarks()) marks->clear();
+  ctx_.commands().setEnabled(app::cmd::QuickSave, false);
+}
+
+bool LibraryFeature::openLibraryItem(const QString& path) {
+  if (!isLibraryItemPath(s(path))) return false;
+  const auto bytes = readFile(s(path));
+  if (!bytes) return false;  // the script branch reports the error and keeps the document
+  const LibraryFile file = parseLibraryFile(*bytes);
+  showItemPanel(true);
+  if (titleBox_) titleBox_->setText(shown(file.title));
+  if (descriptionBox_) descriptionBox_->setPlainText(boxText(shown(file.decodedDescription())));
+  ui::ScriptEditor& editor = ctx_.editor();
+  editor.setCodePage(codePage());
+  // A file without a script value is taken whole as the script.
+  editor.loadLines(splitLines(file.script.empty() ? std::string_view(*bytes) : file.decodedScript()));
+  return true;
+}
+
+bool LibraryFeature::saveLibraryItem(bool quick) {
+  if (!itemPanelShown()) return false;
+  const SaveOutcome outcome = quick ? quickSave() : saveAs();
+  if (ui::ScriptFiles* files = scriptFiles()) {
+    using R = ui::ScriptFiles::LibrarySave;
+    files->setLibrarySaveResult(outcome == SaveOutcome::Written     ? R::Written
+                                : outcome == SaveOutcome::Cancelled ? R::Cancelled
+                                                                    : R::Failed);
+  }
+  return true;
+}
+
+bool LibraryFeature::boxesFilled() {
+  if (titleBox_ && !titleBox_->text().isEmpty() && descriptionBox_ &&
+      !descriptionBox_->toPlainText().isEmpty())
+    return true;
+  ui::message(ctx_.mainWindow(), messageText(1), messageTitle(), MsgIcon::Information);
+  return false;
+}
+
+bool LibraryFeature::itemBytes(const QString& path, std::string& bytes) {
+  const CodePage& page = codePage();
+  ui::ScriptEditor& editor = ctx_.editor();
+  editor.setCodePage(page);
+  std::string title, description, script;
+  int line = 0;
+  QString where;
+  if (!toPage(page, titleBox_->text(), title, &line))
+    where = text::kTitleBox;
+  else if (!toPage(page, descriptionBox_->toPlainText(), description, &line))
+    where = QString(text::kDescriptionLine).arg(line);
+  else if (!editor.textChecked(script, &line))
+    where = QString(text::kScriptLine).arg(line);
+  if (!where.isEmpty()) {
+    ui::message(ctx_.mainWindow(),
+                QString(text::kNotStored).arg(native(path), where, QString::fromLatin1(page.name())),
+                messageTitle(), MsgIcon::Error);
+    return false;
+  }
+  if (script.size() >= 2) script.resize(script.size() - 2);  // no break after the last line
+  bytes = libraryFileBytes(title, description, script);
+  return true;
+}
+
+bool LibraryFeature::writeItem(const QString& path, const std::string& bytes, QWidget* messageParent) {
+  std::string error;
+  if (writeFileAtomic(s(path), bytes, &error)) return true;
+  ui::message(messageParent, messageText(5, {native(path)}) + '\n' + q(error), messageTitle(),
+              MsgIcon::Error);
+  return false;
+}
+
+void LibraryFeature::afterSave(int topLine, int caret) {
+  ui::ScriptEditor& editor = ctx_.editor();
+  if (ui::BookmarkBar* marks = bookmarks()) marks->storeCurrent();
+  editor.setTopLine(topLine);
+  editor.setSelection(caret, caret);
+}
+
+LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
+  if (!boxesFilled()) return SaveOutcome::Failed;
+  ui::ScriptEditor& editor = ctx_.editor();
+  const int top = editor.topLine();
+  const int caret = editor.selStart();
+
+  QString folder = ctx_.workDir();
+  if (samePath(folder, ctx_.programDir())) {
+    folder = ctx_.programDir() + QStringLiteral("/Library");
+    if (!QDir().mkpath(folder)) {
+      ui::message(ctx_.mainWindow(), QString(text::kCannotCreate).arg(native(folder)), messageTitle(),
+                  MsgIcon::Error);
+      return SaveOutcome::Failed;
+    }
+  }
+  const QString start = QDir(folder).filePath(QFileInfo(ctx_.document().path()).fileName());
+  QString filter = text::kSaveDialogFilter;
+  QString name = ui::FileDialogService::current().saveFile(ctx_.mainWindow(), text::kSaveDialogTitle,
+                                                           start, text::kSaveDialogFilter, &filter);
+  SaveOutcome outcome = SaveOutcome::Cancelled;
+  std::string bytes;
+  if (!name.isEmpty()) {
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".klql");
+    outcome = SaveOutcome::Failed;
+    if (itemBytes(name, bytes)) {
+      ctx_.document().setSaving(true);
+      ui::ScriptFiles* files = scriptFiles();
+      if (files && ctx_.settings().getBool(Setting::CopyFile)) files->copyToBackup(name);
+      if (writeItem(name, bytes, ctx_.mainWindow())) {
+        outcome = SaveOutcome::Written;
+        editor.clearUndoHistory();
+        ctx_.setWorkDir(q(workDirOf(s(name))));
+        if (files && ctx_.settings().getBool(Setting::ReopenAtSaving)) {
+          files->OpenDocument(name);
+        } else {
+          ctx_.document().setSaving(false);
+          ctx_.document().set(name, ui::CurrentDocument::Kind::LibraryItem);
+          if (files) {
+            files->reopenList().add(s(name));
+            files->refreshReopenMenu();
+          }
+          ctx_.commands().setEnabled(app::cmd::QuickSave, true);
+        }
+      } else {
+        ctx_.document().setSaving(false);
+      }
+    }
+  }
+  afterSave(top, caret);
+  return outcome;
+}
+
+LibraryFeature::SaveOutcome LibraryFeature::quickSave() {
+  const QString path = ctx_.document().path();
+  if (ctx_.document().isUntitled() || !boxesFilled()) return SaveOutcome::Failed;
+  ui::ScriptFiles* files = scriptFiles();
+  if (files && ctx_.settings().getBool(Setting::CopyFile)) files->copyToBackup(path);
+  ui::ScriptEditor& editor = ctx_.editor();
+  const int top = editor.topLine();
+  const int caret = editor.selStart();
+
+  std::string bytes;
+  SaveOutcome outcome = SaveOutcome::Failed;
+  if (itemBytes(path, bytes)) {
+    ctx_.document().setSaving(true);
+    const bool written = writeItem(path, bytes, ctx_.mainWindow());
+    ctx_.document().setSaving(false);
+    if (written) {
+      outcome = SaveOutcome::Written;
+      if (files && ctx_.settings().getBool(Setting::ReopenAtSaving)) files->OpenDocument(path);
+      editor.clearUndoHistory();
+    }
+  }
+  editor.setSelection(caret, caret);
+  editor.setTopLine(top);
+  return outcome;
+}
+
+}  // namespace klq::library

@@ -1,0 +1,105 @@
+#pragma once
+// The script library as a feature of the main window: the library list and its panel on
+// the syntax panel's "Library" tab, the library browser (TBr_lib), and library items
+// (*.KLQL) in the editor, where the title box and the description box above the script
+// are shown. Commands: "Library1" (new library item, also ToolButton9) and
+// "ReLoadLibrary1" (also the panel's ToolButton18); the start-up load is loadAtStart().
+// The script file commands reach the item branch through LibraryItemDocuments.
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+
+#include "app/Feature.h"
+#include "editor/ui/LibraryItemDocuments.h"
+#include "library/LibraryList.h"
+
+class QLineEdit;
+class QPlainTextEdit;
+class TBr_lib;
+
+namespace klq {
+class CodePage;
+}
+
+namespace klq::ui {
+class BookmarkBar;
+class LibraryPage;
+class ScriptFiles;
+class SyntaxPanels;
+}  // namespace klq::ui
+
+namespace klq::library {
+
+class LibraryFeature : public QObject, public app::Feature, public ui::LibraryItemDocuments {
+  Q_OBJECT
+ public:
+  explicit LibraryFeature(app::AppContext& ctx);
+  ~LibraryFeature() override;
+
+  // Feature
+  void attach(app::CommandTable& commands) override;
+  void applyLanguage() override;
+  void loadAtStart() override;
+
+  // LibraryItemDocuments
+  bool openLibraryItem(const QString& path) override;
+  bool saveLibraryItem(bool quick) override;
+
+  // The library panel's handlers (the window's events; public for the keys and tests).
+  void loadLibrary(const std::string& folder);
+  void BoxLibraryClick();
+  void BoxLibraryDblClick();
+  void ToolButton20Click();  // delete the selected item
+  void ToolButton13Click();  // browse mode
+  void ReLoadLibrary1Click();
+  void ToolButton9Click();   // new library item
+  void PageLibraryHide();
+  // The browser's save button.
+  void browserSave();
+
+  const LibraryList& list() const { return list_; }
+  ui::LibraryPage* page() const { return page_; }
+  // The browser, once "Browse mode" created it.
+  TBr_lib* browser() const { return browser_.get(); }
+
+ private:
+  enum class SaveOutcome { Written, Cancelled, Failed };
+  SaveOutcome saveAs();
+  SaveOutcome quickSave();
+  bool boxesFilled();
+  // The item's file bytes from the boxes and the editor; false (after saying why) when
+  // a character does not fit the code page.
+  bool itemBytes(const QString& path, std::string& bytes);
+  bool writeItem(const QString& path, const std::string& bytes, QWidget* messageParent);
+  void afterSave(int topLine, int caret);
+  void releaseBrowseButton();
+  void hideBrowser();
+  void setCountText();
+  void setDateText(const QString& path);
+  void openHelp(int context);
+
+  const klq::CodePage& codePage();
+  QString shown(const std::string& bytes);
+  QString messageTitle() const;
+  QString messageText(int number, const QStringList& args = {}) const;
+
+  // The main window's editor side: its host interface, the script files, the bookmark
+  // tabs and the syntax panels (each may be missing in a reduced window).
+  ui::ScriptFiles* scriptFiles() const;
+  ui::BookmarkBar* bookmarks() const;
+  ui::SyntaxPanels* syntaxPanels() const;
+  bool itemPanelShown() const;
+  void showItemPanel(bool shown);
+
+  app::AppContext& ctx_;
+  LibraryList list_;
+  ui::LibraryPage* page_ = nullptr;
+  QLineEdit* titleBox_ = nullptr;        // Edit2 above the editor
+  QPlainTextEdit* descriptionBox_ = nullptr;  // Memo1 above the editor
+  std::unique_ptr<TBr_lib> browser_;
+  QWidget* shownPage_ = nullptr;  // the syntax panel's page before the last change
+};
+
+}  // namespace klq::library
