@@ -267,8 +267,7 @@ void TMainForm::buildToolBar() {
   }
   saveMenu_ = new QMenu(this);
   saveMenu_->setObjectName("PopupMenu7");
-  QAction* backup = addItem(saveMenu_, "Createbackup1", "Create backup");
-  backup->setCheckable(true);
+  addItem(saveMenu_, "Createbackup1", "Create backup");
   button("ToolButton26")->setMenu(saveMenu_);
   button("ToolButton26")->setPopupMode(QToolButton::MenuButtonPopup);
   button("ToolButton2")->setPopupMode(QToolButton::InstantPopup);
@@ -950,7 +949,9 @@ void TMainForm::runStartup() {
   } else {
     // Paths are case-sensitive here, so the argument is taken as given (letter case
     // tolerated through the case-tolerant lookup), not upper-cased.
-    const QString path = q(klq::resolveCase(s(first)));
+    // Made absolute here: a relative name would be stored in the reopen list, the
+    // bookmarks and "LastFile", and mean another file at the next start.
+    const QString path = q(klq::resolveCase(s(QDir::cleanPath(QFileInfo(first).absoluteFilePath()))));
     if (isFile(path)) openScript(path);
   }
 

@@ -1,6 +1,7 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace klq::ui {
@@ -57,7 +58,19 @@ QStringList FileDialogService::openFiles(QWidget* parent, const QString& title, 
 }
 QString FileDialogService::saveFile(QWidget* parent, const QString& title, const QString& path,
                                     const QString& filter, QString* selectedFilter) {
-  return QFileDialog::getSaveFileName(parent, title, path, filter, selectedFilter);
+  // Built here rather than with the ready-made call: that one picks its filter after the
+  // proposed name is set and gives the name the filter's extension ("my.klq" offered as
+  // "my.KLQ"), so pressing Enter would write a second file. The name is set last.
+  const QFileInfo proposed(path);
+  const bool folderOnly = path.isEmpty() || proposed.isDir();
+  QFileDialog dialog(parent, title, folderOnly ? path : proposed.absolutePath(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (selectedFilter && !selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
+  if (!folderOnly) dialog.selectFile(proposed.fileName());
+  if (dialog.exec() != QDialog::Accepted) return {};
+  if (selectedFilter) *selectedFilter = dialog.selectedNameFilter();
+  return dialog.selectedFiles().value(0);
 }
 QString FileDialogService::folder(QWidget* parent, const QString& title, const QString& dir) {
   return QFileDialog::getExistingDirectory(parent, title, dir);
