@@ -2,10 +2,13 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace klq::ui {
 namespace {
+// Room beside a title for the window manager's buttons and icon.
+constexpr int kTitleBarExtra = 120;
 MessageService g_realMessages;
 MessageService* g_messages = nullptr;
 FileDialogService g_realDialogs;
@@ -31,6 +34,13 @@ MsgAnswer MessageService::show(QWidget* parent, const QString& text, const QStri
     case MsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+  }
+  // A box is as wide as its text, and a short text cuts the title in the title bar
+  // ("Done! 3 files are converted." under the program's caption): make room for it.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleWidth = box.fontMetrics().horizontalAdvance(title) + kTitleBarExtra;
+    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   }
   switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;

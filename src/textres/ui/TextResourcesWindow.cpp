@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -195,7 +196,9 @@ TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFil
   connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
 }
 
-TTxtResMan::~TTxtResMan() = default;
+TTxtResMan::~TTxtResMan() {
+  if (!lastDocument_.isEmpty()) QDir(QFileInfo(lastDocument_).absolutePath()).removeRecursively();
+}
 
 QString TTxtResMan::text(const char* section, const char* key) const {
   const std::string fallback = klq::defaultText(section, key);
@@ -403,15 +406,22 @@ void TTxtResMan::ToolButton9Click() {
   const std::string list = klq::textres::joinList(texts, Toseparatethemessages1->isChecked());
   hideProgress(Panel9->text());
 
-  // A private folder, so no other user can read or replace the document.
-  QByteArray tmpl = QDir(QDir::tempPath()).filePath("klq-textres-XXXXXX").toLocal8Bit();
+  // A private folder, so no other user can read or replace the document. One folder
+  // per window, reused by every export and removed with the window.
   std::string error;
   QString path;
-  if (char* dir = ::mkdtemp(tmpl.data())) {
-    path = QString::fromLocal8Bit(dir) + "/TextResources.txt";
+  QString folder = QFileInfo(lastDocument_).absolutePath();
+  if (lastDocument_.isEmpty() || !QFileInfo(folder).isDir()) {
+    QByteArray tmpl = QDir(QDir::tempPath()).filePath("klq-textres-XXXXXX").toLocal8Bit();
+    if (char* dir = ::mkdtemp(tmpl.data()))
+      folder = QString::fromLocal8Bit(dir);
+    else
+      folder.clear(), error = std::strerror(errno);
+  }
+  if (!folder.isEmpty()) {
+    path = folder + "/TextResources.txt";
+    lastDocument_ = path;
     if (!klq::writeFileAtomic(path.toStdString(), list, &error)) path.clear();
-  } else {
-    error = std::strerror(errno);
   }
   if (path.isEmpty()) {
     klq::ui::message(this,
