@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -52,6 +53,19 @@ long long editorLength(const std::string& utf8) {
   QString s = fromUtf8(utf8);
   return s.size();
 }
+
+// The list keeps one line per text: a text of several lines shows them joined, with a
+// mark where each break is, instead of being cut after its first line.
+class LineBreakMarks : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    return QStyledItemDelegate::displayText(value, locale)
+        .replace(QLatin1Char('\n'), kLineBreakMark)
+        .replace(QChar::LineSeparator, kLineBreakMark);
+  }
+  static inline const QString kLineBreakMark = QStringLiteral(" \u00B6 ");
+};
 
 }  // namespace
 
@@ -96,6 +110,7 @@ TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFil
   ListBox1 = new QListWidget(upper);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setItemDelegate(new LineBreakMarks(ListBox1));
   upperLayout->addWidget(ListBox1);
 
   // Lower area: heading and the editing box.
@@ -193,6 +208,13 @@ TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFil
           [this] { Toseparatethemessages1Click(); });
   connect(ListBox1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
+  // An entry reached by the keyboard is shown as a clicked one; focusing the list selects
+  // nothing, so it shows nothing either.
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    if (!selected.isEmpty() && ListBox1->row(selected.first()) != current_)
+      ListBox1Click(ListBox1->row(selected.first()));
+  });
   connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
 }
 
