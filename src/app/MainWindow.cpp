@@ -545,6 +545,9 @@ void TMainForm::createFeatureObjects() {
   panels_ = new klq::ui::SyntaxPanels(*db_, s(ProgramDir), syntaxPanel_, commentPanel_, this);
   panels_->setEditor(editor_);
   panels_->setHost(this);
+  connect(panels_, &klq::ui::SyntaxPanels::searchRunningChanged, this, [this](bool running) {
+    setCommandEnabled("ToolButton23", !running && editor_->hasSelection());
+  });
   connect(panels_, &klq::ui::SyntaxPanels::loadSection, this, [this](const QString& text) {
     if (splash_->sectionVisible()) splash_->setSection(text);
   });
@@ -1359,6 +1362,8 @@ bool TMainForm::saveForClose() {
 // ======================================================================================
 
 void TMainForm::setCommandEnabled(const QString& name, bool enabled) {
+  // The editor's key and mouse handlers would enable the search button during a search.
+  if (enabled && name == QLatin1String("ToolButton23") && panels_ && panels_->searching()) enabled = false;
   if (QToolButton* b = button(name))
     b->setEnabled(enabled);
   else if (QAction* a = command(name))

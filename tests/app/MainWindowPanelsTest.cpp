@@ -2,9 +2,15 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include <Qsci/qsciscintilla.h>
 
 #include "MainFormFixture.h"
+#include "editor/ui/ScriptEditor.h"
 #include "syntax/ui/CommentPanel.h"
+#include "syntax/ui/SyntaxPanels.h"
 #include "syntax/ui/SyntaxPanel.h"
 
 namespace klq::test {
@@ -44,6 +50,32 @@ TEST_F(MainWindowPanels, SyntaxKeysAndTabSwitchesShowAListWithoutChoosingAnItem)
   key(Qt::Key_Down);
   EXPECT_EQ(form_->syntaxPanel()->itemList(0)->currentRow(), 0);
   EXPECT_NE(comment(), before);
+}
+
+TEST_F(MainWindowPanels, TheSearchButtonStaysDisabledWhileTheSearchRuns) {
+  start();
+  activate();
+  ui::ScriptEditor* editor = form_->editor();
+  editor->setText("!?FU1;");
+  editor->setSelection(1, 5);
+  QToolButton* search = form_->findChild<QToolButton*>("ToolButton23");
+  editor->setFocus();
+  key(Qt::Key_Shift);  // a key release finds the selection
+  ASSERT_TRUE(search->isEnabled());
+
+  int polls = 0, enabledWhileRunning = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!form_->syntaxPanels()->searching()) return;
+    ++polls;
+    QTest::keyClick(editor->component(), Qt::Key_Shift);  // the editor's key handlers run
+    if (search->isEnabled()) ++enabledWhileRunning;
+  });
+  poll.start(0);
+  form_->runCommand("ToolButton23");
+  EXPECT_GT(polls, 0);
+  EXPECT_EQ(enabledWhileRunning, 0);
+  EXPECT_TRUE(search->isEnabled());  // the selection is still there
 }
 
 }  // namespace
