@@ -109,6 +109,9 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   sci_->setWrapMode(QsciScintilla::WrapNone);
   sci_->setFolding(QsciScintilla::NoFoldStyle);
   useIdentifierWordChars(sci_);
+  // Room for the measured widths of every short piece of a long line (see KlqLexer), so
+  // a key typed in a line of a megabyte measures only the pieces it changed.
+  send(Sci::SCI_SETPOSITIONCACHE, 1UL << 18);
   updateChangeReports();
 
   gutter_ = new ScriptEditorGutter(this);
