@@ -63,6 +63,7 @@ void BM_KeyAtEnd20MB(benchmark::State& state) {
   editor.loadLines(lines20());
   editor.setCaret(editor.lineCount(), 1);
   editor.ensureCaretVisible();
+  QApplication::processEvents();  // on screen: without it nothing is painted or coloured
   editor.component()->viewport()->repaint();
   for (auto _ : state) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
