@@ -3,6 +3,8 @@
 //   BM_KeyAtEnd20MB      a key typed at the end of that script, repainted
 //   BM_RawInsert         one character inserted by the bare text component (reference)
 //   BM_KeyOnlyNoPaint    a key typed in the editor, without painting
+//   BM_KeyIn1MBLine      a key typed in the middle of a 1 MB line, repainted, status read
+//   BM_OpenPlain20MB     loading the same 20 MB script with no colouring (reference)
 #include "editor/ui/KlqLexer.h"
 #include "editor/ui/ScriptEditor.h"
 
@@ -61,6 +63,7 @@ void BM_KeyAtEnd20MB(benchmark::State& state) {
   editor.loadLines(lines20());
   editor.setCaret(editor.lineCount(), 1);
   editor.ensureCaretVisible();
+  QApplication::processEvents();  // on screen: without it nothing is painted or coloured
   editor.component()->viewport()->repaint();
   for (auto _ : state) {
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
@@ -71,6 +74,56 @@ void BM_KeyAtEnd20MB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_KeyAtEnd20MB)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One line of about 1 MB (a generated script pasted without line breaks), the caret in
+// its middle: a key typed, the screen repainted and the status panels' figures read
+// (caret offset, text length, caret line, line count, selection length).
+void BM_KeyIn1MBLine(benchmark::State& state) {
+  // Varied like a real script: numbers and texts change along the line.
+  std::string line;
+  for (size_t i = 0; line.size() < (1u << 20); ++i) {
+    const std::string n = std::to_string(i % 5000);
+    line += "!?FU" + n + "; the function " + n + " !!VRv" + n + ":S" + std::to_string(i % 77) +
+            "; !!IF:M^Hello, $name$ number " + n + "!^; ; a longer remark that runs on for a while " +
+            "!!UN:P" + n + "/0;";
+  }
+  klq::ui::ScriptEditor editor;
+  klq::ui::KlqLexer lexer;
+  editor.resize(900, 700);
+  editor.setHighlighter(&lexer);
+  editor.show();
+  editor.loadLines({"XJQE", line, "!?FU2;"});
+  editor.setCaret(2, int(line.size() / 2));
+  editor.ensureCaretVisible();
+  QApplication::processEvents();  // on screen: paints colour the text
+  editor.component()->viewport()->repaint();
+  long sink = 0;
+  for (auto _ : state) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(editor.component(), &press);
+    QApplication::sendEvent(editor.component(), &release);
+    sink += editor.selStart() + editor.textLength() + editor.caretLine() + editor.lineCount() +
+            editor.selectedLength();
+    editor.component()->viewport()->repaint();
+  }
+  benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_KeyIn1MBLine)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The same screen with no colouring: the floor for BM_OpenColoured20MB, measured in the
+// same run so the two figures compare.
+void BM_OpenPlain20MB(benchmark::State& state) {
+  for (auto _ : state) {
+    klq::ui::ScriptEditor editor;
+    editor.resize(900, 700);
+    editor.show();
+    editor.loadLines(lines20());
+    editor.component()->viewport()->repaint();
+    QApplication::processEvents();
+  }
+}
+BENCHMARK(BM_OpenPlain20MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The text component alone, without this program's editor around it: what one inserted
 // character costs it on a 20 MB document (the floor for the two figures above).

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QDockWidget>
 #include <QFrame>
 #include <QLabel>
@@ -420,7 +421,9 @@ void TMainForm::runStartup() {
   } else {
     // Paths are case-sensitive here, so the argument is taken as given (letter case
     // tolerated through the case-tolerant lookup), not upper-cased.
-    const QString path = q(klq::resolveCase(s(first)));
+    // Made absolute here: a relative name would be stored in the reopen list, the
+    // bookmarks and "LastFile", and mean another file at the next start.
+    const QString path = q(klq::resolveCase(s(QDir::cleanPath(QFileInfo(first).absoluteFilePath()))));
     if (isFile(path)) openScript(path);
   }
 

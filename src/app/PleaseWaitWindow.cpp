@@ -1,17 +1,23 @@
 #include "app/PleaseWaitWindow.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QWindow>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QPointer<TPWForm> g_instance;
 // Painting on every step would slow long loops down; a pass every few milliseconds
 // keeps the window alive and the step text current.
 constexpr qint64 kEventPassMs = 15;
+constexpr int kMinimumWidth = 300;
+constexpr qint64 kExposeWaitMs = 500;
 }  // namespace
 
 TPWForm& TPWForm::instance(QWidget* mainWindow) {
@@ -26,13 +32,22 @@ TPWForm& TPWForm::instance(QWidget* mainWindow) {
 }
 
 TPWForm::TPWForm(QWidget* mainWindow)
-    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowStaysOnTopHint),
+    // No frame of the window manager: on X11 a title bar without buttons cannot be asked
+    // for (no button hint means every button), and nothing here may be closed or
+    // minimised. The window draws its own border and carries its title inside.
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       mainWindow_(mainWindow) {
   setObjectName("TPWForm");
   setAttribute(Qt::WA_DeleteOnClose, false);
-  auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(6, 6, 6, 6);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* frame = new QFrame(this);
+  frame->setObjectName("Panel1");
+  frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  frame->setLineWidth(2);
+  outer->addWidget(frame);
+  auto* layout = new QVBoxLayout(frame);
+  layout->setContentsMargins(8, 8, 8, 8);
   layout->setSpacing(4);
   title_ = new QLabel(this);
   title_->setObjectName("Label1");
@@ -52,7 +67,7 @@ TPWForm::TPWForm(QWidget* mainWindow)
   layout->addWidget(title_);
   layout->addWidget(bar_);
   layout->addWidget(step_);
-  setFixedWidth(300);
+  setFixedWidth(kMinimumWidth);
   setFixedHeight(sizeHint().height());
   sinceEvents_.start();
 }
@@ -60,6 +75,11 @@ TPWForm::TPWForm(QWidget* mainWindow)
 void TPWForm::setTitle(const QString& text) {
   title_->setText(text);
   setWindowTitle(text);
+  // Wide enough for the whole title, as far as the screen allows.
+  int width = std::max(kMinimumWidth, title_->fontMetrics().horizontalAdvance(text) + 40);
+  if (QScreen* screen = QGuiApplication::primaryScreen())
+    width = std::min(width, std::max(kMinimumWidth, screen->availableGeometry().width() - 40));
+  setFixedWidth(width);
 }
 void TPWForm::setBarMinimum(int value) { bar_->setMinimum(value); }
 void TPWForm::setBarMaximum(int value) { bar_->setMaximum(value); }
@@ -88,7 +108,14 @@ void TPWForm::showCentred() {
   if (host.isValid()) move(host.center() - QPoint(width() / 2, height() / 2));
   show();
   raise();
-  // The first paint must not wait for the throttle.
+  // The window must show its texts before the work starts, and the window system shows
+  // it only some time after show(): wait (briefly) until it is on screen, then paint.
+  QElapsedTimer waited;
+  waited.start();
+  QCoreApplication::processEvents();
+  while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  repaint();
   QCoreApplication::processEvents();
   sinceEvents_.restart();
 }

@@ -111,13 +111,15 @@ TSplashF::TSplashF(QWidget* parent)
   list_->header()->setStretchLastSection(true);
   layout->addWidget(list_, 1);
 
-  notice_ = new QLabel(QString::fromLatin1(kNotice).replace("\r\n", "\n"), list_);
+  // Under the list rather than over it, so that it hides none of the information rows.
+  notice_ = new QLabel(QString::fromLatin1(kNotice).replace("\r\n", "\n"), this);
   notice_->setObjectName("Notice");
   notice_->setAlignment(Qt::AlignCenter);
   notice_->setWordWrap(true);
   notice_->setStyleSheet(
       "QLabel { color: red; background: palette(base); border: 2px solid red; padding: 4px; "
       "font-weight: bold; }");
+  layout->addWidget(notice_);
 
   auto* thanks = new QGroupBox(" Special thanks: ", this);
   thanks->setObjectName("GroupBox1");
@@ -233,19 +235,4 @@ void TSplashF::keyPressEvent(QKeyEvent* event) {
     return;
   }
   QWidget::keyPressEvent(event);
-}
-
-void TSplashF::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  placeNotice();
-}
-
-void TSplashF::placeNotice() {
-  // Laid over the middle of the information list.
-  const QRect area = list_->rect();
-  const int w = area.width() * 4 / 5;
-  notice_->setFixedWidth(w);
-  notice_->adjustSize();
-  notice_->move(area.center().x() - w / 2, area.center().y() - notice_->height() / 2);
-  notice_->raise();
 }

@@ -47,10 +47,8 @@ class TSplashF : public QWidget {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void placeNotice();
   void paintNow();
 
   QTreeWidget* list_;

@@ -24,7 +24,8 @@ bool isSearchCandidate(std::string_view name) {
 }
 
 SearchResult syntaxSearch(const ReferenceDatabase& db, std::string_view selection,
-                          const std::function<bool()>& keepGoing) {
+                          const std::function<bool()>& keepGoing,
+                          const std::function<void(std::string_view)>& found) {
   SearchResult result;
   if (selection.empty()) return result;
   std::string& out = result.text;
@@ -56,8 +57,10 @@ SearchResult syntaxSearch(const ReferenceDatabase& db, std::string_view selectio
       }
       label += "}";
       ++result.count;
+      const size_t at = out.size();
       out += "\r\n" + std::to_string(result.count) + ") " + unescape(db.value(name)) + label + ":";
       out += "\r\n" + unescape(composeDescription(db, std::string(name), noPictures).text);
+      if (found) found(std::string_view(out).substr(at + 2));
     }
     if (keepGoing && !keepGoing()) {
       result.stopped = true;

@@ -21,8 +21,11 @@ struct SearchResult {
 bool isSearchCandidate(std::string_view name);
 
 // `keepGoing` runs after every line of SyntaxValues (the window lets events run there)
-// and returns false to stop the search; may be empty.
+// and returns false to stop the search; may be empty. `found`, when given, gets each
+// piece of the text as it is appended (no leading line break), so that results can
+// show while the search goes on.
 SearchResult syntaxSearch(const ReferenceDatabase& db, std::string_view selection,
-                          const std::function<bool()>& keepGoing = {});
+                          const std::function<bool()>& keepGoing = {},
+                          const std::function<void(std::string_view)>& found = {});
 
 }  // namespace klq::syntax

@@ -6,9 +6,12 @@
 #include "support/TempDir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
@@ -113,6 +116,44 @@ TEST_F(ConverterWindow, SelectionDrivesConvertAndFileDetails) {
   files->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);  // a click on a.klq
   EXPECT_TRUE(convert->isEnabled());
   EXPECT_NE(w->findChild<QLabel*>("Label10")->text(), "- - -");
+}
+
+TEST_F(ConverterWindow, AfterARunTheSelectionCommandsWorkAgain) {
+  auto w = open();
+  auto* files = w->findChild<QListWidget*>("FileListBox1");
+  auto* selectAll = w->findChild<QAction*>("SelectAll1");
+  auto* invert = w->findChild<QAction*>("InvertSelection1");
+  EXPECT_TRUE(selectAll->isEnabled());
+  select(files, {"a.klq"});
+  w->ToolButton2Click();
+  ASSERT_TRUE(files->selectedItems().isEmpty());
+  EXPECT_TRUE(selectAll->isEnabled());
+  EXPECT_TRUE(invert->isEnabled());
+  selectAll->trigger();
+  EXPECT_EQ(files->selectedItems().size(), 4);
+  EXPECT_TRUE(w->findChild<QToolButton*>("ToolButton2")->isEnabled());
+}
+
+TEST_F(ConverterWindow, TheDoneBoxShowsItsWholeTitle) {
+  auto w = open();
+  select(w->findChild<QListWidget*>("FileListBox1"), {"a.klq"});
+  // The real message box, closed as soon as it is up.
+  klq::ui::MessageService::install(nullptr);
+  int boxWidth = 0;
+  QString title;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      boxWidth = box->width();
+      title = box->windowTitle();
+      box->accept();
+    }
+  });
+  poll.start(10);
+  w->ToolButton2Click();
+  klq::ui::MessageService::install(&messages);
+  ASSERT_EQ(title, kCaption);
+  EXPECT_GE(boxWidth, QFontMetrics(QApplication::font()).horizontalAdvance(kCaption) + 100);
 }
 
 TEST_F(ConverterWindow, RunConvertsTheSelectedFilesAndCountsOnlyThoseWritten) {

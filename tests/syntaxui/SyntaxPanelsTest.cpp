@@ -535,6 +535,38 @@ TEST_F(SyntaxPanelsTest, StopButtonEndsSearch) {
   EXPECT_TRUE(comment().endsWith("\n >> Search finished."));
 }
 
+TEST_F(SyntaxPanelsTest, SearchClearsThePictureAndShowsResultsAsFound) {
+  std::string cfg = cleanConfig();
+  for (int i = 0; i < 3000; ++i) cfg += "Format2_" + std::to_string(i) + "=ZZ" + std::to_string(i) + "\n";
+  program.config(cfg);
+  panels->load(true, false);
+  panels->itemClick(Kind::Trigger, 1);  // a description with pictures
+  ASSERT_TRUE(bottom()->pictureShown());
+  ASSERT_TRUE(bottom()->nextButton()->isEnabled());
+
+  editor.setText("ZZ");
+  editor.setSelection(1, 3);
+  QString whileRunning;
+  bool pictureWhileRunning = false;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (!panels->searching()) return;
+    pictureWhileRunning = pictureWhileRunning || bottom()->imageBoxShown() || bottom()->pictureShown();
+    if (whileRunning.isEmpty() && comment().contains("1) ")) whileRunning = comment();
+  });
+  poll.start(0);
+  panels->searchSelection();
+  EXPECT_FALSE(pictureWhileRunning);
+  EXPECT_TRUE(whileRunning.startsWith(" >> Search object: \"ZZ\"\n >> Search results:\n1) ZZ0 {Format}:"))
+      << whileRunning.left(200).toStdString();
+  EXPECT_FALSE(bottom()->imageBoxShown());
+  EXPECT_FALSE(bottom()->pictureShown());
+  EXPECT_FALSE(bottom()->nextButton()->isEnabled());
+  EXPECT_FALSE(bottom()->previousButton()->isEnabled());
+  EXPECT_TRUE(comment().endsWith("\n >> Search finished."));
+  EXPECT_TRUE(comment().contains(") ZZ2999 {Format}:"));
+}
+
 TEST_F(SyntaxPanelsTest, ReloadDuringSearchKeepsTheLoadLog) {
   std::string cfg = cleanConfig();
   for (int i = 0; i < 3000; ++i) cfg += "Format2_" + std::to_string(i) + "=ZZ\n";

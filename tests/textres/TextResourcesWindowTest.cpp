@@ -8,6 +8,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QStyledItemDelegate>
+#include <QTest>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -171,6 +174,55 @@ TEST_F(TxtResManWindow, SwitchingSeparatorsOffWarnsAndCopiesPlainLines) {
   window->ToolButton3Click();
   window->ToolButton2Click();
   EXPECT_EQ(QApplication::clipboard()->text(), "one\r\ntwo;\r\nlines\r\nthree");
+}
+
+TEST_F(TxtResManWindow, AnEntryReachedByTheKeyboardIsShownAndFocusAloneShowsNothing) {
+  window->show();
+  window->ToolButton3Click();
+  auto* list = child<QListWidget>("ListBox1");
+  auto* memo = child<QPlainTextEdit>("Memo1");
+  list->setFocus(Qt::TabFocusReason);
+  QApplication::processEvents();
+  EXPECT_TRUE(memo->toPlainText().isEmpty());
+  EXPECT_TRUE(label("Label3").isEmpty());
+  QTest::keyClick(list, Qt::Key_Down);
+  ASSERT_GE(list->currentRow(), 0);
+  EXPECT_EQ(memo->toPlainText(), list->currentItem()->text());
+  EXPECT_EQ(label("Label3"), QString::number(list->currentRow() + 1) + " ");
+  QTest::keyClick(list, Qt::Key_End);
+  EXPECT_EQ(memo->toPlainText(), "three");
+  EXPECT_EQ(editor.selectedText(), "three");
+}
+
+TEST_F(TxtResManWindow, AMultiLineTextShowsAllItsLinesWithAMarkInTheList) {
+  window->ToolButton3Click();
+  auto* list = child<QListWidget>("ListBox1");
+  auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
+  ASSERT_NE(delegate, nullptr);
+  const QString shown = delegate->displayText(list->item(1)->data(Qt::DisplayRole), QLocale());
+  EXPECT_FALSE(shown.contains('\n'));
+  EXPECT_FALSE(shown.contains(QChar::LineSeparator));
+  EXPECT_TRUE(shown.startsWith("two;"));
+  EXPECT_TRUE(shown.endsWith("lines"));
+  EXPECT_GT(shown.size(), QString("two;lines").size());  // a visible mark between
+  EXPECT_EQ(delegate->displayText(list->item(0)->data(Qt::DisplayRole), QLocale()), "one");
+}
+
+TEST_F(TxtResManWindow, TheWordProcessorFolderIsReusedAndRemovedWithTheWindow) {
+  klq::test::TempDir tmp;
+  const QByteArray oldTmp = qgetenv("TMPDIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(tmp.path()));
+  auto saved = TTxtResMan::documentOpener();
+  TTxtResMan::documentOpener() = [](const QUrl&) { return true; };
+  window->ToolButton3Click();
+  window->ToolButton9Click();
+  window->ToolButton9Click();
+  const QStringList folders = QDir(QString::fromStdString(tmp.path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  EXPECT_EQ(folders.size(), 1);
+  window.reset();
+  EXPECT_TRUE(QDir(QString::fromStdString(tmp.path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+  TTxtResMan::documentOpener() = saved;
+  qputenv("TMPDIR", oldTmp);
 }
 
 TEST_F(TxtResManWindow, SendsTheListAsAPrivateDocument) {

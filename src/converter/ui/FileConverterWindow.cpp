@@ -277,15 +277,17 @@ void TForm_ReConvertKLQ::fillFiles() {
     (void)item;
   }
   FileListBox1->blockSignals(false);
-  ToolButton2->setEnabled(false);
-  Label10->setText("- - -");
+  updateCommands();
 }
 
 void TForm_ReConvertKLQ::updateCommands() {
   const bool any = !FileListBox1->selectedItems().isEmpty();
   ToolButton2->setEnabled(any && !running_);
-  SelectAll1->setEnabled(any);
-  InvertSelection1->setEnabled(any);
+  // These two make a selection, so they need files, not a selection: after a run has
+  // deselected everything they are the way to select again.
+  const bool files = FileListBox1->count() > 0;
+  SelectAll1->setEnabled(files);
+  InvertSelection1->setEnabled(files);
   QListWidgetItem* item = FileListBox1->currentItem();
   if (!any || !item) {
     Label10->setText("- - -");

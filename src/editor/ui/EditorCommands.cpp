@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSpinBox>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace klq::ui {
 
@@ -128,7 +129,10 @@ void EditorCommands::refreshEditCommands() {
 }
 
 void EditorCommands::refreshSelectionButton() {
-  ctx_.commands().setEnabled(cmd::LookUpSelection, editor_->hasSelection());
+  // A running syntax search keeps its button disabled.
+  QToolButton* button = ctx_.commands().button(cmd::LookUpSelection);
+  const bool busy = button && button->property("busy").toBool();
+  ctx_.commands().setEnabled(cmd::LookUpSelection, !busy && editor_->hasSelection());
 }
 
 void EditorCommands::nextNonFilledArgument() {
@@ -236,9 +240,24 @@ void EditorCommands::remark() {
 }
 
 void EditorCommands::insertAtCaret(const QString& text) {
-  const int start = editor_->selStart();
   std::string bytes;
   if (!editor_->codePage().fromUtf8(text.toStdString(), bytes)) bytes = text.toStdString();
+  if (!editor_->hasSelection()) {
+    // A caret past the line end: the text goes where the caret shows, so the line is
+    // filled up to it first.
+    const int line = editor_->caretLine();
+    const int column = editor_->caretColumn();
+    const int past = column - 1 - int(editor_->line(line).size());
+    if (past > 0) {
+      editor_->setCaret(line, column - past);
+      bytes.insert(0, size_t(past), ' ');
+    }
+    const int start = editor_->selStart() + std::max(past, 0);
+    editor_->replaceSelection(bytes);
+    editor_->setSelection(start, start);
+    return;
+  }
+  const int start = editor_->selStart();
   editor_->replaceSelection(bytes);
   editor_->setSelection(start, start);
 }
@@ -265,14 +284,17 @@ void EditorCommands::goToSymbol(QSpinBox* box) {
 }
 
 void EditorCommands::goToLine(QSpinBox* box) {
-  long value = box->value();
+  // The typed text, not value(): the box keeps its last valid value while its text is
+  // out of range ("0").
   bool digits = !box->cleanText().isEmpty();
   for (QChar c : box->cleanText()) digits = digits && c.isDigit();
-  if (!digits || value < 1) value = 1;
+  long value = digits ? box->cleanText().left(7).toLong() : 0;
+  if (value < 1) value = 1;
   const int lines = std::max(1, editor_->lineCount());
   if (value > lines) value = lines;
   box->setValue(int(value));
-  editor_->setCaret(int(value), 1);
+  // Only the line changes: the caret keeps its column.
+  editor_->setCaret(int(value), editor_->caretColumn());
   editor_->ensureCaretVisible();
   editor_->setFocus();
 }

@@ -8,6 +8,17 @@ namespace klq::ui {
 
 using Sci = QsciScintillaBase;
 
+namespace {
+// The component measures text in pieces between style changes and keeps the widths of
+// pieces shorter than 30 bytes in a cache; longer pieces are measured again whenever
+// their line is laid out, which makes every key in a very long line slow. Runs of one
+// style are therefore cut into pieces of at most this many bytes that alternate between
+// the style and a twin that paints exactly alike. Cuts count from the start of each
+// run, so an edit changes the pieces of its own run only.
+constexpr size_t kMaxPieceBytes = 29;
+constexpr int kTwinOffset = 64;
+}  // namespace
+
 QColor toQColor(std::uint32_t c) {
   if (c > 0xFFFFFF) return {};
   return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
@@ -49,6 +60,7 @@ void KlqLexer::setBasePaper(const QColor& paper) {
 }
 
 const TSynHighlighterAttributes* KlqLexer::attributeOf(int style) const {
+  if (style > kTwinOffset) style -= kTwinOffset;
   if (style < 1 || style > syn_.GetAttribCount()) return nullptr;
   return &syn_.GetAttribute(style - 1);
 }
@@ -57,8 +69,29 @@ int KlqLexer::styleOf(TtkTokenKind kind) const {
   return kind >= 0 && kind < kTokenKindCount ? kindStyle_[kind] : 0;
 }
 
+void KlqLexer::splitLongRuns(char* styles, const std::vector<unsigned char>& charLength, size_t bytes) {
+  size_t at = 0, runBytes = 0;
+  char base = bytes ? styles[0] : 0;
+  bool twin = false;
+  for (unsigned char len : charLength) {
+    if (at + len > bytes) break;
+    if (styles[at] != base) {
+      base = styles[at];
+      runBytes = 0;
+      twin = false;
+    } else if (runBytes + len > kMaxPieceBytes) {
+      runBytes = 0;
+      twin = !twin;
+    }
+    if (twin)
+      for (unsigned k = 0; k < len; ++k) styles[at + k] = char(base + kTwinOffset);
+    runBytes += len;
+    at += len;
+  }
+}
+
 QString KlqLexer::description(int style) const {
-  if (style == 0) return QStringLiteral("Default");
+  if (style == 0 || style == kTwinOffset) return QStringLiteral("Default");
   const auto* a = attributeOf(style);
   return a ? QString::fromStdString(a->Name) : QString();
 }
@@ -88,9 +121,11 @@ QFont KlqLexer::defaultFont(int style) const {
 
 void KlqLexer::refreshStyles() {
   for (int style = 0; style <= syn_.GetAttribCount(); ++style) {
-    setColor(defaultColor(style), style);
-    setPaper(defaultPaper(style), style);
-    setFont(defaultFont(style), style);
+    for (int s : {style, style + kTwinOffset}) {
+      setColor(defaultColor(s), s);
+      setPaper(defaultPaper(s), s);
+      setFont(defaultFont(s), s);
+    }
   }
   setDefaultFont(baseFont_);
   setDefaultColor(Qt::black);
@@ -146,6 +181,7 @@ void KlqLexer::styleText(int start, int end) {
         for (unsigned k = 0; k < charLength_[size_t(consumed)]; ++k) styles_[out++] = char(style);
       syn_.Next();
     }
+    splitLongRuns(styles_.data(), charLength_, size_t(textEnd - from));
     startStyling(int(from));
     ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(len), styles_.data());
   }

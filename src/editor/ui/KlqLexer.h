@@ -42,6 +42,7 @@ class KlqLexer : public QsciLexerCustom {
 
  private:
   const TSynHighlighterAttributes* attributeOf(int style) const;
+  static void splitLongRuns(char* styles, const std::vector<unsigned char>& charLength, size_t bytes);
 
   TSynKLQSyn syn_;
   const klq::CodePage* codePage_;

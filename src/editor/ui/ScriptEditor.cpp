@@ -1,6 +1,7 @@
 #include "editor/ui/ScriptEditor.h"
 
 #include "editor/CodePage.h"
+#include "editor/KlqTokenizer.h"
 #include "platform/Text.h"
 
 #include "editor/ui/KlqLexer.h"
@@ -22,6 +23,16 @@
 namespace klq::ui {
 
 using Sci = QsciScintillaBase;
+
+// Double clicks and word moves take the tokenizer's identifier characters. Only the
+// ASCII ones are set: the text is UTF-8, whose other characters the component classes
+// by their Unicode category (letters are word characters, as for the tokenizer).
+static void useIdentifierWordChars(QsciScintilla* sci) {
+  std::string word;
+  for (char c : TSynKLQSyn::GetIdentChars())
+    if (static_cast<unsigned char>(c) < 0x80) word += c;
+  sci->SendScintilla(Sci::SCI_SETWORDCHARS, 0UL, word.c_str());
+}
 
 // Line numbers left of the text, drawn here because the component's own line-number
 // margin cannot show leading zeros.
@@ -96,8 +107,13 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_LINE | 0x10 /* overstrike block */);
   sci_->setEdgeMode(QsciScintilla::EdgeLine);
   sci_->setEdgeColumn(80);
+  sci_->setEdgeColor(QColor(128, 128, 128));
   sci_->setWrapMode(QsciScintilla::WrapNone);
   sci_->setFolding(QsciScintilla::NoFoldStyle);
+  useIdentifierWordChars(sci_);
+  // Room for the measured widths of every short piece of a long line (see KlqLexer), so
+  // a key typed in a line of a megabyte measures only the pieces it changed.
+  send(Sci::SCI_SETPOSITIONCACHE, 1UL << 18);
   updateChangeReports();
   // Built-in colours until the settings say otherwise.
   const QPalette palette = QApplication::palette();
@@ -260,6 +276,10 @@ void ScriptEditor::loadLines(const std::vector<std::string>& lines) {
   sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str());
   send(Sci::SCI_SETUNDOCOLLECTION, 1);
   send(Sci::SCI_GOTOPOS, 0);
+  // A new document starts at its top, whatever the previous one showed (the caret alone
+  // does not scroll a window that is not laid out yet).
+  send(Sci::SCI_SETFIRSTVISIBLELINE, 0);
+  send(Sci::SCI_SETXOFFSET, 0);
   clearUndoHistory();
 }
 
@@ -491,6 +511,8 @@ void ScriptEditor::setHighlighter(KlqLexer* lexer) {
     sci_->setColor(QColor(Qt::black));
   }
   sci_->setTabWidth(1);
+  // Setting a lexer resets them.
+  useIdentifierWordChars(sci_);
 }
 
 void ScriptEditor::setPaperColour(const QColor& colour) {

@@ -181,7 +181,9 @@ void ScriptFiles::openAndInform(const QString& path) {
     ctx_.commands().run(cmd::DocumentInformation);
 }
 
-bool ScriptFiles::OpenDocument(const QString& path) {
+bool ScriptFiles::OpenDocument(const QString& given) {
+  // Relative names would be stored as given and mean another file from another folder.
+  const QString path = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
   if (readBool(Setting::CopyFile, false)) copyToBackup(path);
   auto* items = ctx_.feature<LibraryItemDocuments>();
   if (klq::isLibraryItemPath(s(path)) && items && items->openLibraryItem(path)) {
@@ -254,16 +256,29 @@ bool ScriptFiles::saveCommand() {
       return false;
     }
   }
-  const QString start = QDir(folder).filePath(QFileInfo(currentPath()).fileName());
+  QString start = QDir(folder).filePath(QFileInfo(currentPath()).fileName());
   QString filter = QStringLiteral("KLQ Script (*.KLQ *.klq)");
-  QString name = FileDialogService::current().saveFile(
-      ctx_.mainWindow(), QStringLiteral("Save KLQ Script"), start,
-      QStringLiteral("KLQ Script (*.KLQ *.klq);;Text (*.TXT *.txt)"), &filter);
+  QString name;
+  for (;;) {
+    name = FileDialogService::current().saveFile(
+        ctx_.mainWindow(), QStringLiteral("Save KLQ Script"), start,
+        QStringLiteral("KLQ Script (*.KLQ *.klq);;Text (*.TXT *.txt)"), &filter);
+    if (name.isEmpty()) break;
+    name = QFileInfo(name).absoluteFilePath();
+    if (!QFileInfo(name).suffix().isEmpty()) break;
+    // The dialog's own overwrite question saw the name without the extension added here.
+    name += filter.startsWith(QLatin1String("Text")) ? QStringLiteral(".txt") : QStringLiteral(".klq");
+    if (!QFileInfo::exists(name) ||
+        message(ctx_.mainWindow(),
+                QStringLiteral("\"%1\" already exists. Do you want to replace it?")
+                    .arg(QDir::toNativeSeparators(name)),
+                messageTitle(), MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes)
+      break;
+    start = name;
+  }
 
   bool saved = false;
   if (!name.isEmpty()) {
-    if (QFileInfo(name).suffix().isEmpty())
-      name += filter.startsWith(QLatin1String("Text")) ? QStringLiteral(".txt") : QStringLiteral(".klq");
     if (readBool(Setting::CopyFile, false)) copyToBackup(name);
     saved = SaveScriptFile(name);
     saveFailed_ = !saved;

@@ -1,10 +1,14 @@
 #include "platform/ui/Dialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace klq::ui {
 namespace {
+// Room beside a title for the window manager's buttons and icon.
+constexpr int kTitleBarExtra = 120;
 MessageService g_realMessages;
 MessageService* g_messages = nullptr;
 FileDialogService g_realDialogs;
@@ -30,6 +34,13 @@ MsgAnswer MessageService::show(QWidget* parent, const QString& text, const QStri
     case MsgButtons::YesNoCancel:
       box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
       break;
+  }
+  // A box is as wide as its text, and a short text cuts the title in the title bar
+  // ("Done! 3 files are converted." under the program's caption): make room for it.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    const int titleWidth = box.fontMetrics().horizontalAdvance(title) + kTitleBarExtra;
+    grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   }
   switch (box.exec()) {
     case QMessageBox::Ok: return MsgAnswer::Ok;
@@ -57,7 +68,19 @@ QStringList FileDialogService::openFiles(QWidget* parent, const QString& title, 
 }
 QString FileDialogService::saveFile(QWidget* parent, const QString& title, const QString& path,
                                     const QString& filter, QString* selectedFilter) {
-  return QFileDialog::getSaveFileName(parent, title, path, filter, selectedFilter);
+  // Built here rather than with the ready-made call: that one picks its filter after the
+  // proposed name is set and gives the name the filter's extension ("my.klq" offered as
+  // "my.KLQ"), so pressing Enter would write a second file. The name is set last.
+  const QFileInfo proposed(path);
+  const bool folderOnly = path.isEmpty() || proposed.isDir();
+  QFileDialog dialog(parent, title, folderOnly ? path : proposed.absolutePath(), filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  if (selectedFilter && !selectedFilter->isEmpty()) dialog.selectNameFilter(*selectedFilter);
+  if (!folderOnly) dialog.selectFile(proposed.fileName());
+  if (dialog.exec() != QDialog::Accepted) return {};
+  if (selectedFilter) *selectedFilter = dialog.selectedNameFilter();
+  return dialog.selectedFiles().value(0);
 }
 QString FileDialogService::folder(QWidget* parent, const QString& title, const QString& dir) {
   return QFileDialog::getExistingDirectory(parent, title, dir);

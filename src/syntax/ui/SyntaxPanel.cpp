@@ -110,6 +110,16 @@ void SyntaxList::keyPressEvent(QKeyEvent* e) {
   QListWidget::keyPressEvent(e);
 }
 
+void SyntaxList::focusInEvent(QFocusEvent* e) {
+  // The view makes its first line current when it gets the focus with none; that would
+  // report a selection (description, options) the user never made.
+  const bool none = currentRow() < 0;
+  filling_ = true;
+  QListWidget::focusInEvent(e);
+  if (none && currentRow() >= 0) setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+  filling_ = false;
+}
+
 SyntaxPanel::SyntaxPanel(QWidget* parent) : QWidget(parent) {
   setObjectName("SyntaxPanel");
   setAccessibleName("Syntax panel");

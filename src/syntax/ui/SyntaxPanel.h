@@ -45,6 +45,7 @@ class SyntaxList : public QListWidget {
  protected:
   void mousePressEvent(QMouseEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  void focusInEvent(QFocusEvent* e) override;
 
  private:
   bool filling_ = false;

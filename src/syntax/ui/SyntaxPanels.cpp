@@ -525,8 +525,12 @@ void SyntaxPanels::searchSelection() {
   showCommentPanel();
   comment_->stopButton()->setEnabled(true);
   stopRequested_ = false;
+  // The results replace the previous description, its picture and picture buttons too.
+  resetPictures();
+  comment_->setImageBoxShown(false);
   comment_->clearText();
   comment_->appendLine(toDisplay(" >> Search object: \"" + selection + "\""));
+  comment_->appendLine(toDisplay(" >> Search results:"));
 
   // The search reads a copy: while it lets events run, a click in the syntax panel may
   // store list defaults and a reload may replace the database.
@@ -534,12 +538,19 @@ void SyntaxPanels::searchSelection() {
   const int loadsBefore = loadsDone_;
   lastPump_ = -1;
   const std::shared_ptr<bool> alive = alive_;
-  const syntax::SearchResult result = syntax::syntaxSearch(snapshot, selection, [this, alive] {
-    pumpEvents(false);
-    return *alive && !stopRequested_;
-  });
+  const syntax::SearchResult result = syntax::syntaxSearch(
+      snapshot, selection,
+      [this, alive] {
+        pumpEvents(false);
+        return *alive && !stopRequested_;
+      },
+      [this, loadsBefore](std::string_view piece) {
+        // Shown as found; a reload meanwhile owns the panel.
+        if (loadsDone_ == loadsBefore) comment_->appendLine(toDisplay(std::string(piece)));
+      });
   if (!*alive) return;
-  if (loadsDone_ == loadsBefore) comment_->setText(toDisplay(result.text));
+  if (loadsDone_ == loadsBefore)
+    comment_->appendLine(toDisplay(result.stopped ? " >> Search stoped." : " >> Search finished."));
 
   searching_ = false;
   comment_->stopButton()->setEnabled(false);

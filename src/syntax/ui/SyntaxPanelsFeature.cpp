@@ -31,6 +31,15 @@ void SyntaxPanelsFeature::attach(klq::app::CommandTable& commands) {
   commands.on(cmd::LookUpSelection, [this] {
     if (ctx_.editor().hasSelection()) panels_->searchSelection();
   });
+  // The search button stays disabled while a search runs, whatever the editor's
+  // selection does meanwhile ("busy" is read where the selection enables it).
+  QObject::connect(panels_.get(), &SyntaxPanels::searchRunningChanged, &ctx_.syntaxPanel(),
+                   [this](bool running) {
+                     if (QToolButton* b = ctx_.commands().button(cmd::LookUpSelection))
+                       b->setProperty("busy", running);
+                     ctx_.commands().setEnabled(cmd::LookUpSelection,
+                                                !running && ctx_.editor().hasSelection());
+                   });
   QToolButton* formats = commands.button(cmd::FormatsMenu);
   commands.on(cmd::FormatsMenu, [this, formats] { dropFormatsMenu(formats); });
   QObject::connect(&ctx_.syntaxPanel(), &SyntaxPanel::formatMenuOpening, &ctx_.syntaxPanel(),

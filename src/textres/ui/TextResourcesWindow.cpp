@@ -14,6 +14,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -51,6 +53,19 @@ long long editorLength(const std::string& utf8) {
   QString s = fromUtf8(utf8);
   return s.size();
 }
+
+// The list keeps one line per text: a text of several lines shows them joined, with a
+// mark where each break is, instead of being cut after its first line.
+class LineBreakMarks : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QString displayText(const QVariant& value, const QLocale& locale) const override {
+    return QStyledItemDelegate::displayText(value, locale)
+        .replace(QLatin1Char('\n'), kLineBreakMark)
+        .replace(QChar::LineSeparator, kLineBreakMark);
+  }
+  static inline const QString kLineBreakMark = QStringLiteral(" \u00B6 ");
+};
 
 }  // namespace
 
@@ -95,6 +110,7 @@ TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFil
   ListBox1 = new QListWidget(upper);
   ListBox1->setObjectName("ListBox1");
   ListBox1->setUniformItemSizes(true);
+  ListBox1->setItemDelegate(new LineBreakMarks(ListBox1));
   upperLayout->addWidget(ListBox1);
 
   // Lower area: heading and the editing box.
@@ -192,10 +208,19 @@ TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFil
           [this] { Toseparatethemessages1Click(); });
   connect(ListBox1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
+  // An entry reached by the keyboard is shown as a clicked one; focusing the list selects
+  // nothing, so it shows nothing either.
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
+    if (!selected.isEmpty() && ListBox1->row(selected.first()) != current_)
+      ListBox1Click(ListBox1->row(selected.first()));
+  });
   connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
 }
 
-TTxtResMan::~TTxtResMan() = default;
+TTxtResMan::~TTxtResMan() {
+  if (!lastDocument_.isEmpty()) QDir(QFileInfo(lastDocument_).absolutePath()).removeRecursively();
+}
 
 QString TTxtResMan::text(const char* section, const char* key) const {
   const std::string fallback = klq::defaultText(section, key);
@@ -403,15 +428,22 @@ void TTxtResMan::ToolButton9Click() {
   const std::string list = klq::textres::joinList(texts, Toseparatethemessages1->isChecked());
   hideProgress(Panel9->text());
 
-  // A private folder, so no other user can read or replace the document.
-  QByteArray tmpl = QDir(QDir::tempPath()).filePath("klq-textres-XXXXXX").toLocal8Bit();
+  // A private folder, so no other user can read or replace the document. One folder
+  // per window, reused by every export and removed with the window.
   std::string error;
   QString path;
-  if (char* dir = ::mkdtemp(tmpl.data())) {
-    path = QString::fromLocal8Bit(dir) + "/TextResources.txt";
+  QString folder = QFileInfo(lastDocument_).absolutePath();
+  if (lastDocument_.isEmpty() || !QFileInfo(folder).isDir()) {
+    QByteArray tmpl = QDir(QDir::tempPath()).filePath("klq-textres-XXXXXX").toLocal8Bit();
+    if (char* dir = ::mkdtemp(tmpl.data()))
+      folder = QString::fromLocal8Bit(dir);
+    else
+      folder.clear(), error = std::strerror(errno);
+  }
+  if (!folder.isEmpty()) {
+    path = folder + "/TextResources.txt";
+    lastDocument_ = path;
     if (!klq::writeFileAtomic(path.toStdString(), list, &error)) path.clear();
-  } else {
-    error = std::strerror(errno);
   }
   if (path.isEmpty()) {
     klq::ui::message(this,
