@@ -20,7 +20,6 @@
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/ui/SyntaxPanel.h"
-#include "windows/ui/ClipboardWindow.h"
 
 using klq::ui::MsgAnswer;
 using klq::ui::MsgButtons;
@@ -519,15 +518,6 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
       {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, cmd::EditScriptInformation},
   };
   for (const Case& c : cases) {
-    if (QString(c.command) == "ToolButton31") {
-      // The clipboard feature's command: its viewer shows.
-      key(c.key, c.mods);
-      auto* viewer = form_->findChild<TClipboardForm*>("TClipboardForm");
-      ASSERT_NE(viewer, nullptr);
-      EXPECT_TRUE(viewer->isVisible()) << int(c.mods);
-      viewer->hide();
-      continue;
-    }
     int* n = count(c.command);
     key(c.key, c.mods);
     EXPECT_EQ(*n, 1) << c.command.name;

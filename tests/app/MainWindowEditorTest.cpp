@@ -49,7 +49,7 @@ TEST_F(MainWindowEditor, GoToLineKeepsTheColumnAndTakesZeroAsLineOne) {
     QSpinBox* box = goToBox();
     ASSERT_NE(box, nullptr);
     box->findChild<QLineEdit*>()->setText(c.typed);
-    form_->runCommand("Line1");
+    form_->commands().run("Line1");
     EXPECT_EQ(editor()->caretLine(), c.line) << c.typed.toStdString();
     EXPECT_EQ(editor()->caretColumn(), 5) << c.typed.toStdString();
   }
@@ -61,7 +61,7 @@ TEST_F(MainWindowEditor, DateAndTimeGoWhereTheCaretIsPastTheLineEnd) {
   for (const char* command : {"Date1", "Time1"}) {
     editor()->setText("ab\r\nnext");
     editor()->setCaret(1, 6);  // three columns past "ab"
-    form_->runCommand(command);
+    form_->commands().run(command);
     const std::string line = editor()->line(1);
     ASSERT_GT(line.size(), 5u) << command;
     EXPECT_EQ(line.substr(0, 5), "ab   ") << command;
@@ -127,7 +127,7 @@ TEST_F(MainWindowEditor, ALargeScriptOpensWithLineOneAtTheTop) {
   ui::ScriptedFileDialogs dialogs;
   dialogs.answers.push_back(QString::fromStdString(path));
   editor()->clearUndoHistory();
-  form_->runCommand("Load1");
+  form_->commands().run("Load1");
   QApplication::processEvents();
   ASSERT_EQ(form_->documentPath().toStdString(), path);
   EXPECT_EQ(editor()->topLine(), 1);

@@ -35,7 +35,7 @@ class MainWindowFiles : public MainFormFixture {
       dialog->reject();
     });
     poll.start(10);
-    form_->runCommand(command);
+    form_->commands().run(command);
     EXPECT_TRUE(seen) << "no save dialog";
   }
   static QString typedName(QFileDialog* dialog) {
@@ -84,7 +84,7 @@ TEST_F(MainWindowFiles, ANameTypedWithoutExtensionAsksBeforeReplacingTheScript) 
   // No: the file stays; the dialog comes again with the full name.
   dialogs.answers.push_back(QString::fromStdString(scripts_.file("foo")));
   messages_.answers.push_back(MsgAnswer::No);
-  form_->runCommand("Save1");
+  form_->commands().run(klq::app::cmd::Save);
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].icon, MsgIcon::Question);
   EXPECT_EQ(messages_.shown[0].buttons, MsgButtons::YesNo);
@@ -96,13 +96,13 @@ TEST_F(MainWindowFiles, ANameTypedWithoutExtensionAsksBeforeReplacingTheScript) 
   // Yes: replaced.
   dialogs.answers.push_back(QString::fromStdString(scripts_.file("foo")));
   messages_.answers.push_back(MsgAnswer::Yes);
-  form_->runCommand("Save1");
+  form_->commands().run(klq::app::cmd::Save);
   EXPECT_NE(readFile(existing)->find("!!IF:M^new^;"), std::string::npos);
   EXPECT_EQ(form_->documentPath().toStdString(), existing);
 
   // A new name needs no question.
   dialogs.answers.push_back(QString::fromStdString(scripts_.file("fresh")));
-  form_->runCommand("Save1");
+  form_->commands().run(klq::app::cmd::Save);
   EXPECT_EQ(messages_.shown.size(), 2u);
   EXPECT_TRUE(pathExists(scripts_.file("fresh.klq")));
 }

@@ -11,6 +11,7 @@
 #include "editor/ui/ScriptEditor.h"
 #include "syntax/ui/CommentPanel.h"
 #include "syntax/ui/SyntaxPanels.h"
+#include "syntax/ui/SyntaxPanelsFeature.h"
 #include "syntax/ui/SyntaxPanel.h"
 
 namespace klq::test {
@@ -66,13 +67,13 @@ TEST_F(MainWindowPanels, TheSearchButtonStaysDisabledWhileTheSearchRuns) {
   int polls = 0, enabledWhileRunning = 0;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
-    if (!form_->syntaxPanels()->searching()) return;
+    if (!form_->context().feature<klq::ui::SyntaxPanelsFeature>()->panels().searching()) return;
     ++polls;
     QTest::keyClick(editor->component(), Qt::Key_Shift);  // the editor's key handlers run
     if (search->isEnabled()) ++enabledWhileRunning;
   });
   poll.start(0);
-  form_->runCommand("ToolButton23");
+  form_->commands().run(klq::app::cmd::LookUpSelection);
   EXPECT_GT(polls, 0);
   EXPECT_EQ(enabledWhileRunning, 0);
   EXPECT_TRUE(search->isEnabled());  // the selection is still there

@@ -279,7 +279,7 @@ TEST_F(LibraryWindow, AnotherLanguageClosesTheBrowserAndRetextsIt) {
 TEST_F(LibraryWindow, NewItemShowsTheBoxes) {
   start();
   form_->commands().run(cmd::NewLibraryItem);
-  EXPECT_TRUE(form_->libraryItemShown());
+  EXPECT_TRUE(form_->document().isLibraryItem());
   EXPECT_EQ(titleBox()->text(), "Library1");
   EXPECT_EQ(descriptionBox()->toPlainText(), "");
   EXPECT_EQ(form_->statusPanel(8), "Untitled");
@@ -288,15 +288,15 @@ TEST_F(LibraryWindow, NewItemShowsTheBoxes) {
   EXPECT_FALSE(button("ToolButton26")->isEnabled());
 
   // A new script leaves library-item mode.
-  form_->runCommand("Script1");
-  EXPECT_FALSE(form_->libraryItemShown());
+  form_->commands().run("Script1");
+  EXPECT_FALSE(form_->document().isLibraryItem());
   EXPECT_FALSE(form_->document().isLibraryItem());
 }
 
 TEST_F(LibraryWindow, OpeningAnItemFillsTheBoxesInAnyLetterCase) {
   start();
-  ASSERT_TRUE(form_->scriptFiles()->OpenDocument(path("b.klql")));
-  EXPECT_TRUE(form_->libraryItemShown());
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(path("b.klql")));
+  EXPECT_TRUE(form_->document().isLibraryItem());
   EXPECT_EQ(titleBox()->text(), "Gold");
   EXPECT_EQ(descriptionBox()->toPlainText(), "one\ntwo");
   EXPECT_EQ(form_->editor()->text(), "!?DY0;\r\n!!PL0:A0/250;\r\n");
@@ -304,15 +304,15 @@ TEST_F(LibraryWindow, OpeningAnItemFillsTheBoxesInAnyLetterCase) {
   EXPECT_TRUE(button("ToolButton26")->isEnabled());
 
   // No script value: the whole file is the script.
-  ASSERT_TRUE(form_->scriptFiles()->OpenDocument(path("c.klql")));
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(path("c.klql")));
   EXPECT_EQ(form_->editor()->text(), "Title=Empty script\r\nDescription=d\r\n");
-  ASSERT_TRUE(form_->scriptFiles()->OpenDocument(path("a.KLQL")));
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(path("a.KLQL")));
   EXPECT_EQ(titleBox()->text(), "");
   EXPECT_EQ(form_->editor()->text(), "!?GS;\r\n");
 
   const std::string script = library_.write("plain.klq", "XJQE\r\n");
-  ASSERT_TRUE(form_->scriptFiles()->OpenDocument(QString::fromStdString(script)));
-  EXPECT_FALSE(form_->libraryItemShown());
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(QString::fromStdString(script)));
+  EXPECT_FALSE(form_->document().isLibraryItem());
 }
 
 TEST_F(LibraryWindow, SaveAsWritesTheItemUnderTheLibraryFolder) {
@@ -323,7 +323,7 @@ TEST_F(LibraryWindow, SaveAsWritesTheItemUnderTheLibraryFolder) {
   form_->editor()->setText("!?FU1;\r\n!!VRv1:S0; \\\\ two");
   // The work folder is the program folder: the dialog starts in its Library folder.
   dialogs_.answers = {QString::fromStdString(programDir() + "/Library/mine")};
-  form_->runCommand("Save1");
+  form_->commands().run("Save1");
   ASSERT_EQ(dialogs_.asked.size(), 1u);
   EXPECT_EQ(dialogs_.asked[0], "Save KLQ Scripts Library");
   EXPECT_EQ(dialogs_.askedDirs[0].toStdString(), programDir() + "/Library/Untitled");
@@ -340,19 +340,19 @@ TEST_F(LibraryWindow, SaveAsWritesTheItemUnderTheLibraryFolder) {
 
   // Quick save to the same file.
   titleBox()->setText("Second");
-  form_->runCommand("ToolButton26");
+  form_->commands().run("ToolButton26");
   EXPECT_EQ(readFile(saved)->substr(0, 14), "Title=Second\r\n");
 }
 
 TEST_F(LibraryWindow, SaveNeedsTitleAndDescription) {
   start();
   const std::string before = library_.read("b.klql");
-  ASSERT_TRUE(form_->scriptFiles()->OpenDocument(path("b.klql")));
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(path("b.klql")));
   form_->editor()->setText("!?GS;");
   descriptionBox()->clear();
   for (const char* command : {"Save1", "ToolButton26"}) {
     messages_.shown.clear();
-    form_->runCommand(command);
+    form_->commands().run(command);
     ASSERT_EQ(messages_.shown.size(), 1u) << command;
     EXPECT_EQ(messages_.shown[0].text, "You should fill \"Title\" and \"Description\" fields.");
     EXPECT_EQ(messages_.shown[0].icon, MsgIcon::Information);
@@ -372,14 +372,14 @@ TEST_F(LibraryWindow, SaveNeedsTitleAndDescription) {
 
 TEST_F(LibraryWindow, FailedWriteKeepsTheDocumentChanged) {
   start();
-  ASSERT_TRUE(form_->scriptFiles()->OpenDocument(path("b.klql")));
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(path("b.klql")));
   form_->editor()->setText("!?GS;");
   titleBox()->setText("New title");
   const std::string before = library_.read("b.klql");
   // A folder in the item's place cannot be written over.
   dialogs_.answers = {QString::fromStdString(library_.file("sub.klql"))};
   std::filesystem::create_directory(library_.file("sub.klql"));
-  form_->runCommand("Save1");
+  form_->commands().run("Save1");
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_TRUE(messages_.shown[0].text.startsWith("Error at opening the file \"" + path("sub.klql") + "\"!"))
       << messages_.shown[0].text.toStdString();
@@ -392,7 +392,7 @@ TEST_F(LibraryWindow, FailedWriteKeepsTheDocumentChanged) {
   // A title the code page cannot hold is refused before anything is written.
   messages_.shown.clear();
   titleBox()->setText("\u4E2D");
-  form_->runCommand("ToolButton26");
+  form_->commands().run("ToolButton26");
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_TRUE(messages_.shown[0].text.contains("the title holds a character")) << messages_.shown[0].text.toStdString();
   EXPECT_EQ(library_.read("b.klql"), before);

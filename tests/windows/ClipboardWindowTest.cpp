@@ -34,7 +34,7 @@ TEST_F(ClipboardWindowTest, ShowsTheEditorsCopyWithoutAnyActionInTheViewer) {
 
   form_->editor()->loadLines({"XJQE", "!?FU1;"});
   form_->editor()->selectAll();
-  form_->runCommand("CopyasText1");  // Ctrl+C in the editor
+  form_->commands().run("CopyasText1");  // Ctrl+C in the editor
   EXPECT_TRUE(QTest::qWaitFor([&] { return v->shows() == TClipboardForm::Shows::Text; }, 3000)) << "TClipboardForm::Shows::Text";
   EXPECT_EQ(v->shownText().toStdString(), "XJQE\n!?FU1;");
 

@@ -32,23 +32,23 @@ TBr_lib::TBr_lib(QWidget* parent) : QWidget(parent, Qt::Tool) {
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(2, 2, 2, 0);
   barRow->setSpacing(1);
-  auto button = [&](const char* name, const char* glyph, const QString& hint) {
+  auto button = [&](const char* name, const char* theme, klq::app::ToolPicture picture, const QString& hint) {
     auto* b = new QToolButton(bar);
     b->setObjectName(name);
     b->setAutoRaise(true);
     b->setIconSize(QSize(18, 18));
-    b->setIcon(klq::app::glyphIcon(QString::fromUtf8(glyph), QColor(40, 90, 160)));
+    b->setIcon(klq::app::toolIcon(theme, picture));
     b->setToolTip(hint);
     b->setAccessibleName(hint);
     barRow->addWidget(b);
     return b;
   };
-  ToolButton1 = button("ToolButton1", "\u270E", "Edit mode ON/OFF");
+  ToolButton1 = button("ToolButton1", "document-edit", klq::app::ToolPicture::EditInfo, "Edit mode ON/OFF");
   ToolButton1->setCheckable(true);
-  ToolButton2 = button("ToolButton2", "Sv", "Save");
+  ToolButton2 = button("ToolButton2", "document-save", klq::app::ToolPicture::Save, "Save");
   barRow->addSpacing(8);
-  ToolButton6 = button("ToolButton6", "?", "Help");
-  ToolButton5 = button("ToolButton5", "\u2715", "Close");
+  ToolButton6 = button("ToolButton6", "help-contents", klq::app::ToolPicture::Help, "Help");
+  ToolButton5 = button("ToolButton5", "window-close", klq::app::ToolPicture::Clipboard, "Close");
   barRow->addStretch(1);
   col->addWidget(bar);
 

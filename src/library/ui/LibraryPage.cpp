@@ -20,21 +20,21 @@ LibraryPage::LibraryPage(QWidget* parent) : QWidget(parent) {
   auto* bar = new QToolBar(this);
   bar->setObjectName("ToolBarLibrary");
   bar->setIconSize(QSize(18, 18));
-  auto button = [&](const char* name, const char* glyph, const char* hint) {
+  auto button = [&](const char* name, const char* theme, klq::app::ToolPicture picture, const char* hint) {
     auto* b = new QToolButton(bar);
     b->setObjectName(name);
     b->setAutoRaise(true);
-    b->setIcon(klq::app::glyphIcon(QString::fromUtf8(glyph), QColor(40, 90, 160)));
+    b->setIcon(klq::app::toolIcon(theme, picture));
     b->setToolTip(hint);
     b->setAccessibleName(hint);
     bar->addWidget(b);
     return b;
   };
-  browse_ = button("ToolButton13", "\u25A4", "Browse mode");
+  browse_ = button("ToolButton13", "view-preview", klq::app::ToolPicture::DocumentInfo, "Browse mode");
   browse_->setCheckable(true);
   browse_->setEnabled(false);
-  reload_ = button("ToolButton18", "\u21BB", "ReLoad Library");
-  delete_ = button("ToolButton20", "\u2715", "Delete current library item");
+  reload_ = button("ToolButton18", "view-refresh", klq::app::ToolPicture::Redo, "ReLoad Library");
+  delete_ = button("ToolButton20", "edit-delete", klq::app::ToolPicture::Replace, "Delete current library item");
   delete_->setEnabled(false);
   bar->addSeparator();
   date_ = new QLabel(initialDate(), bar);

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "PeFixture.h"
+#include "settings/PeFixture.h"
 #include "app/MainFormFixture.h"
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"
