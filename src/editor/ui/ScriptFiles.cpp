@@ -111,14 +111,12 @@ void ScriptFiles::setPath(const QString& path) {
 // --- reopen list ---------------------------------------------------------------------
 
 void ScriptFiles::loadReopenList() {
-  reopen_.clear();
-  const std::vector<std::string> stored = ctx_.settings().reopenList();
-  for (auto it = stored.rbegin(); it != stored.rend(); ++it) reopen_.add(*it);
+  reopen_.load(ctx_.settings());
   refreshReopenMenu();
 }
 
 void ScriptFiles::saveReopenList() {
-  if (ctx_.settings().openKey(klq::SettingsKey::Settings)) ctx_.settings().setReopenList(reopen_.entries());
+  if (ctx_.settings().openKey(klq::SettingsKey::Settings)) reopen_.save(ctx_.settings());
 }
 
 void ScriptFiles::refreshReopenMenu() {
