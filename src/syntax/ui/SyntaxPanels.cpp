@@ -167,6 +167,8 @@ void SyntaxPanels::load(bool sort, bool fast, bool startup) {
   if (loading_) return;
   loading_ = true;
   startup_ = startup;
+  rememberedSelection_.fill(-1);
+  ownOptionCount_.fill(0);
   loader_.loadSyntax(sort, fast);
   flushLog();
   startup_ = false;
@@ -315,7 +317,7 @@ void SyntaxPanels::itemClick(Kind kind, int n) {
   const std::string key = word + std::to_string(n);
   showDescription(valueOr(word + "_Caption", word + "_Caption"), valueOr(key, notFound(key)), key);
 
-  int& remembered = db_.rememberedSelection[kindIndex(kind)];
+  int& remembered = rememberedSelection_[kindIndex(kind)];
   if (n != remembered && upperAscii(db_.value(word + "_IsOptions")) == "YES") {
     const syntax::ListId options = syntax::optionsList(kind);
     loader_.fillSyntaxList(key + "_Option", options, true, false);
@@ -323,7 +325,7 @@ void SyntaxPanels::itemClick(Kind kind, int n) {
     int first = 0;
     if (!syntax::isDigitsOnly(db_.value(word + "_1stItemForCommonOptions"), &first)) first = 0;
     if (n >= first) loader_.fillSyntaxList(word + "_CommonOption", options, false, false);
-    db_.ownOptionCount[kindIndex(kind)] = own;
+    ownOptionCount_[kindIndex(kind)] = own;
     captionText(options, db_.value(key + "_Option_Caption"));
   }
   remembered = n;
@@ -332,7 +334,7 @@ void SyntaxPanels::itemClick(Kind kind, int n) {
 void SyntaxPanels::optionClick(Kind kind, int j) {
   const std::string word = syntax::kindWord(kind);
   const int n = syntax_->itemList(kindIndex(kind))->currentRow();
-  const int k = db_.ownOptionCount[kindIndex(kind)];
+  const int k = ownOptionCount_[kindIndex(kind)];
   if (j < k) {
     const std::string item = word + std::to_string(n);
     const std::string captionKey = item + "_Option_Caption";
@@ -362,7 +364,7 @@ void SyntaxPanels::optionDoubleClick(Kind kind, int j) {
   if (j < 0 || !editor_) return;
   const std::string word = syntax::kindWord(kind);
   const int n = syntax_->itemList(kindIndex(kind))->currentRow();
-  const int k = db_.ownOptionCount[kindIndex(kind)];
+  const int k = ownOptionCount_[kindIndex(kind)];
   const std::string key = j < k ? word + std::to_string(n) + "_Option" + std::to_string(j)
                                 : word + "_CommonOption" + std::to_string(j - k);
   insertSyntax(db_.value(key), editor_->selStart());

@@ -32,6 +32,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -234,6 +235,10 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   std::unique_ptr<lod::TLOD> ownLod_;
   FlagsRule flagsRule_;
   std::vector<std::string> imageEntries_;
+  // Per-list state, reset by every load: the remembered item selection (-1 = none) and
+  // the number of own options shown in each options list.
+  std::array<int, syntax::kKindCount> rememberedSelection_{-1, -1, -1};
+  std::array<int, syntax::kKindCount> ownOptionCount_{};
   QStringList pendingLog_;  // log lines of the running load not yet in the text box
   int currentPicture_ = 0;
   bool startup_ = false;
