@@ -32,18 +32,6 @@ using syntax::Kind;
 
 namespace {
 
-// Pending window events run at most this often during long loops: often enough for the
-// stop button and repaints, rarely enough not to slow the loop down.
-constexpr qint64 kPumpIntervalMs = 15;
-
-qint64 monotonicMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return clock.elapsed();
-}
 
 int kindIndex(Kind k) { return static_cast<int>(k); }
 
@@ -198,11 +186,9 @@ void SyntaxPanels::reload(bool sort, bool fast) {
 }
 
 void SyntaxPanels::pumpEvents(bool force) {
-  const qint64 now = monotonicMs();
-  if (!force && lastPump_ >= 0 && now - lastPump_ < kPumpIntervalMs) return;
-  lastPump_ = now;
+  if (!force && !pump_.due()) return;
   flushLog();
-  QCoreApplication::processEvents();
+  pump_.run();
 }
 
 // A load writes thousands of log lines; they go into the text box in batches (at the
@@ -534,7 +520,7 @@ void SyntaxPanels::searchSelection() {
   // store list defaults and a reload may replace the database.
   const syntax::ReferenceDatabase snapshot = db_;
   const int loadsBefore = loadsDone_;
-  lastPump_ = -1;
+  pump_.force();
   const std::shared_ptr<bool> alive = alive_;
   const syntax::SearchResult result = syntax::syntaxSearch(snapshot, selection, [this, alive] {
     pumpEvents(false);

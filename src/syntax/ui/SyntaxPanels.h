@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/EventPump.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/SyntaxLoader.h"
 
@@ -246,7 +247,9 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   bool searching_ = false;
   bool stopRequested_ = false;
   int loadsDone_ = 0;
-  qint64 lastPump_ = -1;
+  // Pending window events run at most this often during long loops: often enough for
+  // the stop button and repaints, rarely enough not to slow the loop down.
+  EventPump pump_{15};
   // Cleared on destruction: a search that lets events run notices when the window
   // that owns these panels went away meanwhile.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
