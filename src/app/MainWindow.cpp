@@ -1,3 +1,4 @@
+#include "platform/ui/QtText.h"
 #include "app/MainWindow.h"
 
 #include <QAction>
@@ -46,10 +47,11 @@ using klq::ui::MsgIcon;
 namespace cmd = klq::app::cmd;
 namespace keys = klq::app::keys;
 
+using klq::ui::bytesOf;
+using klq::ui::textOf;
+
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The program's own version (its executable carries no version resource on this
 // platform).
@@ -60,8 +62,8 @@ QString programFileVersion(const QString& path) {
   return QString::fromStdString(klq::fileVersion(klq::resolveCase(path.toStdString())));
 }
 
-bool exists(const QString& path) { return !path.isEmpty() && klq::pathExists(s(path)); }
-bool isFile(const QString& path) { return exists(path) && !klq::isDirectory(s(path)); }
+bool exists(const QString& path) { return !path.isEmpty() && klq::pathExists(bytesOf(path)); }
+bool isFile(const QString& path) { return exists(path) && !klq::isDirectory(bytesOf(path)); }
 
 // Window-level keys: they work wherever the focus is in the window. A key without a
 // modifier acts whatever Shift, Ctrl or Alt is held, unless a menu item takes the
@@ -98,7 +100,7 @@ const WindowKey kWindowKeys[] = {
 
 bool checkSyntaxConfiguration(const QString& programDir) {
   const QString config = programDir + "/SYNTAX/KLQ.CFG";
-  if (klq::pathExists(klq::resolveCase(s(config)))) return true;
+  if (klq::pathExists(klq::resolveCase(bytesOf(config)))) return true;
   klq::ui::message(nullptr,
                    "File \"" + QDir::toNativeSeparators(config) +
                        "\" not found.\nKLQ Script Editor can not be started.",
@@ -122,7 +124,7 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplash
   buildEditorMenu();
   status_ = new klq::app::StatusPanels(statusBar(), editor_, &document_);
   db_ = std::make_unique<klq::syntax::ReferenceDatabase>();
-  store_ = std::make_unique<klq::SettingsStore>(registry_, s(ProgramDir));
+  store_ = std::make_unique<klq::SettingsStore>(registry_, bytesOf(ProgramDir));
   lexer_ = new klq::ui::KlqLexer(this);
   commands_ = std::make_unique<klq::app::CommandTable>(this);
   context_ = std::make_unique<klq::app::MainWindowContext>(*this);
@@ -246,7 +248,7 @@ void TMainForm::runStartup() {
   // 6. The Languages folder.
   const QString languages = ProgramDir + "/Languages";
   if (!exists(languages) && !QDir().mkpath(languages))
-    throw std::runtime_error(s("Cannot create \"" + QDir::toNativeSeparators(languages) +
+    throw std::runtime_error(bytesOf("Cannot create \"" + QDir::toNativeSeparators(languages) +
                                "\" directory.\r\nTMainForm::FormCreate: 423"));
 
   // 7. The bookmark store was opened with its feature.
@@ -255,7 +257,7 @@ void TMainForm::runStartup() {
   // 8.
   splash_->setStatus("Interface language...");
   if (store_->openKey(klq::SettingsKey::Settings, true))
-    ActiveLanguageFile = q(store_->findString(Setting::LangFile).value_or(s(languages + "/Default.ini")));
+    ActiveLanguageFile = textOf(store_->findString(Setting::LangFile).value_or(bytesOf(languages + "/Default.ini")));
   else
     ActiveLanguageFile.clear();
   ApplyLanguage(ActiveLanguageFile);
@@ -272,7 +274,7 @@ void TMainForm::runStartup() {
 
   // 11.
   std::vector<std::string> args;
-  for (const QString& a : args_) args.push_back(s(a));
+  for (const QString& a : args_) args.push_back(bytesOf(a));
   fastFlag_ = klq::app::isFastLoad(args, store_->findBool(Setting::LoadKLQAtStart));
   sortFlag_ = true;
   loadSyntax();
@@ -288,7 +290,7 @@ void TMainForm::runStartup() {
   if (first.isEmpty()) {
     if (store_->openKey(klq::SettingsKey::Settings, true)) {
       const auto last = store_->findString(Setting::LastFile);
-      if (last && store_->getBool(Setting::OpenLastFile) && isFile(q(*last))) openScript(q(*last));
+      if (last && store_->getBool(Setting::OpenLastFile) && isFile(textOf(*last))) openScript(textOf(*last));
       if (exists(ActiveLanguageFile)) {
         if (store_->getBool(Setting::ShowAdvicesAtStart)) showAdviceWindow();
       } else {
@@ -298,7 +300,7 @@ void TMainForm::runStartup() {
   } else {
     // Paths are case-sensitive here, so the argument is taken as given (letter case
     // tolerated through the case-tolerant lookup), not upper-cased.
-    const QString path = q(klq::resolveCase(s(first)));
+    const QString path = textOf(klq::resolveCase(bytesOf(first)));
     if (isFile(path)) openScript(path);
   }
 
@@ -324,7 +326,7 @@ void TMainForm::runStartup() {
 
 void TMainForm::readRegistrySettings() {
   // The maker's key and the tuning values.
-  store_->writeVersion(s(programVersion()));
+  store_->writeVersion(bytesOf(programVersion()));
   store_->seedTuningValues();
 
   // Window geometry, each value only when present.
@@ -354,7 +356,7 @@ void TMainForm::readRegistrySettings() {
     scriptDescrPanel_->resize(scriptDescrPanel_->width(), *h);
   }
 
-  if (const auto last = store_->findString(Setting::LastWorkDir)) WorkDir = q(*last);
+  if (const auto last = store_->findString(Setting::LastWorkDir)) WorkDir = textOf(*last);
 
   // Start counter.
   StartNum = store_->countStart();
@@ -362,9 +364,9 @@ void TMainForm::readRegistrySettings() {
 
   applyEditorLook();
   enableToolCommands();
-  store_->writeAppPath(s(ProgramDir + "/klq-se"));
+  store_->writeAppPath(bytesOf(ProgramDir + "/klq-se"));
 
-  GameDir = q(store_->gameDir());
+  GameDir = textOf(store_->gameDir());
   splash_->setInfo(TSplashF::RowLibVersion, programFileVersion(GameDir + "/xjqlib1.dll"));
   splash_->setInfo(TSplashF::RowGameVersion, programFileVersion(GameDir + "/j7zyx.exe"));
   splash_->setInfo(TSplashF::RowGameDir, GameDir == "?" ? GameDir : QDir::toNativeSeparators(GameDir));
@@ -375,7 +377,7 @@ void TMainForm::applyEditorLook() {
   const auto fontName = store_->findString(Setting::FontName);
   const int fontSize = store_->getInt(Setting::FontSize);
   QFont f = editor_->font();
-  if (fontName) f.setFamily(q(*fontName));
+  if (fontName) f.setFamily(textOf(*fontName));
   if (fontSize > 0) f.setPointSize(fontSize);
   editor_->setFont(f);
   lexer_->setBaseFont(f);
@@ -391,7 +393,7 @@ void TMainForm::enableToolCommands() {
   };
   for (const auto& [item, value] : tools) {
     const auto path = registry_.readString(keys::settings(), value);
-    command(item)->setEnabled(path && isFile(q(*path)));
+    command(item)->setEnabled(path && isFile(textOf(*path)));
   }
 }
 
@@ -494,6 +496,6 @@ void TMainForm::writeShutdownSettings() {
   if (!store_->openKey(klq::SettingsKey::Settings, true)) return;
   store_->setBool(Setting::ShowSyntaxPanel, syntaxPanelShown());
   store_->setBool(Setting::ShowCommentPanel, commentPanelShown());
-  store_->setString(Setting::LastWorkDir, s(WorkDir));
-  if (isFile(documentPath())) store_->setString(Setting::LastFile, s(documentPath()));
+  store_->setString(Setting::LastWorkDir, bytesOf(WorkDir));
+  if (isFile(documentPath())) store_->setString(Setting::LastFile, bytesOf(documentPath()));
 }

@@ -1,5 +1,6 @@
 // The main window's texts: ApplyLanguage puts the language file's texts on the window,
 // rebuilds the message templates and text slots, and has every feature re-text itself.
+#include "platform/ui/QtText.h"
 #include "app/MainWindow.h"
 
 #include <QAction>
@@ -15,20 +16,18 @@
 #include "settings/LanguageFile.h"
 #include "syntax/ui/CommentPanel.h"
 
-namespace {
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
+using klq::ui::bytesOf;
+using klq::ui::textOf;
 
 void TMainForm::ApplyLanguage(const QString& path) {
   if (QToolButton* advice = button("ToolButton3")) advice->setEnabled(true);
 
-  language_ = std::make_unique<klq::LanguageFile>(s(path));
+  language_ = std::make_unique<klq::LanguageFile>(bytesOf(path));
   auto shown = [this](const std::string& bytes) { return context_->shown(bytes); };
 
   splash_->setInfo(TSplashF::RowInterfaceLanguage, shown(language_->languageName()));
-  editorHelpFile_ = q(language_->editorHelpPath(s(ProgramDir)));
-  languageHelpFile_ = q(language_->languageHelpPath(s(ProgramDir)));
+  editorHelpFile_ = textOf(language_->editorHelpPath(bytesOf(ProgramDir)));
+  languageHelpFile_ = textOf(language_->languageHelpPath(bytesOf(ProgramDir)));
 
   for (const klq::MainWindowText& t : klq::mainWindowTexts()) {
     const QString value =
@@ -71,7 +70,7 @@ void TMainForm::ApplyLanguage(const QString& path) {
   for (int i = 0; i < klq::kMessageTemplateCount; ++i) templates_ << shown(language_->messageTemplate(i));
   slots_.clear();
   for (const std::string& key : klq::textSlotKeys())
-    slots_[QString("%1/%2").arg(klq::textSlotSection(key), q(key))] = shown(language_->textSlot(key));
+    slots_[QString("%1/%2").arg(klq::textSlotSection(key), textOf(key))] = shown(language_->textSlot(key));
 
   // The library panel's browse-mode button is released and disabled.
   if (QToolButton* browse = button("ToolButton13")) {
