@@ -1,3 +1,4 @@
+#include "platform/ui/QtText.h"
 #include "app/MainWindow.h"
 
 #include <QAction>
@@ -55,10 +56,11 @@ using klq::ui::MsgIcon;
 namespace cmd = klq::app::cmd;
 namespace keys = klq::app::keys;
 
+using klq::ui::bytesOf;
+using klq::ui::textOf;
+
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The program's own version (its executable carries no version resource on this
 // platform).
@@ -69,8 +71,8 @@ QString programFileVersion(const QString& path) {
   return QString::fromStdString(klq::fileVersion(klq::resolveCase(path.toStdString())));
 }
 
-bool exists(const QString& path) { return !path.isEmpty() && klq::pathExists(s(path)); }
-bool isFile(const QString& path) { return exists(path) && !klq::isDirectory(s(path)); }
+bool exists(const QString& path) { return !path.isEmpty() && klq::pathExists(bytesOf(path)); }
+bool isFile(const QString& path) { return exists(path) && !klq::isDirectory(bytesOf(path)); }
 
 // Window-level keys: they work wherever the focus is in the window. A key without a
 // modifier acts whatever Shift, Ctrl or Alt is held, unless a menu item takes the
@@ -99,14 +101,6 @@ const WindowKey kWindowKeys[] = {
     {cmd::ShowLibrary, Qt::CTRL | Qt::Key_L, false, When::Always},
 };
 
-// Tool buttons that fire the menu command of the same meaning.
-const std::pair<const char*, cmd::Id> kSharedButtons[] = {
-    {"ToolButton37", cmd::Open},      {"ToolButton1", cmd::NewScript},
-    {"ToolButton9", cmd::NewLibraryItem}, {"ToolButton5", cmd::Undo},
-    {"ToolButton10", cmd::Redo},      {"ToolButton38", cmd::LanguageHelp},
-    {"ToolButton39", cmd::EditorHelp},
-};
-
 }  // namespace
 
 // ======================================================================================
@@ -115,7 +109,7 @@ const std::pair<const char*, cmd::Id> kSharedButtons[] = {
 
 bool checkSyntaxConfiguration(const QString& programDir) {
   const QString config = programDir + "/SYNTAX/KLQ.CFG";
-  if (klq::pathExists(klq::resolveCase(s(config)))) return true;
+  if (klq::pathExists(klq::resolveCase(bytesOf(config)))) return true;
   klq::ui::message(nullptr,
                    "File \"" + QDir::toNativeSeparators(config) +
                        "\" not found.\nKLQ Script Editor can not be started.",
@@ -139,7 +133,7 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplash
   buildEditorMenu();
   status_ = new klq::app::StatusPanels(statusBar(), editor_, &document_);
   db_ = std::make_unique<klq::syntax::ReferenceDatabase>();
-  store_ = std::make_unique<klq::SettingsStore>(registry_, s(ProgramDir));
+  store_ = std::make_unique<klq::SettingsStore>(registry_, bytesOf(ProgramDir));
   lexer_ = new klq::ui::KlqLexer(this);
   commands_ = std::make_unique<klq::app::CommandTable>(this);
   context_ = std::make_unique<klq::app::MainWindowContext>(*this);
@@ -183,111 +177,11 @@ void TMainForm::createFeatures() {
 QAction* TMainForm::command(const QString& name) const { return findChild<QAction*>(name); }
 QToolButton* TMainForm::button(const QString& name) const { return findChild<QToolButton*>(name); }
 
-void TMainForm::buildMenus() {
-  QMenuBar* bar = menuBar();
-  bar->setObjectName("MainMenu1");
-  auto menu = [&](const QString& name, const QString& title) {
-    auto* m = bar->addMenu(title);
-    m->setObjectName(name);
-    m->menuAction()->setObjectName(name + "Item");
-    return m;
-  };
-
-  QMenu* file = menu("File1", "File");
-  addItem(file, "Newcopy1", "New copy...", "Ctrl+Alt+N");
-  addItem(file, "Load1", "Open...", "Ctrl+O");
-  addItem(file, "Save1", "Save...");
-  QMenu* fileNew = file->addMenu("New");
-  fileNew->setObjectName("New1");
-  addItem(fileNew, "Script1", "New script");
-  addItem(fileNew, "Library1", "New library item");
-  file->addSeparator();
-  addItem(file, "Print1", "Print...");
-  file->addSeparator();
-  reopenMenu_ = file->addMenu("Reopen");
-  reopenMenu_->setObjectName("Reopen1");
-  file->addSeparator();
-  addItem(file, "Exit1", "Exit", "Ctrl+Alt+X");
-
-  QMenu* settings = menu("SettingsMenu", "Settings");
-  addItem(settings, "ReLoadKLQINI1", "Reload KLQ syntax", "Ctrl+Alt+S");
-  addItem(settings, "ReLoadLibrary1", "Reload Library", "Ctrl+Alt+L");
-  settings->addSeparator();
-  addItem(settings, "Mainsettings1", "Common settings...");
-
-  QMenu* tools = menu("Tools1", "Tools");
-  addItem(tools, "RunVael3", "Run Vael3", "Shift+F1");
-  addItem(tools, "Mapeditor1", "Run Map Editor", "Shift+F2");
-  addItem(tools, "Cmdeditor", "Run CMD Editor", "Shift+F3");
-  addItem(tools, "Klqsm1", "Run KLQ Script Master", "Shift+F4");
-  addItem(tools, "ResEd1", "Run Resource Editor", "Shift+F5");
-  tools->addSeparator();
-  addItem(tools, "TRM1", "Text resources manager...", "F7");
-  addItem(tools, "KLQConvert1", "KLQ File Converter...", "F8");
-  for (const char* name : {"RunVael3", "Mapeditor1", "Cmdeditor", "Klqsm1", "ResEd1"})
-    command(name)->setEnabled(false);
-
-  QMenu* view = menu("View1", "View");
-  QAction* left = addItem(view, "ShowLeftPanel1", "Show/Hide Syntax panel");
-  QAction* bottom = addItem(view, "ShowBottomPanel1", "Show/Hide Comment panel");
-  left->setCheckable(true);
-  left->setChecked(true);
-  bottom->setCheckable(true);
-  bottom->setChecked(true);
-
-  // The last menu's captions are fixed texts.
-  QMenu* help = menu("Help2", "    ?    ");
-  help->addSeparator();
-  addItem(help, "KLQHelp1", "KLQ - Help ...", "F1");
-  addItem(help, "Help1", "KLQ - Help (HTML) ...", "Ctrl+F4");
-  addItem(help, "KLQScriptEditor2", "KLQ Script Editor - Help...", "Ctrl+F2");
-  help->addSeparator();
-  addItem(help, "KLQScriptEditor1", "About...", "Ctrl+F3");
-
-  // The syntax list menu, shown by the flags feature when it is used.
-  syntaxListMenu_ = new QMenu(this);
-  syntaxListMenu_->setObjectName("PopupMenu1");
-  addItem(syntaxListMenu_, "Setflags1", "Set flags...");
-}
-
 bool TMainForm::isPanelControl(const QObject* control) const {
   // The panels' own items (the picture menu's checks, ...) act on the panels directly.
   for (const QObject* o = control; o; o = o->parent())
     if (o == syntaxPanel_ || o == commentPanel_) return true;
   return false;
-}
-
-void TMainForm::onCommand(const QString& name, std::function<void()> handler) {
-  commands_->on(cmd::Id(name.toLatin1().constData()), std::move(handler));
-}
-
-void TMainForm::wireCommands() {
-  // Every named menu item and tool button fires its command in the table.
-  for (QAction* a : findChildren<QAction*>()) {
-    const QString name = a->objectName();
-    if (name.isEmpty() || a->menu() || isPanelControl(a)) continue;
-    connect(a, &QAction::triggered, this, [this, name] { commands_->run(name); });
-  }
-  for (const auto& [name, id] : kSharedButtons) commands_->shareButton(button(name), id);
-  for (QToolButton* b : findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>()) {
-    // A button whose only job is to drop its menu down is no command.
-    if (!b->objectName().startsWith("ToolButton") || b->popupMode() == QToolButton::InstantPopup && b->menu())
-      continue;
-    connect(b, &QToolButton::clicked, this, [this, b] { commands_->run(commands_->commandOf(b)); });
-  }
-  // New script from the button: afterwards the caret goes to the last line (this runs
-  // after the command, which was connected first).
-  connect(button("ToolButton1"), &QToolButton::clicked, this, [this] {
-    editor_->setCaret(std::max(1, editor_->lineCount()), 1);
-    editor_->setFocus();
-  });
-
-  // --- this window's own commands ---------------------------------------------------
-  commands_->on(cmd::Exit, [this] { close(); });
-  // The item's check mark has already been flipped by the menu.
-  commands_->on(cmd::ToggleSyntaxPanel, [this] { setSyntaxPanelShown(syntaxPanelShown()); });
-  commands_->on(cmd::ToggleCommentPanel, [this] { setCommentPanelShown(commentPanelShown()); });
-  commands_->on(cmd::About, [this] { showAbout(); });
 }
 
 void TMainForm::addWindowKeys() {
@@ -369,7 +263,7 @@ void TMainForm::runStartup() {
   // 6. The Languages folder.
   const QString languages = ProgramDir + "/Languages";
   if (!exists(languages) && !QDir().mkpath(languages))
-    throw std::runtime_error(s("Cannot create \"" + QDir::toNativeSeparators(languages) +
+    throw std::runtime_error(bytesOf("Cannot create \"" + QDir::toNativeSeparators(languages) +
                                "\" directory.\r\nTMainForm::FormCreate: 423"));
 
   // 7. The bookmark store was opened with its feature.
@@ -378,7 +272,7 @@ void TMainForm::runStartup() {
   // 8.
   splash_->setStatus("Interface language...");
   if (store_->openKey(klq::SettingsKey::Settings, true))
-    ActiveLanguageFile = q(store_->findString(Setting::LangFile).value_or(s(languages + "/Default.ini")));
+    ActiveLanguageFile = textOf(store_->findString(Setting::LangFile).value_or(bytesOf(languages + "/Default.ini")));
   else
     ActiveLanguageFile.clear();
   ApplyLanguage(ActiveLanguageFile);
@@ -395,7 +289,7 @@ void TMainForm::runStartup() {
 
   // 11.
   std::vector<std::string> args;
-  for (const QString& a : args_) args.push_back(s(a));
+  for (const QString& a : args_) args.push_back(bytesOf(a));
   fastFlag_ = klq::app::isFastLoad(args, store_->findBool(Setting::LoadKLQAtStart));
   sortFlag_ = true;
   loadSyntax();
@@ -411,7 +305,7 @@ void TMainForm::runStartup() {
   if (first.isEmpty()) {
     if (store_->openKey(klq::SettingsKey::Settings, true)) {
       const auto last = store_->findString(Setting::LastFile);
-      if (last && store_->getBool(Setting::OpenLastFile) && isFile(q(*last))) openScript(q(*last));
+      if (last && store_->getBool(Setting::OpenLastFile) && isFile(textOf(*last))) openScript(textOf(*last));
       if (exists(ActiveLanguageFile)) {
         if (store_->getBool(Setting::ShowAdvicesAtStart)) showAdviceWindow();
       } else {
@@ -423,7 +317,8 @@ void TMainForm::runStartup() {
     // tolerated through the case-tolerant lookup), not upper-cased.
     // Made absolute here: a relative name would be stored in the reopen list, the
     // bookmarks and "LastFile", and mean another file at the next start.
-    const QString path = q(klq::resolveCase(s(QDir::cleanPath(QFileInfo(first).absoluteFilePath()))));
+    const QString path =
+        textOf(klq::resolveCase(bytesOf(QDir::cleanPath(QFileInfo(first).absoluteFilePath()))));
     if (isFile(path)) openScript(path);
   }
 
@@ -449,7 +344,7 @@ void TMainForm::runStartup() {
 
 void TMainForm::readRegistrySettings() {
   // The maker's key and the tuning values.
-  store_->writeVersion(s(programVersion()));
+  store_->writeVersion(bytesOf(programVersion()));
   store_->seedTuningValues();
 
   // Window geometry, each value only when present.
@@ -479,16 +374,16 @@ void TMainForm::readRegistrySettings() {
     scriptDescrPanel_->resize(scriptDescrPanel_->width(), *h);
   }
 
-  if (const auto last = store_->findString(Setting::LastWorkDir)) WorkDir = q(*last);
+  if (const auto last = store_->findString(Setting::LastWorkDir)) WorkDir = textOf(*last);
 
   // Start counter.
   StartNum = store_->countStart();
   splash_->setInfo(TSplashF::RowStarts, QString::number(StartNum));
 
   applyEditorLook();
-  store_->writeAppPath(s(ProgramDir + "/klq-se"));
+  store_->writeAppPath(bytesOf(ProgramDir + "/klq-se"));
 
-  GameDir = q(store_->gameDir());
+  GameDir = textOf(store_->gameDir());
   splash_->setInfo(TSplashF::RowLibVersion, programFileVersion(GameDir + "/xjqlib1.dll"));
   splash_->setInfo(TSplashF::RowGameVersion, programFileVersion(GameDir + "/j7zyx.exe"));
   splash_->setInfo(TSplashF::RowGameDir, GameDir == "?" ? GameDir : QDir::toNativeSeparators(GameDir));
@@ -602,91 +497,6 @@ void TMainForm::writeShutdownSettings() {
   if (!store_->openKey(klq::SettingsKey::Settings, true)) return;
   store_->setBool(Setting::ShowSyntaxPanel, syntaxPanelShown());
   store_->setBool(Setting::ShowCommentPanel, commentPanelShown());
-  store_->setString(Setting::LastWorkDir, s(WorkDir));
-  if (isFile(documentPath())) store_->setString(Setting::LastFile, s(documentPath()));
-}
-
-// ======================================================================================
-// Interface language
-// ======================================================================================
-
-void TMainForm::ApplyLanguage(const QString& path) {
-  if (QToolButton* advice = button("ToolButton3")) advice->setEnabled(true);
-
-  language_ = std::make_unique<klq::LanguageFile>(s(path));
-  auto shown = [this](const std::string& bytes) { return context_->shown(bytes); };
-
-  splash_->setInfo(TSplashF::RowInterfaceLanguage, shown(language_->languageName()));
-
-  for (const klq::MainWindowText& t : klq::mainWindowTexts()) {
-    const QString value =
-        shown(std::string(t.prefix) + language_->text(t.section, t.key, t.fallback) + t.suffix);
-    const QString name = t.target;
-    switch (t.property) {
-      case klq::TextProperty::Hint:
-        if (QToolButton* b = findChild<QToolButton*>(name)) b->setToolTip(value);
-        break;
-      case klq::TextProperty::Title:
-        if (name == "Panel18") {
-          commentDock_->setWindowTitle(value);
-          commentPanel_->setWindowTitle(value);
-        } else {
-          fastInsertTitle_ = value;  // the completion list's title
-        }
-        break;
-      case klq::TextProperty::Text:
-        if (QMenu* m = findChild<QMenu*>(name)) {
-          m->setTitle(value);
-        } else if (QAction* a = findChild<QAction*>(name)) {
-          a->setText(value);
-        } else if (QLabel* l = findChild<QLabel*>(name)) {
-          l->setText(value);
-        } else if (QWidget* w = findChild<QWidget*>(name)) {
-          // A page of a tab control takes the text as its tab's caption.
-          for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
-            if (auto* tabs = qobject_cast<QTabWidget*>(p)) {
-              const int index = tabs->indexOf(w);
-              if (index >= 0) tabs->setTabText(index, value);
-              break;
-            }
-          }
-        }
-        break;
-    }
-  }
-
-  templates_.clear();
-  for (int i = 0; i < klq::kMessageTemplateCount; ++i) templates_ << shown(language_->messageTemplate(i));
-  slots_.clear();
-  for (const std::string& key : klq::textSlotKeys())
-    slots_[QString("%1/%2").arg(klq::textSlotSection(key), q(key))] = shown(language_->textSlot(key));
-
-  // The library panel's browse-mode button is released and disabled.
-  if (QToolButton* browse = button("ToolButton13")) {
-    browse->setChecked(false);
-    browse->setEnabled(false);
-  }
-  // The features re-text their panels and the windows that exist.
-  forEachFeature([](klq::app::Feature& f) { f.applyLanguage(); });
-  setAccessibleNames();
-  bindMenuKeys();
-}
-
-QString TMainForm::messageTemplate(int position) const {
-  return position >= 0 && position < templates_.size() ? templates_[position] : QString();
-}
-
-QString TMainForm::textSlot(const QString& section, const QString& key) const {
-  for (const auto& [k, v] : slots_)
-    if (k.compare(section + "/" + key, Qt::CaseInsensitive) == 0) return v;
-  return {};
-}
-
-void TMainForm::showMessage(const QString& text, int icon) {
-  klq::ui::message(this, text, windowTitle(), static_cast<MsgIcon>(icon));
-}
-
-const klq::LanguageFile& TMainForm::languageFile() const {
-  static const klq::LanguageFile defaults;
-  return language_ ? *language_ : defaults;
+  store_->setString(Setting::LastWorkDir, bytesOf(WorkDir));
+  if (isFile(documentPath())) store_->setString(Setting::LastFile, bytesOf(documentPath()));
 }

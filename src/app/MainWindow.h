@@ -173,8 +173,6 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   void forEachFeature(F f) {
     for (auto& feature : features_) f(*feature);
   }
-  // Kept for the web and mail links until their feature takes them.
-  void onCommand(const QString& name, std::function<void()> handler);
 
   // Start-up and shutdown.
   void runStartup();

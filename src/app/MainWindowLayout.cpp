@@ -1,5 +1,6 @@
-// Building the main window's controls: tool bar, menus, the editor menu, panels and
-// status bar. Control names are the ones commands and tests find them by.
+// Building the main window's controls (tool bar, menus, the editor menu, panels) and
+// wiring them to the command table. Control names are the ones commands and tests find
+// them by.
 #include "app/MainWindow.h"
 
 #include <QAbstractScrollArea>
@@ -20,6 +21,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/AppIcon.h"
@@ -30,6 +32,7 @@
 #include "syntax/ui/SyntaxPanel.h"
 
 using klq::app::ToolPicture;
+namespace cmd = klq::app::cmd;
 
 namespace {
 
@@ -61,6 +64,14 @@ constexpr ToolButtonRow kToolButtons[] = {
     {"ToolButton3", "dialog-information", ToolPicture::Advice, false},
     {"ToolButton38", "help-contents", ToolPicture::Help, false},
     {"ToolButton39", "help-faq", ToolPicture::EditorHelp, false},
+};
+
+// Tool buttons that fire the menu command of the same meaning.
+const std::pair<const char*, cmd::Id> kSharedButtons[] = {
+    {"ToolButton37", cmd::Open},      {"ToolButton1", cmd::NewScript},
+    {"ToolButton9", cmd::NewLibraryItem}, {"ToolButton5", cmd::Undo},
+    {"ToolButton10", cmd::Redo},      {"ToolButton38", cmd::LanguageHelp},
+    {"ToolButton39", cmd::EditorHelp},
 };
 
 }  // namespace
@@ -123,6 +134,73 @@ QAction* TMainForm::addItem(QMenu* menu, const QString& name, const QString& tex
   if (!keys.isEmpty()) a->setShortcut(QKeySequence(keys));
   menu->addAction(a);
   return a;
+}
+
+void TMainForm::buildMenus() {
+  QMenuBar* bar = menuBar();
+  bar->setObjectName("MainMenu1");
+  auto menu = [&](const QString& name, const QString& title) {
+    auto* m = bar->addMenu(title);
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name + "Item");
+    return m;
+  };
+
+  QMenu* file = menu("File1", "File");
+  addItem(file, "Newcopy1", "New copy...", "Ctrl+Alt+N");
+  addItem(file, "Load1", "Open...", "Ctrl+O");
+  addItem(file, "Save1", "Save...");
+  QMenu* fileNew = file->addMenu("New");
+  fileNew->setObjectName("New1");
+  addItem(fileNew, "Script1", "New script");
+  addItem(fileNew, "Library1", "New library item");
+  file->addSeparator();
+  addItem(file, "Print1", "Print...");
+  file->addSeparator();
+  reopenMenu_ = file->addMenu("Reopen");
+  reopenMenu_->setObjectName("Reopen1");
+  file->addSeparator();
+  addItem(file, "Exit1", "Exit", "Ctrl+Alt+X");
+
+  QMenu* settings = menu("SettingsMenu", "Settings");
+  addItem(settings, "ReLoadKLQINI1", "Reload KLQ syntax", "Ctrl+Alt+S");
+  addItem(settings, "ReLoadLibrary1", "Reload Library", "Ctrl+Alt+L");
+  settings->addSeparator();
+  addItem(settings, "Mainsettings1", "Common settings...");
+
+  QMenu* tools = menu("Tools1", "Tools");
+  addItem(tools, "RunVael3", "Run Vael3", "Shift+F1");
+  addItem(tools, "Mapeditor1", "Run Map Editor", "Shift+F2");
+  addItem(tools, "Cmdeditor", "Run CMD Editor", "Shift+F3");
+  addItem(tools, "Klqsm1", "Run KLQ Script Master", "Shift+F4");
+  addItem(tools, "ResEd1", "Run Resource Editor", "Shift+F5");
+  tools->addSeparator();
+  addItem(tools, "TRM1", "Text resources manager...", "F7");
+  addItem(tools, "KLQConvert1", "KLQ File Converter...", "F8");
+  for (const char* name : {"RunVael3", "Mapeditor1", "Cmdeditor", "Klqsm1", "ResEd1"})
+    command(name)->setEnabled(false);
+
+  QMenu* view = menu("View1", "View");
+  QAction* left = addItem(view, "ShowLeftPanel1", "Show/Hide Syntax panel");
+  QAction* bottom = addItem(view, "ShowBottomPanel1", "Show/Hide Comment panel");
+  left->setCheckable(true);
+  left->setChecked(true);
+  bottom->setCheckable(true);
+  bottom->setChecked(true);
+
+  // The last menu's captions are fixed texts.
+  QMenu* help = menu("Help2", "    ?    ");
+  help->addSeparator();
+  addItem(help, "KLQHelp1", "KLQ - Help ...", "F1");
+  addItem(help, "Help1", "KLQ - Help (HTML) ...", "Ctrl+F4");
+  addItem(help, "KLQScriptEditor2", "KLQ Script Editor - Help...", "Ctrl+F2");
+  help->addSeparator();
+  addItem(help, "KLQScriptEditor1", "About...", "Ctrl+F3");
+
+  // The syntax list menu, shown by the flags feature when it is used.
+  syntaxListMenu_ = new QMenu(this);
+  syntaxListMenu_->setObjectName("PopupMenu1");
+  addItem(syntaxListMenu_, "Setflags1", "Set flags...");
 }
 
 void TMainForm::buildEditorMenu() {
@@ -338,3 +416,33 @@ void TMainForm::bindMenuKeys() {
     menuKeys_.push_back(key);
   }
 }
+
+void TMainForm::wireCommands() {
+  // Every named menu item and tool button fires its command in the table.
+  for (QAction* a : findChildren<QAction*>()) {
+    const QString name = a->objectName();
+    if (name.isEmpty() || a->menu() || isPanelControl(a)) continue;
+    connect(a, &QAction::triggered, this, [this, name] { commands_->run(name); });
+  }
+  for (const auto& [name, id] : kSharedButtons) commands_->shareButton(button(name), id);
+  for (QToolButton* b : findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>()) {
+    // A button whose only job is to drop its menu down is no command.
+    if (!b->objectName().startsWith("ToolButton") || b->popupMode() == QToolButton::InstantPopup && b->menu())
+      continue;
+    connect(b, &QToolButton::clicked, this, [this, b] { commands_->run(commands_->commandOf(b)); });
+  }
+  // New script from the button: afterwards the caret goes to the last line (this runs
+  // after the command, which was connected first).
+  connect(button("ToolButton1"), &QToolButton::clicked, this, [this] {
+    editor_->setCaret(std::max(1, editor_->lineCount()), 1);
+    editor_->setFocus();
+  });
+
+  // --- this window's own commands ---------------------------------------------------
+  commands_->on(cmd::Exit, [this] { close(); });
+  // The item's check mark has already been flipped by the menu.
+  commands_->on(cmd::ToggleSyntaxPanel, [this] { setSyntaxPanelShown(syntaxPanelShown()); });
+  commands_->on(cmd::ToggleCommentPanel, [this] { setCommentPanelShown(commentPanelShown()); });
+  commands_->on(cmd::About, [this] { showAbout(); });
+}
+

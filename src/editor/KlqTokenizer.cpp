@@ -49,14 +49,29 @@ constexpr int hashOf(const char* s) {
 constexpr int kBeginWordHash = hashOf("XJQE");
 static_assert(kBeginWordHash == 56);
 
-const char* const kKindNames[kTokenKindCount] = {"tkComment", "tkSymbol",     "tkRemark", "tkMacro",
-                                                 "tkIdentifier", "tkString", "tkKey",    "tkNull",
-                                                 "tkSpace",   "tkUnknown"};
+constexpr std::uint32_t kNone = kColorNone;
+// In token kind order.
+constexpr ColouringRow kColouring[kTokenKindCount] = {
+    {tkComment, "tkComment", "Comment", "Comment", rgbColor(192, 192, 192), kNone, 0},
+    {tkSymbol, "tkSymbol", "Symbol", "Symbol", rgbColor(0, 0, 0), kNone, fsBold},
+    {tkRemark, "tkRemark", "Remark", "Remark", rgbColor(0, 128, 0), kNone, fsItalic},
+    {tkMacro, "tkMacro", "Macro", "Macro", rgbColor(0, 0, 128), kNone, fsBold},
+    {tkIdentifier, "tkIdentifier", "Identifier", "Identifier", rgbColor(0, 0, 0), kNone, 0},
+    {tkString, "tkString", "String", "String", kNone, kNone, 0},
+    {tkKey, "tkKey", "Key", "Key", rgbColor(128, 0, 0), kNone, fsBold},
+    {tkNull, "tkNull", nullptr, nullptr, kNone, kNone, 0},
+    {tkSpace, "tkSpace", "Space", "Space", kNone, kNone, 0},
+    {tkUnknown, "tkUnknown", "Identifier", "Identifier", rgbColor(0, 0, 0), kNone, 0},
+};
 
 }  // namespace
 
+std::span<const ColouringRow> colouringTable() { return kColouring; }
+
+const ColouringRow& colouringRow(TtkTokenKind kind) { return kColouring[kind]; }
+
 const char* tokenKindName(TtkTokenKind kind) {
-  return kind >= 0 && kind < kTokenKindCount ? kKindNames[kind] : "?";
+  return kind >= 0 && kind < kTokenKindCount ? kColouring[kind].kindName : "?";
 }
 
 TSynKLQSyn::TSynKLQSyn() {
@@ -64,8 +79,11 @@ TSynKLQSyn::TSynKLQSyn() {
   // The attribute list, sorted by name.
   sorted_ = {&CommentAttri, &IdentifierAttri, &KeyAttri,    &MacroAttri,
              &RemarkAttri,  &SpaceAttri,      &StringAttri, &SymbolAttri};
-  kindAttr_ = {&CommentAttri, &SymbolAttri, &RemarkAttri, &MacroAttri, &IdentifierAttri,
-               &StringAttri,  &KeyAttri,    nullptr,      &SpaceAttri, &IdentifierAttri};
+  for (const ColouringRow& row : kColouring) {
+    kindAttr_[row.kind] = nullptr;
+    for (const TSynHighlighterAttributes* a : sorted_)
+      if (row.attribute && a->Name == row.attribute) kindAttr_[row.kind] = a;
+  }
   InitIdent();
   fRange = rsUnknown;
   MakeMethodTables();
@@ -73,14 +91,18 @@ TSynKLQSyn::TSynKLQSyn() {
 }
 
 void TSynKLQSyn::ResetAttributes() {
-  CommentAttri = {"Comment", rgbColor(192, 192, 192), kColorNone, 0};
-  RemarkAttri = {"Remark", rgbColor(0, 128, 0), kColorNone, fsItalic};
-  IdentifierAttri = {"Identifier", rgbColor(0, 0, 0), kColorNone, 0};
-  KeyAttri = {"Key", rgbColor(128, 0, 0), kColorNone, fsBold};
-  SpaceAttri = {"Space", kColorNone, kColorNone, 0};
-  SymbolAttri = {"Symbol", rgbColor(0, 0, 0), kColorNone, fsBold};
-  MacroAttri = {"Macro", rgbColor(0, 0, 128), kColorNone, fsBold};
-  StringAttri = {"String", kColorNone, kColorNone, 0};
+  auto fromTable = [](TtkTokenKind kind) {
+    const ColouringRow& r = kColouring[kind];
+    return TSynHighlighterAttributes{r.attribute, r.foreground, r.background, r.style};
+  };
+  CommentAttri = fromTable(tkComment);
+  RemarkAttri = fromTable(tkRemark);
+  IdentifierAttri = fromTable(tkIdentifier);
+  KeyAttri = fromTable(tkKey);
+  SpaceAttri = fromTable(tkSpace);
+  SymbolAttri = fromTable(tkSymbol);
+  MacroAttri = fromTable(tkMacro);
+  StringAttri = fromTable(tkString);
   ++changeCount_;
 }
 

@@ -8,6 +8,7 @@
 // line is the range.
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -47,6 +48,24 @@ struct TSynHighlighterAttributes {
   std::uint32_t Background = kColorNone;
   int Style = 0;  // FontStyleBit set
 };
+
+// The colouring facts, one row per token kind: its name, the attribute that paints it
+// (nullptr: none), the settings value under the highlights key that keeps the
+// attribute's colours (the subkey of that name), and the attribute's default colours.
+// Kinds sharing an attribute repeat its defaults. The tokenizer, the editor's colouring
+// and the settings dialog all read this table.
+struct ColouringRow {
+  TtkTokenKind kind;
+  const char* kindName;
+  const char* attribute;
+  const char* settingsValue;
+  std::uint32_t foreground;
+  std::uint32_t background;
+  int style;
+};
+std::span<const ColouringRow> colouringTable();
+// The row of a token kind (every kind has one).
+const ColouringRow& colouringRow(TtkTokenKind kind);
 
 class TSynKLQSyn {
  public:

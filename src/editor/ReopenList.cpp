@@ -1,6 +1,6 @@
 #include "editor/ReopenList.h"
 
-#include "platform/Registry.h"
+#include "settings/SettingsStore.h"
 #include "platform/Text.h"
 
 #include <algorithm>
@@ -16,27 +16,17 @@ void ReopenList::remove(std::string_view path) {
   std::erase_if(entries_, [&](const std::string& e) { return equalsIgnoreCase(e, path); });
 }
 
-void ReopenList::load(const Registry& registry, std::string_view settingsKey) {
+void ReopenList::load(const SettingsStore& store) {
   entries_.clear();
-  for (int i = 0; i < kStoredEntries; ++i) {
-    auto v = registry.readString(settingsKey, "ReOpen" + std::to_string(i));
-    if (!v) break;
+  for (const std::string& v : store.reopenList()) {
     // Keep the no-duplicates rule even for a hand-edited store.
     if (std::none_of(entries_.begin(), entries_.end(),
-                     [&](const std::string& e) { return equalsIgnoreCase(e, *v); }))
-      entries_.push_back(*v);
+                     [&](const std::string& e) { return equalsIgnoreCase(e, v); }))
+      entries_.push_back(v);
   }
 }
 
-void ReopenList::save(Registry& registry, std::string_view settingsKey) const {
-  for (size_t i = 0; i < entries_.size(); ++i)
-    registry.writeString(settingsKey, "ReOpen" + std::to_string(i), entries_[i]);
-  // Values left from a longer list would bring removed entries back at the next start.
-  for (size_t i = entries_.size(); i < size_t(kStoredEntries); ++i) {
-    const std::string name = "ReOpen" + std::to_string(i);
-    if (registry.valueExists(settingsKey, name)) registry.deleteValue(settingsKey, name);
-  }
-}
+bool ReopenList::save(SettingsStore& store) const { return store.setReopenList(entries_); }
 
 std::string workDirOf(std::string_view path) {
   const size_t slash = path.find_last_of('/');

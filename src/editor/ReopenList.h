@@ -7,7 +7,7 @@
 
 namespace klq {
 
-class Registry;
+class SettingsStore;
 
 class ReopenList {
  public:
@@ -19,11 +19,11 @@ class ReopenList {
   void remove(std::string_view path);
   void clear() { entries_.clear(); }
 
-  // "ReOpen0", "ReOpen1", ... from the settings key, stopping at the first absent value
-  // and after kStoredEntries.
-  void load(const Registry& registry, std::string_view settingsKey);
-  // One value per entry, "ReOpen" + position; stale higher-numbered values are removed.
-  void save(Registry& registry, std::string_view settingsKey) const;
+  // The list the settings store keeps ("ReOpen0" upward, up to the first gap, at most
+  // kStoredEntries), without entries equal ignoring case.
+  void load(const SettingsStore& store);
+  // Writes the list through the store, which removes stale higher-numbered values.
+  bool save(SettingsStore& store) const;
 
  private:
   std::vector<std::string> entries_;

@@ -63,17 +63,12 @@ class ReferenceDatabase {
   // The fast insert list rebuilt by every load that found the configuration.
   std::vector<InsertListEntry> insertList;
 
-  // Content of the syntax panel's lists, their visibility and the format menu.
+  // What the last load found for the syntax panel's lists: their lines, the formats that
+  // have lines (format f at f-1) and the format menu. How the panel shows them is the
+  // panel's own business.
   std::array<std::vector<std::string>, kListCount> lists;
-  std::array<bool, kKindCount> optionsVisible{};          // options half shown
-  std::array<bool, kFormatCount> formatPageVisible{};     // page f-1 shown
-  std::array<std::string, kFormatCount> formatTabText{};  // "[name]"
+  std::array<bool, kFormatCount> formatPageVisible{};
   std::vector<FormatMenuItem> formatMenu;
-
-  // Per-list state of the panel, reset by every load: the remembered item selection
-  // (-1 = none) and the number of own options shown in each options list.
-  std::array<int, kKindCount> rememberedSelection{-1, -1, -1};
-  std::array<int, kKindCount> ownOptionCount{};
 
   // Lookups in SyntaxValues / LinkLines ("" when absent).
   std::string value(std::string_view key) const { return syntaxValues.value(key); }

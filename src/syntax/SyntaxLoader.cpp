@@ -124,8 +124,6 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
   db.warningCount = 0;
   db.errorCount = 0;
   db.syntaxValues.setFileOrderMode();
-  db.rememberedSelection.fill(-1);
-  db.ownOptionCount.fill(0);
   db.descriptionLines.clear();
   db.linkLines.clear();
   for (auto& f : db.flagLines) f.clear();
@@ -276,7 +274,6 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
                std::to_string(db.syntaxValues.indexOf(optKey)) + "). Was use defoult value=\"NO\".");
           db.setValue(optKey, "NO");
         }
-        db.optionsVisible[static_cast<size_t>(kind)] = on;
         sink_.optionsVisible(kd, on);
         if (on) {
           const size_t count = db.lists[static_cast<size_t>(itemList(kd))].size();
@@ -299,7 +296,6 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
           formatLines += n;
           sink_.captionText(formatList(f), db.value(prefix + "_Caption"));
         } else {
-          db.formatTabText[static_cast<size_t>(f - 1)].clear();
           sink_.formatPage(f, false, "");
         }
       }
@@ -331,8 +327,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
       db.setValue(nameKey, nameKey);
       name = std::to_string(f);
     }
-    db.formatTabText[static_cast<size_t>(p)] = "[" + name + "]";
-    sink_.formatPage(f, true, db.formatTabText[static_cast<size_t>(p)]);
+    sink_.formatPage(f, true, "[" + name + "]");
     FormatMenuItem item{"[" + name + "] - " + " {" + caption + "}", p};
     db.formatMenu.push_back(item);
     sink_.addFormatMenuItem(item);

@@ -1,6 +1,7 @@
 #include "editor/Bookmarks.h"
 #include "editor/KlqFile.h"
 #include "editor/ReopenList.h"
+#include "settings/SettingsStore.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "support/TempDir.h"
@@ -252,22 +253,22 @@ TEST(BookmarkStore, StoresLoadsAndDropsBadKeysAndGoneFiles) {
 TEST(ReopenList, MostRecentFirstWithoutCaseDuplicatesAndTwentyStored) {
   test::TempDir dir;
   Registry reg(dir.file("r.reg"));
-  const std::string key = "\\SOFTWARE\\Test";
+  SettingsStore store(reg, dir.path());
   ReopenList list;
   for (int i = 0; i < 25; ++i) list.add("/s/" + std::to_string(i) + ".klq");
   list.add("/S/3.KLQ");
   EXPECT_EQ(list.entries().size(), 25u);
   EXPECT_EQ(list.entries().front(), "/S/3.KLQ");
-  list.save(reg, key);
+  list.save(store);
   ReopenList loaded;
-  loaded.load(reg, key);
+  loaded.load(store);
   EXPECT_EQ(loaded.entries().size(), 20u);
   EXPECT_EQ(loaded.entries()[1], "/s/24.klq");
   // A shorter list does not bring back the old tail.
   ReopenList shorter;
   shorter.add("/only.klq");
-  shorter.save(reg, key);
-  loaded.load(reg, key);
+  shorter.save(store);
+  loaded.load(store);
   EXPECT_EQ(loaded.entries(), (std::vector<std::string>{"/only.klq"}));
   EXPECT_EQ(workDirOf("/home/u/scripts/a.klq"), "/home/u/scripts/");
 }

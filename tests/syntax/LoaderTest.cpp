@@ -86,8 +86,8 @@ TEST(SyntaxLoader, FullLoadWritesTheWholeLogAndFillsTheModel) {
   EXPECT_TRUE(t.db.flags(Kind::Receiver).empty());
   // After the load the options list shows the common options only.
   EXPECT_EQ(t.db.lists[syntax::optionsList(Kind::Trigger)], std::vector<std::string>{"common"});
-  EXPECT_TRUE(t.db.optionsVisible[0]);
-  EXPECT_FALSE(t.db.optionsVisible[1]);
+  EXPECT_TRUE(t.sink.optionsShown[Kind::Trigger]);
+  EXPECT_FALSE(t.sink.optionsShown[Kind::Receiver]);
   EXPECT_EQ(t.sink.headings[syntax::itemList(Kind::Trigger)], "Count: 2");
   EXPECT_EQ(t.sink.headings[syntax::formatList(2)], "Count: 0");
   EXPECT_EQ(t.sink.captions[syntax::optionsList(Kind::Trigger)], "Common");
@@ -252,7 +252,7 @@ TEST(SyntaxLoader, OptionsSwitch) {
     Loaded t;
     t.program.config(std::string("Version=1\nReceiver_IsOptions=") + c.value + "\n");
     t.load(false, false);
-    EXPECT_EQ(t.db.optionsVisible[1], c.on) << c.value;
+    EXPECT_EQ(t.sink.optionsShown[Kind::Receiver], c.on) << c.value;
     EXPECT_EQ(t.db.value("Receiver_IsOptions"), c.stored) << c.value;
     bool warned = t.sink.loggedEnding(std::string(")>> Parameter \"Receiver_IsOptions\": \"") +
                                 c.value + "\" found, but \"YES\" or \"NO\" expected (line #1). Was "

@@ -14,6 +14,7 @@ struct RecordingSink : syntax::LoadSink {
   std::vector<std::string> boxes;
   std::map<int, std::string> headings, captions, tabs;
   std::map<int, bool> pageVisible;
+  std::map<syntax::Kind, bool> optionsShown;
   std::vector<syntax::FormatMenuItem> menu;
   int beeps = 0;
   int pictureResets = 0;
@@ -27,6 +28,7 @@ struct RecordingSink : syntax::LoadSink {
   }
   void clearFormatMenu() override { menu.clear(); }
   void addFormatMenuItem(const syntax::FormatMenuItem& item) override { menu.push_back(item); }
+  void optionsVisible(syntax::Kind kind, bool visible) override { optionsShown[kind] = visible; }
   void beep() override { ++beeps; }
   void resetPictureArea() override { ++pictureResets; }
   // True when some line ends with `tail` (the running counters left out).

@@ -1,3 +1,4 @@
+#include "platform/ui/QtText.h"
 #include "editor/ui/BookmarkBar.h"
 
 #include "editor/CodePage.h"
@@ -9,10 +10,6 @@
 #include <QTabBar>
 
 namespace klq::ui {
-
-namespace {
-std::string s(const QString& q) { return q.toStdString(); }
-}  // namespace
 
 BookmarkBar::BookmarkBar(ScriptEditor* editor, const CurrentDocument* document, QTabBar* tabs,
                          klq::BookmarkStore* store, QObject* parent)
@@ -67,7 +64,7 @@ void BookmarkBar::followTab(int index) {
 }
 
 void BookmarkBar::load(const QString& path) {
-  model_.assign(store_ ? store_->load(s(path)) : std::vector<klq::Bookmark>{});
+  model_.assign(store_ ? store_->load(bytesOf(path)) : std::vector<klq::Bookmark>{});
   showModel();
 }
 
@@ -77,7 +74,7 @@ void BookmarkBar::storeCurrent() {
 }
 
 void BookmarkBar::store(const QString& path) {
-  if (store_) store_->store(s(path), model_.tabs());
+  if (store_) store_->store(bytesOf(path), model_.tabs());
 }
 
 void BookmarkBar::clear() {

@@ -30,17 +30,12 @@ KlqLexer::KlqLexer(QObject* parent)
   baseFont_.setStyleHint(QFont::Monospace);
   baseFont_.setPixelSize(15);
   syn_.SetDefaultFilter(TSynKLQSyn::kWindowFilter);
-  // Kind -> style: the position of the kind's attribute in the sorted list, plus one.
+  // Kind -> style: the position of the kind's attribute (colouring table) in the sorted
+  // list, plus one.
   for (int& s : kindStyle_) s = 0;
-  const std::pair<TtkTokenKind, const TSynHighlighterAttributes*> kinds[] = {
-      {tkComment, &syn_.CommentAttri}, {tkSymbol, &syn_.SymbolAttri},
-      {tkRemark, &syn_.RemarkAttri},   {tkMacro, &syn_.MacroAttri},
-      {tkIdentifier, &syn_.IdentifierAttri}, {tkUnknown, &syn_.IdentifierAttri},
-      {tkString, &syn_.StringAttri},   {tkKey, &syn_.KeyAttri},
-      {tkSpace, &syn_.SpaceAttri}};
-  for (const auto& [kind, attr] : kinds)
+  for (const ColouringRow& row : colouringTable())
     for (int i = 0; i < syn_.GetAttribCount(); ++i)
-      if (&syn_.GetAttribute(i) == attr) kindStyle_[kind] = i + 1;
+      if (row.attribute && syn_.GetAttribute(i).Name == row.attribute) kindStyle_[row.kind] = i + 1;
   refreshStyles();
 }
 

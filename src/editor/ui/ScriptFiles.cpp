@@ -1,3 +1,4 @@
+#include "platform/ui/QtText.h"
 #include "editor/ui/ScriptFiles.h"
 
 #include "app/CommandTable.h"
@@ -33,8 +34,6 @@ namespace cmd = klq::app::cmd;
 using klq::Setting;
 
 namespace {
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 }  // namespace
 
 QString currentShortDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
@@ -111,21 +110,19 @@ void ScriptFiles::setPath(const QString& path) {
 // --- reopen list ---------------------------------------------------------------------
 
 void ScriptFiles::loadReopenList() {
-  reopen_.clear();
-  const std::vector<std::string> stored = ctx_.settings().reopenList();
-  for (auto it = stored.rbegin(); it != stored.rend(); ++it) reopen_.add(*it);
+  reopen_.load(ctx_.settings());
   refreshReopenMenu();
 }
 
 void ScriptFiles::saveReopenList() {
-  if (ctx_.settings().openKey(klq::SettingsKey::Settings)) ctx_.settings().setReopenList(reopen_.entries());
+  if (ctx_.settings().openKey(klq::SettingsKey::Settings)) reopen_.save(ctx_.settings());
 }
 
 void ScriptFiles::refreshReopenMenu() {
   if (!reopenMenu_) return;
   reopenMenu_->clear();
   for (const std::string& e : reopen_.entries()) {
-    const QString path = q(e);
+    const QString path = textOf(e);
     QAction* a = reopenMenu_->addAction(path);
     connect(a, &QAction::triggered, this, [this, path] { reopenEntry(path); });
   }
@@ -186,14 +183,14 @@ bool ScriptFiles::OpenDocument(const QString& given) {
   const QString path = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
   if (readBool(Setting::CopyFile, false)) copyToBackup(path);
   auto* items = ctx_.feature<LibraryItemDocuments>();
-  if (klq::isLibraryItemPath(s(path)) && items && items->openLibraryItem(path)) {
+  if (klq::isLibraryItemPath(bytesOf(path)) && items && items->openLibraryItem(path)) {
     // The library branch loaded it.
   } else {
     std::string error;
-    const auto bytes = klq::readFile(s(path), &error);
+    const auto bytes = klq::readFile(bytesOf(path), &error);
     if (!bytes) {
       message(ctx_.mainWindow(),
-              QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), q(error)),
+              QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), textOf(error)),
               messageTitle(), MsgIcon::Error);
       return false;
     }
@@ -201,8 +198,8 @@ bool ScriptFiles::OpenDocument(const QString& given) {
     editor_->loadLines(klq::splitLines(*bytes));
     setPath(path);
   }
-  ctx_.setWorkDir(q(klq::workDirOf(s(path))));
-  reopen_.add(s(path));
+  ctx_.setWorkDir(textOf(klq::workDirOf(bytesOf(path))));
+  reopen_.add(bytesOf(path));
   refreshReopenMenu();
   if (bookmarks_) bookmarks_->load(path);
   ctx_.commands().setEnabled(cmd::QuickSave, true);
@@ -217,7 +214,7 @@ void ScriptFiles::reopenEntry(const QString& path) {
     return;
   }
   message(ctx_.mainWindow(), formatted(3, path), messageTitle(), MsgIcon::Warning);
-  reopen_.remove(s(path));
+  reopen_.remove(bytesOf(path));
   refreshReopenMenu();
 }
 
@@ -225,8 +222,8 @@ void ScriptFiles::reopenEntry(const QString& path) {
 
 void ScriptFiles::copyToBackup(const QString& path) {
   // Backups never report: a missing original simply has nothing to copy.
-  const auto bytes = klq::readFile(s(path));
-  if (bytes) klq::writeFileAtomic(s(path) + "~", *bytes);
+  const auto bytes = klq::readFile(bytesOf(path));
+  if (bytes) klq::writeFileAtomic(bytesOf(path) + "~", *bytes);
 }
 
 void ScriptFiles::createBackup() {
@@ -285,7 +282,7 @@ bool ScriptFiles::saveCommand() {
     if (saved) {
       editor_->clearUndoHistory();
       ctx_.commands().setEnabled(cmd::QuickSave, true);
-      reopen_.add(s(name));
+      reopen_.add(bytesOf(name));
       refreshReopenMenu();
     }
   }
@@ -337,14 +334,14 @@ void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string
 void ScriptFiles::updateHeaderLines() {
   if (ctx_.settings().writePoweredBy()) {
     std::string caption;
-    if (!editor_->codePage().fromUtf8(s(ctx_.caption()), caption)) caption = s(ctx_.caption());
+    if (!editor_->codePage().fromUtf8(bytesOf(ctx_.caption()), caption)) caption = bytesOf(ctx_.caption());
     SetScriptHeaderValue("AUTO_PoweredBy", caption);
   }
   const std::vector<std::string> lines = editor_->lines();
   const int dateLine = klq::findHeaderLine(lines, "AUTO_ScriptDate");
   if (dateLine >= 0 && !klq::headerValue(lines, "AUTO_ScriptDate").empty()) {
     std::string date;
-    editor_->codePage().fromUtf8(s(currentShortDate()), date);
+    editor_->codePage().fromUtf8(bytesOf(currentShortDate()), date);
     const std::string key = lines[size_t(dateLine)].substr(0, lines[size_t(dateLine)].find('='));
     editor_->replaceLine(dateLine + 1, key + "=" + date);
   }
@@ -386,9 +383,9 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
             messageTitle(), MsgIcon::Error);
     return false;
   }
-  const std::string bytes = klq::isTextFormPath(s(path)) ? text : convertWithProgress(text);
+  const std::string bytes = klq::isTextFormPath(bytesOf(path)) ? text : convertWithProgress(text);
 
-  switch (writer_(s(path), bytes)) {
+  switch (writer_(bytesOf(path), bytes)) {
     case WriteResult::Ok:
       break;
     case WriteResult::CannotCreate:

@@ -10,9 +10,13 @@ class EventPump {
  public:
   explicit EventPump(int intervalMs = 15) : interval_(intervalMs) { clock_.start(); }
 
+  // Whether the interval has passed since the last run (or due() was forced).
+  bool due() const { return forced_ || clock_.elapsed() >= interval_; }
+  // The next maybeRun() runs at once (a new loop starts).
+  void force() { forced_ = true; }
   // Runs pending events when the interval has passed since the last run.
   void maybeRun() {
-    if (clock_.elapsed() >= interval_) run();
+    if (due()) run();
   }
   // Runs pending events now.
   void run() {
@@ -21,6 +25,7 @@ class EventPump {
     QCoreApplication::processEvents();
     spentNs_ += spent.nsecsElapsed();
     ++runs_;
+    forced_ = false;
     clock_.restart();
   }
   // Time spent inside the event passes so far, and how many there were.
@@ -32,6 +37,7 @@ class EventPump {
   int interval_;
   qint64 spentNs_ = 0;
   int runs_ = 0;
+  bool forced_ = false;
 };
 
 }  // namespace klq::ui

@@ -32,18 +32,6 @@ using syntax::Kind;
 
 namespace {
 
-// Pending window events run at most this often during long loops: often enough for the
-// stop button and repaints, rarely enough not to slow the loop down.
-constexpr qint64 kPumpIntervalMs = 15;
-
-qint64 monotonicMs() {
-  static QElapsedTimer clock = [] {
-    QElapsedTimer t;
-    t.start();
-    return t;
-  }();
-  return clock.elapsed();
-}
 
 int kindIndex(Kind k) { return static_cast<int>(k); }
 
@@ -167,6 +155,8 @@ void SyntaxPanels::load(bool sort, bool fast, bool startup) {
   if (loading_) return;
   loading_ = true;
   startup_ = startup;
+  rememberedSelection_.fill(-1);
+  ownOptionCount_.fill(0);
   loader_.loadSyntax(sort, fast);
   flushLog();
   startup_ = false;
@@ -196,11 +186,9 @@ void SyntaxPanels::reload(bool sort, bool fast) {
 }
 
 void SyntaxPanels::pumpEvents(bool force) {
-  const qint64 now = monotonicMs();
-  if (!force && lastPump_ >= 0 && now - lastPump_ < kPumpIntervalMs) return;
-  lastPump_ = now;
+  if (!force && !pump_.due()) return;
   flushLog();
-  QCoreApplication::processEvents();
+  pump_.run();
 }
 
 // A load writes thousands of log lines; they go into the text box in batches (at the
@@ -315,7 +303,7 @@ void SyntaxPanels::itemClick(Kind kind, int n) {
   const std::string key = word + std::to_string(n);
   showDescription(valueOr(word + "_Caption", word + "_Caption"), valueOr(key, notFound(key)), key);
 
-  int& remembered = db_.rememberedSelection[kindIndex(kind)];
+  int& remembered = rememberedSelection_[kindIndex(kind)];
   if (n != remembered && upperAscii(db_.value(word + "_IsOptions")) == "YES") {
     const syntax::ListId options = syntax::optionsList(kind);
     loader_.fillSyntaxList(key + "_Option", options, true, false);
@@ -323,7 +311,7 @@ void SyntaxPanels::itemClick(Kind kind, int n) {
     int first = 0;
     if (!syntax::isDigitsOnly(db_.value(word + "_1stItemForCommonOptions"), &first)) first = 0;
     if (n >= first) loader_.fillSyntaxList(word + "_CommonOption", options, false, false);
-    db_.ownOptionCount[kindIndex(kind)] = own;
+    ownOptionCount_[kindIndex(kind)] = own;
     captionText(options, db_.value(key + "_Option_Caption"));
   }
   remembered = n;
@@ -332,7 +320,7 @@ void SyntaxPanels::itemClick(Kind kind, int n) {
 void SyntaxPanels::optionClick(Kind kind, int j) {
   const std::string word = syntax::kindWord(kind);
   const int n = syntax_->itemList(kindIndex(kind))->currentRow();
-  const int k = db_.ownOptionCount[kindIndex(kind)];
+  const int k = ownOptionCount_[kindIndex(kind)];
   if (j < k) {
     const std::string item = word + std::to_string(n);
     const std::string captionKey = item + "_Option_Caption";
@@ -362,7 +350,7 @@ void SyntaxPanels::optionDoubleClick(Kind kind, int j) {
   if (j < 0 || !editor_) return;
   const std::string word = syntax::kindWord(kind);
   const int n = syntax_->itemList(kindIndex(kind))->currentRow();
-  const int k = db_.ownOptionCount[kindIndex(kind)];
+  const int k = ownOptionCount_[kindIndex(kind)];
   const std::string key = j < k ? word + std::to_string(n) + "_Option" + std::to_string(j)
                                 : word + "_CommonOption" + std::to_string(j - k);
   insertSyntax(db_.value(key), editor_->selStart());
@@ -536,7 +524,7 @@ void SyntaxPanels::searchSelection() {
   // store list defaults and a reload may replace the database.
   const syntax::ReferenceDatabase snapshot = db_;
   const int loadsBefore = loadsDone_;
-  lastPump_ = -1;
+  pump_.force();
   const std::shared_ptr<bool> alive = alive_;
   const syntax::SearchResult result = syntax::syntaxSearch(
       snapshot, selection,

@@ -32,11 +32,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/ui/EventPump.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/SyntaxLoader.h"
 
@@ -237,6 +239,10 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   std::unique_ptr<lod::TLOD> ownLod_;
   FlagsRule flagsRule_;
   std::vector<std::string> imageEntries_;
+  // Per-list state, reset by every load: the remembered item selection (-1 = none) and
+  // the number of own options shown in each options list.
+  std::array<int, syntax::kKindCount> rememberedSelection_{-1, -1, -1};
+  std::array<int, syntax::kKindCount> ownOptionCount_{};
   QStringList pendingLog_;  // log lines of the running load not yet in the text box
   int currentPicture_ = 0;
   bool startup_ = false;
@@ -244,7 +250,9 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   bool searching_ = false;
   bool stopRequested_ = false;
   int loadsDone_ = 0;
-  qint64 lastPump_ = -1;
+  // Pending window events run at most this often during long loops: often enough for
+  // the stop button and repaints, rarely enough not to slow the loop down.
+  EventPump pump_{15};
   // Cleared on destruction: a search that lets events run notices when the window
   // that owns these panels went away meanwhile.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
