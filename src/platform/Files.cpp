@@ -87,7 +87,8 @@ int openRegularFile(const std::string& path, std::string* error) {
   return fd;
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string* error, std::uint64_t limit) {
+std::optional<std::string> readFile(const std::string& path, std::string* error, std::uint64_t limit,
+                                    std::size_t spare) {
   int fd = openRegularFile(path, error);
   if (fd < 0) return std::nullopt;
   struct stat st;
@@ -98,7 +99,7 @@ std::optional<std::string> readFile(const std::string& path, std::string* error,
       if (error) *error = "is larger than " + sizeText(limit);
       return std::nullopt;
     }
-    data.reserve(static_cast<size_t>(st.st_size));
+    data.reserve(static_cast<size_t>(st.st_size) + spare);
   }
   bool ok = readAll(fd, data, limit, error);
   ::close(fd);

@@ -28,9 +28,10 @@ inline constexpr std::uint64_t kStandardInputLimit = kDocumentFileLimit;
 int openRegularFile(const std::string& path, std::string* error = nullptr);
 
 // Reads a whole regular file of at most `limit` bytes; nullopt with the reason in
-// `error` when it cannot be opened or read, is not a regular file or is larger.
+// `error` when it cannot be opened or read, is not a regular file or is larger. The
+// string gets room for `spare` more bytes (so that growing it in place needs no copy).
 std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
-                                    std::uint64_t limit = kDocumentFileLimit);
+                                    std::uint64_t limit = kDocumentFileLimit, std::size_t spare = 0);
 
 // Reads standard input to its end, at most `limit` bytes.
 std::optional<std::string> readStandardInput(std::string* error = nullptr,
