@@ -153,7 +153,8 @@ bool ScriptFiles::OpenDocument(const QString& path) {
     // The library branch loaded it.
   } else {
     std::string error;
-    const auto bytes = klq::readFile(s(path), &error);
+    // Not a script (a binary, a UTF-16 text, no regular file): refused, nothing changes.
+    const auto bytes = klq::readScriptFile(s(path), &error);
     if (!bytes) {
       message(host_->hostWindow(),
               QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), q(error)),
@@ -293,7 +294,7 @@ void ScriptFiles::updateHeaderLines() {
   }
   const std::vector<std::string> lines = editor_->lines();
   const int dateLine = klq::findHeaderLine(lines, "AUTO_ScriptDate");
-  if (dateLine >= 0 && !klq::headerValue(lines, "AUTO_ScriptDate").empty()) {
+  if (dateLine >= 0 && !klq::isBlankHeaderValue(klq::headerValue(lines, "AUTO_ScriptDate"))) {
     std::string date;
     editor_->codePage().fromUtf8(s(currentShortDate()), date);
     const std::string key = lines[size_t(dateLine)].substr(0, lines[size_t(dateLine)].find('='));
