@@ -1220,7 +1220,8 @@ void TMainForm::updateEditorMenu() {
 void TMainForm::createDatabaseLists() {}
 
 void TMainForm::openBookmarkStore() {
-  bookmarkStore_ = std::make_unique<klq::BookmarkStore>(s(ProgramDir + "/Bookmarks.ini"));
+  // An installed (read-only) program folder keeps it in the user's data folder.
+  bookmarkStore_ = std::make_unique<klq::BookmarkStore>(klq::writableDataDir(s(ProgramDir)) + "/Bookmarks.ini");
   bookmarks_ = new klq::ui::BookmarkBar(editor_, this, bookmarkTabs_, bookmarkStore_.get(), this);
   files_ = new klq::ui::ScriptFiles(editor_, this, bookmarks_, reopenMenu_, this);
 }

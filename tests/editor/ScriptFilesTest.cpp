@@ -520,5 +520,24 @@ TEST_F(ScriptFilesWindow, ABlankDateIsLeftEmptyBySaving) {
   EXPECT_EQ(read("d.klq"), first);
 }
 
+TEST_F(ScriptFilesWindow, AnInstalledProgramSavesNewScriptsInTheUsersDataFolder) {
+  const std::string program = host.programDir().toStdString();
+  ASSERT_EQ(::mkdir(program.c_str(), 0555), 0);
+  ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+  host.setWorkDir(host.programDir());
+  type("x");
+  dialogs.answers.push_back(QString::fromStdString(dir.file("data/klq-se/Scripts/new.klq")));
+  const bool saved = files.saveCommand();
+  ::unsetenv("XDG_DATA_HOME");
+  ::chmod(program.c_str(), 0755);
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(messages.shown.empty());
+  ASSERT_EQ(dialogs.askedDirs.size(), 1u);
+  EXPECT_TRUE(dialogs.askedDirs[0].startsWith(QString::fromStdString(dir.file("data/klq-se/Scripts"))))
+      << dialogs.askedDirs[0].toStdString();
+  EXPECT_TRUE(isDirectory(dir.file("data/klq-se/Scripts")));
+  EXPECT_FALSE(pathExists(program + "/Scripts"));
+}
+
 }  // namespace
 }  // namespace klq::ui

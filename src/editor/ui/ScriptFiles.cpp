@@ -207,7 +207,8 @@ bool ScriptFiles::saveCommand() {
 
   QString folder = host_->workDir();
   if (QDir(folder).absolutePath() == QDir(host_->programDir()).absolutePath()) {
-    folder = host_->programDir() + QStringLiteral("/Scripts");
+    // The user's data folder when the program folder is not writable (installed).
+    folder = q(klq::writableDataDir(s(host_->programDir()))) + QStringLiteral("/Scripts");
     if (!QDir().mkpath(folder)) {
       message(host_->hostWindow(),
               QStringLiteral("Cannot create \"") + QDir::toNativeSeparators(folder) +
