@@ -31,6 +31,8 @@
 
 #include "app/AppIcon.h"
 #include "app/StartupRules.h"
+
+#include <QScreen>
 #include "app/TSplashF.h"
 #include "converter/TForm_ReConvertKLQ.h"
 #include "textres/TTxtResMan.h"
@@ -925,24 +927,30 @@ void TMainForm::readRegistrySettings() {
   auto size = [&](const char* name) { return registry_.readInt32(keys::sizes(), name); };
   const auto top = size("MWinTop"), left = size("MWinLeft");
   const auto height = size("MWinHeight"), width = size("MWinWidth");
-  if (top || left) move(left.value_or(x()), top.value_or(y()));
-  if (height || width) resize(std::max(200, width.value_or(this->width())),
-                              std::max(150, height.value_or(this->height())));
-  if (const auto w = size("SyntaxPanelWidth"); w && *w > 0) {
+  const QRect area = screen()->availableGeometry();
+  const klq::app::WindowRect fit = klq::app::fitWindowGeometry(
+      left, top, width, height, {x(), y(), this->width(), this->height()},
+      {area.x(), area.y(), area.width(), area.height()});
+  if (top || left) move(fit.left, fit.top);
+  if (height || width) resize(fit.width, fit.height);
+  if (auto w = size("SyntaxPanelWidth"); w && *w > 0) {
     QList<int> sizes = mainSplitter_->sizes();
     const int total = sizes.value(0) + sizes.value(1);
+    w = klq::app::fitPanelSize(*w, std::max(total, this->width()));
     mainSplitter_->setSizes({*w, std::max(1, total - *w)});
     syntaxPanel_->resize(*w, syntaxPanel_->height());
   }
-  if (const auto h = size("CommentPanelHeight"); h && *h > 0) {
+  if (auto h = size("CommentPanelHeight"); h && *h > 0) {
     QList<int> sizes = verticalSplitter_->sizes();
     const int total = sizes.value(0) + sizes.value(1);
+    h = klq::app::fitPanelSize(*h, std::max(total, this->height()));
     verticalSplitter_->setSizes({std::max(1, total - *h), *h});
     commentFrame_->resize(commentFrame_->width(), *h);
   }
-  if (const auto h = size("ScriptDescrPanelHeight"); h && *h > 0) {
+  if (auto h = size("ScriptDescrPanelHeight"); h && *h > 0) {
     QList<int> sizes = editorSplitter_->sizes();
     const int total = sizes.value(0) + sizes.value(1);
+    h = klq::app::fitPanelSize(*h, std::max(total, this->height()));
     editorSplitter_->setSizes({*h, std::max(1, total - *h)});
     scriptDescrPanel_->resize(scriptDescrPanel_->width(), *h);
   }
@@ -1013,6 +1021,9 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::onFirstActivation() {
+  // Damaged or refused settings and data files, said once on screen.
+  if (const std::string text = klq::app::fileProblemsMessage(klq::takeFileProblems()); !text.empty())
+    klq::ui::message(this, q(text), windowTitle(), klq::ui::MsgIcon::Warning);
   if (StartNum == 1) runCommand("Mainsettings1");
   const auto inform = registry_.readBool(keys::settings(), "AutoInformAboutScript");
   if (isFile(documentPath()) && inform && *inform) showScriptInformation();
