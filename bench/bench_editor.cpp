@@ -3,14 +3,35 @@
 //                                              plain line-splitting pass (the floor)
 //   bench_editor --benchmark_filter=Convert    the KLQ file form on 1, 10 and 100 MB,
 //                                              beside a plain copy of the same text
+//   bench_editor --benchmark_filter=ShortLines the engine on 40 MB of line feeds (many
+//                                              short lines), per MB and against a copy
+//   bench_editor --benchmark_filter=Cli        the built `klq` as a process: seconds and
+//                                              peak memory of each command on 40 MB of
+//                                              line feeds and on a 100 MB script, beside
+//                                              `cp` of the same file (run it alone: the
+//                                              peak counts pages of this process that a
+//                                              forked child starts with)
 #include "editor/KlqFile.h"
 #include "editor/KlqTokenizer.h"
 
 #include <benchmark/benchmark.h>
 
+#include "platform/Files.h"
+#include "platform/Text.h"
+#include "textres/TextResources.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -116,6 +137,187 @@ void BM_PlainCopy(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(text.size()) * state.iterations());
 }
 BENCHMARK(BM_PlainCopy)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// ---- many short lines ----
+
+const std::string& lineFeeds40() {
+  static const std::string s(40u << 20, '\n');
+  return s;
+}
+
+void BM_ShortLinesToKlq(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(klq::fileBytesToKlqText(lineFeeds40()).size());
+  state.SetBytesProcessed(int64_t(lineFeeds40().size()) * state.iterations());
+}
+BENCHMARK(BM_ShortLinesToKlq)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_ShortLinesTokens(benchmark::State& state) {
+  klq::TSynKLQSyn syn;
+  for (auto _ : state) {
+    int number = 0;
+    long long tokens = 0;
+    klq::forEachLine(lineFeeds40(), [&](std::string_view line) {
+      syn.SetLine(line, ++number);
+      while (!syn.GetEol()) {
+        ++tokens;
+        syn.Next();
+      }
+    });
+    benchmark::DoNotOptimize(tokens);
+  }
+  state.SetBytesProcessed(int64_t(lineFeeds40().size()) * state.iterations());
+}
+BENCHMARK(BM_ShortLinesTokens)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_ShortLinesTextres(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string text = lineFeeds40();
+    klq::toCrLfLinesInPlace(text);
+    benchmark::DoNotOptimize(klq::textres::scan(text).lines);
+  }
+  state.SetBytesProcessed(int64_t(lineFeeds40().size()) * state.iterations());
+}
+BENCHMARK(BM_ShortLinesTextres)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_ShortLinesPlainCopy(benchmark::State& state) {
+  for (auto _ : state) {
+    std::string copy = lineFeeds40();
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(int64_t(lineFeeds40().size()) * state.iterations());
+}
+BENCHMARK(BM_ShortLinesPlainCopy)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// ---- the command line as a process ----
+
+struct Run {
+  double seconds = 0;
+  double cpuSeconds = 0;  // user + system: what the command costs on a busy machine
+  double peakMB = 0;
+  int code = -1;
+};
+
+// Runs argv with standard output to /dev/null; its time and peak resident memory.
+Run runProcess(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  std::vector<std::string> copy = args;
+  for (auto& a : copy) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  Run r;
+  auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage use {};
+  ::wait4(pid, &status, 0, &use);
+  r.seconds = seconds(t0);
+  r.peakMB = double(use.ru_maxrss) / 1024.0;
+  r.cpuSeconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                 double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1e6;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+std::string klqExecutable() {
+  char buf[4096];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string self(buf, n > 0 ? size_t(n) : 0);
+  return self.substr(0, self.rfind('/')) + "/../program/klq";
+}
+
+struct CliFiles {
+  std::string dir, lineFeeds, script100;
+  CliFiles() {
+    char tmpl[] = "/tmp/klq-bench-cli-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    lineFeeds = dir + "/lf.klq";
+    script100 = dir + "/big.klq";
+    // Not through the kept buffers: a forked child would count the parent's pages.
+    klq::writeFileAtomic(lineFeeds, std::string(40u << 20, '\n'));
+    klq::writeFileAtomic(script100, makeScript(100u << 20));
+  }
+  ~CliFiles() { std::filesystem::remove_all(dir); }
+};
+
+CliFiles& cliFiles() {
+  static CliFiles f;
+  return f;
+}
+
+void cliBench(benchmark::State& state, const std::string& file, std::vector<std::string> args,
+              const std::function<void()>& beforeEach = {}) {
+  const std::string klq = klqExecutable();
+  if (!klq::pathExists(klq)) {
+    state.SkipWithError("klq is not built");
+    return;
+  }
+  const double fileMB = double(std::filesystem::file_size(file)) / (1 << 20);
+  args.insert(args.begin(), klq);
+  Run worst;
+  double total = 0, cpu = 0;
+  for (auto _ : state) {
+    if (beforeEach) beforeEach();
+    Run r = runProcess(args);
+    if (r.code != 0) state.SkipWithError("klq failed");
+    total += r.seconds;
+    cpu += r.cpuSeconds;
+    worst.peakMB = std::max(worst.peakMB, r.peakMB);
+    state.SetIterationTime(r.seconds);
+  }
+  state.counters["peak_MB"] = worst.peakMB;
+  state.counters["peak_per_file_size"] = worst.peakMB / fileMB;
+  state.counters["MBps"] = fileMB * double(state.iterations()) / total;
+  state.counters["cpu_MBps"] = fileMB * double(state.iterations()) / cpu;
+  state.counters["cpu_s"] = cpu / double(state.iterations());
+}
+
+void BM_CliShortLines(benchmark::State& state) {
+  CliFiles& f = cliFiles();
+  const std::string out = f.dir + "/out.klq";
+  switch (state.range(0)) {
+    case 0: state.SetLabel("tokens"); cliBench(state, f.lineFeeds, {"tokens", f.lineFeeds}); break;
+    case 1: state.SetLabel("to-klq"); cliBench(state, f.lineFeeds, {"to-klq", f.lineFeeds, out}); break;
+    case 2: state.SetLabel("textres"); cliBench(state, f.lineFeeds, {"textres", f.lineFeeds}); break;
+    case 3: {
+      // The file is converted in place: each run gets a fresh copy of the line feeds.
+      state.SetLabel("convert");
+      const std::string copy = f.dir + "/convert.klq";
+      cliBench(state, f.lineFeeds, {"convert", copy}, [&] {
+        std::filesystem::copy_file(f.lineFeeds, copy, std::filesystem::copy_options::overwrite_existing);
+      });
+      break;
+    }
+  }
+}
+BENCHMARK(BM_CliShortLines)->DenseRange(0, 3)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void BM_Cli100MB(benchmark::State& state) {
+  CliFiles& f = cliFiles();
+  const std::string out = f.dir + "/out.klq";
+  switch (state.range(0)) {
+    case 0: {
+      state.SetLabel("cp (the floor)");
+      Run r;
+      double cpu = 0;
+      for (auto _ : state) {
+        r = runProcess({"/bin/cp", f.script100, out});
+        cpu += r.cpuSeconds;
+        state.SetIterationTime(r.seconds);
+      }
+      state.counters["peak_MB"] = r.peakMB;
+      state.counters["cpu_s"] = cpu / double(state.iterations());
+      break;
+    }
+    case 1: state.SetLabel("to-klq"); cliBench(state, f.script100, {"to-klq", f.script100, out}); break;
+    case 2: state.SetLabel("tokens --count"); cliBench(state, f.script100, {"tokens", "--count", f.script100}); break;
+  }
+}
+BENCHMARK(BM_Cli100MB)->DenseRange(0, 2)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,6 +129,55 @@ void BM_ReadAllFilesFloor(benchmark::State& state) {
   }
   state.counters["files"] = static_cast<double>(big.files.size());
 }
+
+// A database with one very large list: a receivers list of 1,000,000 lines, once without
+// options and once with an options list per receiver (each of them absent, so the load
+// writes its warning and its defaults for every receiver).
+struct OneLargeList {
+  std::string dir;
+  std::vector<std::string> files;
+  explicit OneLargeList(bool options) {
+    char tmpl[] = "/tmp/klq-bench-syntax-large-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    ::mkdir((dir + "/SYNTAX").c_str(), 0700);
+    std::string cfg = "Version=3.5\r\nLanguage=English\r\nDateOfRelease=2005\r\nComment=bench\r\n"
+                      "BegWord=Instruction0\r\nInstruction0=XJQE\r\nDescriptions=Descr.txt\r\nLinks=Links.txt\r\n"
+                      "Receiver_HintList=Receivers.txt\r\nReceiver_IsOptions=" +
+                      std::string(options ? "YES" : "NO") + "\r\n";
+    std::string list;
+    list.reserve(30u << 20);
+    for (int i = 0; i < 1000000; ++i) list += "!!R" + std::to_string(i) + " - a receiver of the bench\r\n";
+    auto write = [&](const std::string& name, const std::string& text) {
+      klq::writeFileAtomic(dir + "/SYNTAX/" + name, text);
+      files.push_back(dir + "/SYNTAX/" + name);
+    };
+    write("KLQ.CFG", cfg);
+    write("Receivers.txt", list);
+    write("Descr.txt", "d\r\n");
+    write("Links.txt", "0_LinkImages=a.bmp\r\n");
+  }
+  ~OneLargeList() { std::filesystem::remove_all(dir); }
+};
+
+void BM_OneLargeListLoad(benchmark::State& state) {
+  OneLargeList big(state.range(0) != 0);
+  for (auto _ : state) {
+    ReferenceDatabase db;
+    LoadSink sink;
+    SyntaxLoader(db, big.dir, sink).loadSyntax(true, false);
+    benchmark::DoNotOptimize(db.lists[1].size());
+  }
+  double floor = 0;
+  for (int i = 0; i < 3; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    size_t total = 0;
+    for (const auto& f : big.files) total += klq::readFile(f)->size();
+    benchmark::DoNotOptimize(total);
+    floor += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["read_floor_ms"] = floor / 3 * 1000;
+}
+BENCHMARK(BM_OneLargeListLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 BENCHMARK(BM_FullLoadSorted)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FastLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QScreen>
 #include <QFileInfo>
 #include <QDockWidget>
 #include <QFrame>
@@ -352,24 +353,31 @@ void TMainForm::readRegistrySettings() {
   auto size = [&](Setting id) { return store_->findInt(id); };
   const auto top = size(Setting::MWinTop), left = size(Setting::MWinLeft);
   const auto height = size(Setting::MWinHeight), width = size(Setting::MWinWidth);
-  if (top || left) move(left.value_or(x()), top.value_or(y()));
-  if (height || width) resize(std::max(200, width.value_or(this->width())),
-                              std::max(150, height.value_or(this->height())));
-  if (const auto w = size(Setting::SyntaxPanelWidth); w && *w > 0) {
+  // Stored sizes never exceed the screen's available area.
+  const QRect area = screen()->availableGeometry();
+  const klq::app::WindowRect fit = klq::app::fitWindowGeometry(
+      left, top, width, height, {x(), y(), this->width(), this->height()},
+      {area.x(), area.y(), area.width(), area.height()});
+  if (top || left) move(fit.left, fit.top);
+  if (height || width) resize(fit.width, fit.height);
+  if (auto w = size(Setting::SyntaxPanelWidth); w && *w > 0) {
     QList<int> sizes = mainSplitter_->sizes();
     const int total = sizes.value(0) + sizes.value(1);
+    w = klq::app::fitPanelSize(*w, std::max(total, this->width()));
     mainSplitter_->setSizes({*w, std::max(1, total - *w)});
     syntaxPanel_->resize(*w, syntaxPanel_->height());
   }
-  if (const auto h = size(Setting::CommentPanelHeight); h && *h > 0) {
+  if (auto h = size(Setting::CommentPanelHeight); h && *h > 0) {
     QList<int> sizes = verticalSplitter_->sizes();
     const int total = sizes.value(0) + sizes.value(1);
+    h = klq::app::fitPanelSize(*h, std::max(total, this->height()));
     verticalSplitter_->setSizes({std::max(1, total - *h), *h});
     commentFrame_->resize(commentFrame_->width(), *h);
   }
-  if (const auto h = size(Setting::ScriptDescrPanelHeight); h && *h > 0) {
+  if (auto h = size(Setting::ScriptDescrPanelHeight); h && *h > 0) {
     QList<int> sizes = editorSplitter_->sizes();
     const int total = sizes.value(0) + sizes.value(1);
+    h = klq::app::fitPanelSize(*h, std::max(total, this->height()));
     editorSplitter_->setSizes({*h, std::max(1, total - *h)});
     scriptDescrPanel_->resize(scriptDescrPanel_->width(), *h);
   }
@@ -458,6 +466,9 @@ void TMainForm::changeEvent(QEvent* event) {
 }
 
 void TMainForm::onFirstActivation() {
+  // Damaged or refused settings and data files, said once on screen.
+  if (const std::string text = klq::app::fileProblemsMessage(klq::takeFileProblems()); !text.empty())
+    klq::ui::message(this, textOf(text), windowTitle(), klq::ui::MsgIcon::Warning);
   if (StartNum == 1) commands_->run(cmd::Settings);
   if (isFile(documentPath()) && store_->getBool(Setting::AutoInformAboutScript))
     commands_->run(cmd::ScriptInformationAtStart);

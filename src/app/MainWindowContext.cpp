@@ -1,5 +1,7 @@
 #include "app/MainWindowContext.h"
 
+#include "platform/Files.h"
+
 #include "editor/ui/BookmarksFeature.h"
 
 #include "app/MainWindow.h"
@@ -12,7 +14,10 @@ namespace klq::app {
 QWidget* MainWindowContext::mainWindow() { return &w_; }
 QString MainWindowContext::caption() const { return w_.windowTitle(); }
 QString MainWindowContext::programDir() const { return w_.programDir(); }
-QString MainWindowContext::dataDir() const { return w_.programDir(); }
+QString MainWindowContext::dataDir() const {
+  // An installed (read-only) program folder keeps the writable files in the user's data folder.
+  return QString::fromStdString(klq::writableDataDir(w_.programDir().toStdString()));
+}
 QString MainWindowContext::workDir() const { return w_.workDir(); }
 void MainWindowContext::setWorkDir(const QString& dir) { w_.setWorkDir(dir); }
 QString MainWindowContext::gameDir() const { return w_.gameDir(); }

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSocketNotifier>
 
 #include <sys/socket.h>
@@ -31,22 +32,27 @@ void showStartupError(const QString& text) {
 }
 
 // A termination request (session end, `kill`) closes the main window the ordinary way,
-// so the close question and the shutdown writes run. The signal handler only writes a
-// byte; the event loop does the rest.
+// so the close question and the shutdown writes run. The signal handler only notes the
+// request and writes a byte; the event loop does the rest. It is installed before the
+// start-up, so a request during the start-up ends the program once the window is made,
+// without showing it.
 int g_signalPipe[2] = {-1, -1};
+volatile std::sig_atomic_t g_terminate = 0;
+QPointer<QWidget> g_mainWindow;
 
 void onTerminate(int) {
+  g_terminate = 1;
   const char byte = 1;
   [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
 
-void closeOnTerminate(QWidget* window) {
+void closeOnTerminate() {
   if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
-  QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
     char byte;
     [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &byte, 1);
-    window->close();
+    if (g_mainWindow) g_mainWindow->close();
   });
   struct sigaction action {};
   action.sa_handler = onTerminate;
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
 
   QStringList args = app.arguments();
   args.removeFirst();
+  closeOnTerminate();
 
   // 2-5. Start-up window, main window, event loop.
   try {
@@ -76,7 +83,8 @@ int main(int argc, char** argv) {
     splash.showStartup();
     std::unique_ptr<TMainForm> mainForm = std::make_unique<TMainForm>(programDir, args, &splash);
     splash.hide();
-    closeOnTerminate(mainForm.get());
+    if (g_terminate) return 0;  // asked to end during the start-up: the window's end writes run
+    g_mainWindow = mainForm.get();
     mainForm->show();
     const int rc = app.exec();
     (void)rc;

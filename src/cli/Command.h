@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace klq::cli {
@@ -38,6 +39,14 @@ int finishOutput(int rc);
 // nullopt with "cannot read NAME: reason" in `error` when it cannot be read, is no
 // regular file, or holds a zero byte (no script does).
 std::optional<std::string> readScriptInput(const std::string& path, std::string& error);
+
+// The same script in pieces, for commands that stream it: piece() gets successive blocks
+// of its bytes (standard input: all of it at once) and returns false to stop. A file is
+// read twice, the first time only to refuse a zero byte before any output is made.
+// False with `error` set when the script is refused or cannot be read; false with
+// `error` empty when piece() stopped.
+bool streamScriptInput(const std::string& path, const std::function<bool(std::string_view)>& piece,
+                       std::string& error);
 
 // Prints "klq: message" on standard error and returns 2.
 int fail(const std::string& message);

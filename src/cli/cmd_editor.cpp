@@ -21,15 +21,12 @@ int runTokens(const Args& given) {
   const bool count = klq::cli::takeFlag(args, "--count");
   if (args.size() != 1) return fail("usage: klq tokens [--count] FILE");
   std::string error;
-  auto data = klq::cli::readScriptInput(args[0], error);
-  if (!data) return fail(error);
-
   klq::TSynKLQSyn syn;
   std::array<long long, klq::kTokenKindCount> counts{};
   std::string out;
   int number = 0;
-  // Lines are views into the file's bytes: memory stays the file's size.
-  klq::forEachLine(*data, [&](std::string_view line) {
+  // The file streams through in blocks; lines are views into them.
+  auto eachLine = [&](std::string_view line) {
     ++number;
     syn.SetLine(line, number);
     while (!syn.GetEol()) {
@@ -52,7 +49,15 @@ int runTokens(const Args& given) {
       syn.Next();
     }
     ++counts[klq::tkNull];
-  });
+  };
+  klq::LineAssembler lines;
+  if (!klq::cli::streamScriptInput(args[0], [&](std::string_view block) {
+        lines.feed(block, eachLine);
+        return true;
+      }, error)) {
+    return fail(error);
+  }
+  lines.finish(eachLine);
   if (count)
     for (int k = 0; k < klq::kTokenKindCount; ++k)
       out += std::string(klq::tokenKindName(klq::TtkTokenKind(k))) + " " + std::to_string(counts[k]) + "\n";
@@ -63,25 +68,32 @@ int runTokens(const Args& given) {
 int runToKlq(const Args& args) {
   if (args.size() != 2) return fail("usage: klq to-klq IN OUT");
   std::string error;
-  auto data = klq::cli::readScriptInput(args[0], error);
-  if (!data) return fail(error);
-  // The KLQ form goes out as it is made: no copy of the text is held.
-  auto produce = [&data](const klq::ByteSink& sink, std::string*) {
+  // The script streams through and the KLQ form goes out as it is made.
+  auto produce = [&](const klq::ByteSink& sink, std::string*) {
     bool ok = true;
     klq::KlqFormWriter writer([&](std::string_view piece) { ok = ok && sink(piece); });
-    writer.feedFileBytes(*data);
+    if (!klq::cli::streamScriptInput(args[0], [&](std::string_view block) {
+          writer.feedFileBytes(block);
+          return ok;
+        }, error)) {
+      return false;
+    }
     writer.finish();
     return ok;
   };
   if (args[1] == "-") {
-    produce([](std::string_view piece) {
+    const bool ok = produce([](std::string_view piece) {
       std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size()));
       return static_cast<bool>(std::cout);
     }, nullptr);
+    if (!ok && !error.empty()) return fail(error);
     return 0;  // a failed output is reported by the caller
   }
-  if (!klq::writeFileAtomic(args[1], produce, &error))
-    return fail("cannot write \"" + args[1] + "\": " + error);
+  std::string writeError;
+  if (!klq::writeFileAtomic(args[1], produce, &writeError)) {
+    if (!error.empty()) return fail(error);  // the input was refused: nothing written
+    return fail("cannot write \"" + args[1] + "\": " + writeError);
+  }
   return 0;
 }
 

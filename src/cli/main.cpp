@@ -5,7 +5,10 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
+#include <functional>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -90,6 +93,66 @@ std::optional<std::string> readScriptInput(const std::string& path, std::string&
   }
   if (!data) error = "cannot read " + name + ": " + why;
   return data;
+}
+
+bool streamScriptInput(const std::string& path, const std::function<bool(std::string_view)>& piece,
+                       std::string& error) {
+  if (path == "-") {
+    std::optional<std::string> data = readScriptInput(path, error);
+    return data && piece(*data);
+  }
+  const std::string name = "\"" + path + "\"";
+  std::string why;
+  int fd = openRegularFile(path, &why);
+  if (fd < 0) {
+    error = "cannot read " + name + ": " + why;
+    return false;
+  }
+  // Blocks of 1 MB: memory stays flat, and no large buffer has to be faulted in.
+  std::string block(std::size_t(1) << 20, '\0');
+  auto readPass = [&](const std::function<bool(std::string_view)>& each) {
+    std::uint64_t total = 0;
+    for (;;) {
+      ssize_t n = ::read(fd, block.data(), block.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        why = std::strerror(errno);
+        return false;
+      }
+      if (n == 0) return true;
+      total += static_cast<std::uint64_t>(n);
+      if (total > kDocumentFileLimit) {
+        why = "is larger than " + std::to_string(kDocumentFileLimit >> 20) + " MB";
+        return false;
+      }
+      if (!each(std::string_view(block.data(), static_cast<std::size_t>(n)))) return false;
+    }
+  };
+  // A first pass refuses a file holding a zero byte before anything is written.
+  bool ok = readPass([&](std::string_view b) {
+    if (b.find('\0') == std::string_view::npos) return true;
+    why = kHoldsZeroBytes;
+    return false;
+  });
+  if (ok && ::lseek(fd, 0, SEEK_SET) != 0) {
+    why = std::strerror(errno);
+    ok = false;
+  }
+  bool stopped = false;
+  if (ok) ok = readPass([&](std::string_view b) {
+    if (b.find('\0') != std::string_view::npos) {
+      why = kHoldsZeroBytes;
+      return false;
+    }
+    if (!piece(b)) {
+      stopped = true;
+      return false;
+    }
+    return true;
+  });
+  ::close(fd);
+  if (!ok && !stopped) error = "cannot read " + name + ": " + why;
+  return ok;
 }
 
 int fail(const std::string& message) {

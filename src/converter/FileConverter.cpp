@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+
+#include <sys/stat.h>
 #include <cstdlib>
 
 namespace klq::converter {
@@ -64,7 +66,10 @@ FileResult convertFile(const std::string& path, const HeaderValues& values,
   }
   std::string error;
   // A file holding a zero byte is no script: cut at the byte it would lose the rest.
-  auto bytes = readScriptFile(path, &error);
+  // Room for the line form (at most twice the bytes): only the pages it fills are used.
+  struct stat st;
+  const std::size_t size = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? std::size_t(st.st_size) : 0;
+  auto bytes = readScriptFile(path, &error, size + 2 + headerSlack(values));
   if (!bytes) {
     r.status = FileStatus::Unreadable;
     r.reason = error;

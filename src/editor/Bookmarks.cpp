@@ -57,14 +57,40 @@ static bool allDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// Every change re-reads the file under its lock and touches only the sections it means
+// to change, so two running copies never wipe each other's bookmarks.
+template <class Change>
+bool BookmarkStore::modify(Change&& change, std::string* error) {
+  if (ini_.path().empty()) {
+    if (error) *error = "no bookmark file";
+    return false;
+  }
+  FileLock lock(ini_.path());
+  ini_.reload();
+  if (!ini_.readError().empty()) {
+    // Never replace a file that could not be read: its sections would be lost.
+    if (error) *error = ini_.readError();
+    return false;
+  }
+  if (!change(ini_)) return true;
+  return ini_.save(error);
+}
+
 BookmarkStore::BookmarkStore(std::string file) : ini_(std::move(file)) {
-  bool erased = false;
-  for (const auto& section : ini_.sections())
-    if (!pathExists(section) || isDirectory(section)) erased = ini_.eraseSection(section) || erased;
-  if (erased) ini_.save();
+  auto gone = [](const std::string& section) { return !pathExists(section) || isDirectory(section); };
+  bool any = false;
+  for (const auto& section : ini_.sections()) any = any || gone(section);
+  if (!any || ini_.path().empty()) return;
+  modify([&](IniFile& ini) {
+    bool erased = false;
+    for (const auto& section : ini.sections())
+      if (gone(section)) erased = ini.eraseSection(section) || erased;
+    return erased;
+  });
 }
 
 std::vector<Bookmark> BookmarkStore::load(std::string_view scriptPath) {
+  ini_.reload();  // another running copy may have changed it
   std::vector<Bookmark> tabs;
   std::vector<std::string> bad;
   for (const auto& [key, value] : ini_.entries(scriptPath)) {
@@ -76,23 +102,28 @@ std::vector<Bookmark> BookmarkStore::load(std::string_view scriptPath) {
     }
     tabs.push_back({line, value});
   }
-  if (!bad.empty()) {
-    for (const auto& k : bad) ini_.deleteKey(scriptPath, k);
-    ini_.save();
+  if (!bad.empty() && !ini_.path().empty()) {
+    modify([&](IniFile& ini) {
+      bool changed = false;
+      for (const auto& k : bad) changed = ini.deleteKey(scriptPath, k) || changed;
+      return changed;
+    });
   }
   return tabs;
 }
 
 bool BookmarkStore::store(std::string_view scriptPath, const std::vector<Bookmark>& tabs,
                           std::string* error) {
-  ini_.eraseSection(scriptPath);
-  for (const auto& t : tabs) {
-    std::string caption = t.caption;
-    const size_t brk = caption.find_first_of("\r\n");
-    if (brk != std::string::npos) caption.resize(brk);
-    ini_.writeString(scriptPath, std::to_string(t.line), caption);
-  }
-  return ini_.save(error);
+  return modify([&](IniFile& ini) {
+    ini.eraseSection(scriptPath);
+    for (const auto& t : tabs) {
+      std::string caption = t.caption;
+      const size_t brk = caption.find_first_of("\r\n");
+      if (brk != std::string::npos) caption.resize(brk);
+      ini.writeString(scriptPath, std::to_string(t.line), caption);
+    }
+    return true;
+  }, error);
 }
 
 bool BookmarkStore::clearAll(std::string* error) {

@@ -43,6 +43,8 @@ class BookmarkTabs {
   int selected_ = -1;
 };
 
+// Each change locks the file ("Bookmarks.ini.lock"), re-reads it and rewrites only the
+// sections it changes: two running copies keep each other's sections.
 class BookmarkStore {
  public:
   BookmarkStore() = default;
@@ -62,6 +64,9 @@ class BookmarkStore {
   const IniFile& file() const { return ini_; }
 
  private:
+  template <class Change>
+  bool modify(Change&& change, std::string* error = nullptr);
+
   IniFile ini_;
 };
 

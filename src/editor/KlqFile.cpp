@@ -10,7 +10,15 @@ namespace klq {
 namespace {
 constexpr std::size_t kPiece = std::size_t(1) << 16;
 
-inline bool isPlain(char c) { return c != ' ' && c != '\r' && c != '\t' && c != '\n' && c != '\0'; }
+// Characters that the form leaves as they are, in one table so a run costs one load each.
+struct PlainTable {
+  bool plain[256];
+  constexpr PlainTable() : plain() {
+    for (int c = 0; c < 256; ++c) plain[c] = c != ' ' && c != '\r' && c != '\t' && c != '\n' && c != 0;
+  }
+};
+constexpr PlainTable kPlain;
+inline bool isPlain(char c) { return kPlain.plain[static_cast<unsigned char>(c)]; }
 }  // namespace
 
 KlqFormWriter::KlqFormWriter(Emit emit) : emit_(std::move(emit)) { buffer_.reserve(kPiece + 64); }
@@ -51,15 +59,20 @@ void KlqFormWriter::feed(std::string_view text) {
     ++fed_;
     any_ = true;
     if (c == '\n') {
-      if (heldLf_) buffer_ += '\n';
-      // Before a line feed a run of two or more spaces shrinks to one.
-      if (spaces_) buffer_ += ' ';
-      spaces_ = 0;
-      heldLf_ = true;
+      lineFeed();
     } else {
       ++spaces_;  // a space, or a CR or tab that becomes one
     }
   }
+}
+
+void KlqFormWriter::lineFeed() {
+  if (heldLf_) buffer_ += '\n';
+  // Before a line feed a run of two or more spaces shrinks to one.
+  if (spaces_) buffer_ += ' ';
+  spaces_ = 0;
+  heldLf_ = true;
+  if (buffer_.size() >= kPiece) flush();
 }
 
 void KlqFormWriter::feedFileBytes(std::string_view bytes) {
@@ -79,7 +92,13 @@ void KlqFormWriter::feedFileBytes(std::string_view bytes) {
       lineOpen_ = true;
     }
     if (q == end) break;
-    feed("\r\n");
+    // The CR LF that ends the line: the CR is a space, then the line feed.
+    if (!ended_) {
+      ++spaces_;
+      any_ = true;
+      fed_ += 2;
+      lineFeed();
+    }
     lineOpen_ = false;
     if (*q == '\r') {
       if (q + 1 < end && q[1] == '\n') ++q;
@@ -90,7 +109,11 @@ void KlqFormWriter::feedFileBytes(std::string_view bytes) {
 }
 
 void KlqFormWriter::finish() {
-  if (lineOpen_) feed("\r\n");
+  if (lineOpen_ && !ended_) {
+    ++spaces_;
+    any_ = true;
+    lineFeed();
+  }
   lineOpen_ = false;
   afterCr_ = false;
   if (any_) {
@@ -141,8 +164,8 @@ std::string fileBytesToKlqText(std::string_view bytes) {
   return out;
 }
 
-std::optional<std::string> readScriptFile(const std::string& path, std::string* error) {
-  std::optional<std::string> bytes = readFile(path, error, kDocumentFileLimit);
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error, std::size_t spare) {
+  std::optional<std::string> bytes = readFile(path, error, kDocumentFileLimit, spare);
   if (bytes && bytes->find('\0') != std::string::npos) {
     if (error) *error = kHoldsZeroBytes;
     return std::nullopt;
@@ -193,37 +216,47 @@ struct TextLine {
   bool found() const { return index >= 0; }
 };
 
-template <class Pred>
-TextLine findTextLine(std::string_view text, Pred pred) {
-  TextLine out;
-  long index = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t stop = text.find("\r\n", start);
-    if (stop == std::string_view::npos) stop = text.size();
-    std::string_view line = text.substr(start, stop - start);
-    if (pred(line)) return TextLine{index, start, line.size()};
-    ++index;
-    start = stop + 2;
-  }
-  return out;
+// The line holding text position `at`.
+TextLine lineAt(std::string_view text, std::size_t at) {
+  const std::size_t nl = at == 0 ? std::string_view::npos : text.rfind('\n', at - 1);
+  const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
+  std::size_t stop = text.find("\r\n", start);
+  if (stop == std::string_view::npos) stop = text.size();
+  const long index = static_cast<long>(std::count(text.begin(), text.begin() + static_cast<long>(start), '\n'));
+  return TextLine{index, start, stop - start};
 }
 
-bool isHeaderLineOf(std::string_view line, std::string_view key) {
-  const std::size_t eq = line.find('=');
-  return eq != std::string_view::npos && eq == key.size() && equalsIgnoreCase(line.substr(0, eq), key);
+// The first line that holds `needle` (which holds no line break).
+TextLine findLineHolding(std::string_view text, std::string_view needle) {
+  const std::size_t at = text.find(needle);
+  return at == std::string_view::npos ? TextLine{} : lineAt(text, at);
+}
+
+// The first line whose text before its first "=" is `key` (ignoring case): found from
+// the "=" signs, so lines without one cost nothing.
+TextLine findKeyLine(std::string_view text, std::string_view key) {
+  std::size_t eq = 0;
+  while ((eq = text.find('=', eq)) != std::string_view::npos) {
+    if (eq >= key.size()) {
+      const std::size_t start = eq - key.size();
+      const bool atLineStart = start == 0 || text[start - 1] == '\n';
+      if (atLineStart && equalsIgnoreCase(text.substr(start, key.size()), key) &&
+          key.find('=') == std::string_view::npos) {
+        return lineAt(text, start);
+      }
+    }
+    ++eq;
+  }
+  return TextLine{};
 }
 
 }  // namespace
 
 void setHeaderValueInText(std::string& text, std::string_view key, std::string_view value) {
-  auto ofKey = [&](std::string_view line) { return isHeaderLineOf(line, key); };
-  TextLine target = findTextLine(text, ofKey);
+  TextLine target = findKeyLine(text, key);
   if (!target.found() || target.length == key.size() + 1) {
     // The new "key=" line goes below the first line holding the begin word, or first.
-    const TextLine begin = findTextLine(text, [](std::string_view line) {
-      return line.find("XJQE") != std::string_view::npos;
-    });
+    const TextLine begin = findLineHolding(text, "XJQE");
     const std::size_t at = begin.found() ? begin.start + begin.length + 2 : 0;
     const long newIndex = begin.found() ? begin.index + 1 : 0;
     text.insert(at, std::string(key) + "=\r\n");
@@ -239,7 +272,7 @@ void setHeaderValueInText(std::string& text, std::string_view key, std::string_v
 }
 
 void refreshHeaderValueInText(std::string& text, std::string_view key, std::string_view value) {
-  const TextLine line = findTextLine(text, [&](std::string_view l) { return isHeaderLineOf(l, key); });
+  const TextLine line = findKeyLine(text, key);
   if (!line.found()) return;
   if (isBlankHeaderValue(std::string_view(text).substr(line.start + key.size() + 1, line.length - key.size() - 1))) {
     return;

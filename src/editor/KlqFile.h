@@ -41,7 +41,7 @@ class KlqFormWriter {
   std::size_t fed() const { return fed_; }
 
  private:
-  void put(char c);
+  void lineFeed();
   void flush();
 
   Emit emit_;
@@ -64,7 +64,9 @@ std::string fileBytesToKlqText(std::string_view bytes);
 // binary or a UTF-16 text is no script, and cutting it at the byte would lose the rest
 // at the next save). nullopt with the reason in `error` ("holds zero bytes", or
 // readFile's reason) otherwise.
-std::optional<std::string> readScriptFile(const std::string& path, std::string* error = nullptr);
+// `spare`: room reserved beyond the file's size (readFile).
+std::optional<std::string> readScriptFile(const std::string& path, std::string* error = nullptr,
+                                          std::size_t spare = 0);
 inline constexpr const char* kHoldsZeroBytes = "holds zero bytes";
 
 // The text form: every line followed by CR LF, nothing else changed.

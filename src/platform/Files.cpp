@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <mutex>
@@ -87,7 +88,8 @@ int openRegularFile(const std::string& path, std::string* error) {
   return fd;
 }
 
-std::optional<std::string> readFile(const std::string& path, std::string* error, std::uint64_t limit) {
+std::optional<std::string> readFile(const std::string& path, std::string* error, std::uint64_t limit,
+                                    std::size_t spare) {
   int fd = openRegularFile(path, error);
   if (fd < 0) return std::nullopt;
   struct stat st;
@@ -98,7 +100,7 @@ std::optional<std::string> readFile(const std::string& path, std::string* error,
       if (error) *error = "is larger than " + sizeText(limit);
       return std::nullopt;
     }
-    data.reserve(static_cast<size_t>(st.st_size));
+    data.reserve(static_cast<size_t>(st.st_size) + spare);
   }
   bool ok = readAll(fd, data, limit, error);
   ::close(fd);
@@ -315,6 +317,76 @@ bool writeFileAtomic(const std::string& path, const ByteProducer& produce, std::
 
 bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error) {
   return writeFileAtomic(path, [&bytes](const ByteSink& sink, std::string*) { return sink(bytes); }, error);
+}
+
+bool folderWritable(const std::string& dir) {
+  struct stat st;
+  return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & 0222) != 0 &&
+         ::access(dir.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string userDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (xdg && *xdg == '/') {
+    base = xdg;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::string(home && *home ? home : ".") + "/.local/share";
+  }
+  return joinPath(base, "klq-se");
+}
+
+namespace {
+
+bool makeFolderTree(const std::string& dir) {
+  if (dir.empty() || isDirectory(dir)) return true;
+  if (!makeFolderTree(dirName(dir))) return false;
+  return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+}
+
+// Copies a regular file unless the target exists.
+void seedCopy(const std::string& from, const std::string& to) {
+  if (pathExists(to)) return;
+  std::optional<std::string> bytes = readFile(from, nullptr, kDocumentFileLimit);
+  if (bytes) writeFileAtomic(to, *bytes);
+}
+
+}  // namespace
+
+std::string writableDataDir(const std::string& programDir) {
+  // A program folder that is missing is made where it is asked for, as always.
+  if (!isDirectory(programDir) || folderWritable(programDir)) return programDir;
+  const std::string data = userDataDir();
+  const bool fresh = !isDirectory(data);
+  if (!makeFolderTree(data)) return programDir;  // nowhere better: fail where it always did
+  for (const char* name : {"Bookmarks.ini", "InsList.INI"}) {
+    const std::string from = resolveCase(joinPath(programDir, name));
+    if (pathExists(from)) seedCopy(from, joinPath(data, name));
+  }
+  const std::string scripts = joinPath(data, "Scripts");
+  if (fresh || !isDirectory(scripts)) {
+    ::mkdir(scripts.c_str(), 0755);
+    const std::string ownScripts = resolveCase(joinPath(programDir, "Scripts"));
+    if (DIR* d = ::opendir(ownScripts.c_str())) {
+      while (dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string from = joinPath(ownScripts, name);
+        struct stat st;
+        if (::stat(from.c_str(), &st) == 0 && S_ISREG(st.st_mode)) seedCopy(from, joinPath(scripts, name));
+      }
+      ::closedir(d);
+    }
+  }
+  return data;
+}
+
+std::string dataFilePath(const std::string& programDir, const std::string& name) {
+  const std::string own = resolveCase(joinPath(programDir, name));
+  if (!isDirectory(programDir) || folderWritable(programDir)) return own;
+  const std::string copy = joinPath(userDataDir(), name);
+  return pathExists(copy) ? copy : own;
 }
 
 namespace {

@@ -28,9 +28,10 @@ inline constexpr std::uint64_t kStandardInputLimit = kDocumentFileLimit;
 int openRegularFile(const std::string& path, std::string* error = nullptr);
 
 // Reads a whole regular file of at most `limit` bytes; nullopt with the reason in
-// `error` when it cannot be opened or read, is not a regular file or is larger.
+// `error` when it cannot be opened or read, is not a regular file or is larger. The
+// string gets room for `spare` more bytes (so that growing it in place needs no copy).
 std::optional<std::string> readFile(const std::string& path, std::string* error = nullptr,
-                                    std::uint64_t limit = kDocumentFileLimit);
+                                    std::uint64_t limit = kDocumentFileLimit, std::size_t spare = 0);
 
 // Reads standard input to its end, at most `limit` bytes.
 std::optional<std::string> readStandardInput(std::string* error = nullptr,
@@ -82,6 +83,25 @@ class FileLock {
  private:
   int fd_ = -1;
 };
+
+// ---- the program's writable files ----
+// The program keeps Scripts/, Bookmarks.ini and InsList.INI in its own folder. An
+// installed program's folder is not writable: they then live in the user's data folder,
+// $XDG_DATA_HOME/klq-se (default ~/.local/share/klq-se), seeded from the program
+// folder's copies the first time.
+
+// Whether new files can be made in the folder (a folder without any write permission
+// bit counts as not writable, whoever the user is).
+bool folderWritable(const std::string& dir);
+// $XDG_DATA_HOME/klq-se, or ~/.local/share/klq-se when the variable is unset or relative.
+std::string userDataDir();
+// The folder for the writable files: `programDir` when it is writable, else
+// userDataDir(), made when missing and seeded with the program folder's Bookmarks.ini,
+// InsList.INI and the files of its Scripts folder where the data folder has none.
+std::string writableDataDir(const std::string& programDir);
+// Where to read one of those files without making anything: the data folder's copy when
+// the program folder is not writable and the copy exists, else the program folder's.
+std::string dataFilePath(const std::string& programDir, const std::string& name);
 
 // Problems with files that the program met on its own (a settings file that is damaged
 // or cannot be read, a configuration file refused by the read rule), to be shown to the

@@ -1,5 +1,6 @@
 #pragma once
 // Byte-string helpers for 8-bit code page text. Letter case rules here are ASCII only.
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -26,8 +27,11 @@ void forEachLine(std::string_view text, Fn&& fn) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    const char* q = p;
-    while (q < end && *q != '\n' && *q != '\r') ++q;
+    // The next LF, and a CR before it if any (a CR alone also ends a line).
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    const char* stop = lf ? lf : end;
+    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
+    const char* q = cr ? cr : stop;
     std::string_view line(p, static_cast<size_t>(q - p));
     if (q < end) {
       if (*q == '\r' && q + 1 < end && q[1] == '\n') ++q;
@@ -41,6 +45,50 @@ void forEachLine(std::string_view text, Fn&& fn) {
     }
   }
 }
+
+// forEachLine over a text that comes in pieces (a file read in blocks): whole lines go
+// to fn as views into the piece where they can, the rest is carried to the next piece.
+class LineAssembler {
+ public:
+  template <class Fn>
+  void feed(std::string_view piece, Fn&& fn) {
+    if (piece.empty()) return;
+    if (afterCr_ && piece.front() == '\n') piece.remove_prefix(1);
+    afterCr_ = false;
+    if (piece.empty()) return;
+    // Up to the last line break of the piece, lines are complete.
+    const size_t lastBreak = piece.find_last_of("\r\n");
+    if (lastBreak == std::string_view::npos) {
+      carry_.append(piece);
+      return;
+    }
+    std::string_view whole = piece.substr(0, lastBreak + 1);
+    if (!carry_.empty()) {
+      // The carried start of a line ends at the piece's first break.
+      const size_t first = whole.find_first_of("\r\n");
+      carry_.append(whole.substr(0, first));
+      fn(std::string_view(carry_));
+      carry_.clear();
+      const bool crlf = whole[first] == '\r' && first + 1 < whole.size() && whole[first + 1] == '\n';
+      whole.remove_prefix(first + (crlf ? 2 : 1));
+    }
+    forEachLine(whole, fn);
+    // A CR that ends the piece may be the first half of a CR LF.
+    afterCr_ = lastBreak + 1 == piece.size() && piece[lastBreak] == '\r';
+    carry_.assign(piece.substr(lastBreak + 1));
+  }
+  // The unended last line, if any.
+  template <class Fn>
+  void finish(Fn&& fn) {
+    if (!carry_.empty()) fn(std::string_view(carry_));
+    carry_.clear();
+    afterCr_ = false;
+  }
+
+ private:
+  std::string carry_;
+  bool afterCr_ = false;
+};
 
 // The lines of the text each followed by CR LF: joinLinesCrLf(splitLines(text)) without
 // the list of lines.

@@ -32,7 +32,7 @@ std::vector<InsertListEntry> buildInsertList(const ReferenceDatabase& db,
   for (size_t i = 0; i < ins.size(); ++i)
     list.push_back({ins[i], ins[i] + "\t" + (i < caps.size() ? caps[i] : std::string())});
 
-  IniFile file(resolveCase(programDir + "/InsList.INI"));
+  IniFile file(dataFilePath(programDir, "InsList.INI"));
   for (int n = 0;; ++n) {
     const std::string key = std::to_string(n);
     std::string text = file.readString("Items", key, "");

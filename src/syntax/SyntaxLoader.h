@@ -94,7 +94,8 @@ class SyntaxLoader {
 };
 
 // The fast insert list from the begin word, "InsListIns"/"InsListCap" and the file
-// InsList.INI in the program folder (its "Items" and "Captions" sections).
+// InsList.INI in the program folder, or in the user's data folder when the program
+// folder is not writable and has a copy there (its "Items" and "Captions" sections).
 std::vector<InsertListEntry> buildInsertList(const ReferenceDatabase& db,
                                              const std::string& programDir);
 

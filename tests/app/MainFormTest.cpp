@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QTabBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -114,15 +115,15 @@ TEST_F(MainForm, StartCounterCountsAndStopsAtItsMaximum) {
 
 TEST_F(MainForm, GeometryAndPanelStatesComeBackAtTheNextStart) {
   start();
-  form_->resize(900, 640);
+  form_->resize(700, 500);  // inside the offscreen screen: kept as it is
   form_->setSyntaxPanelShown(false);
   finish();
-  EXPECT_EQ(registry().readInt32(keys::sizes(), "MWinWidth"), 900);
+  EXPECT_EQ(registry().readInt32(keys::sizes(), "MWinWidth"), 700);
   EXPECT_EQ(registry().readBool(keys::settings(), "ShowSyntaxPanel"), false);
 
   start();
-  EXPECT_EQ(form_->width(), 900);
-  EXPECT_EQ(form_->height(), 640);
+  EXPECT_EQ(form_->width(), 700);
+  EXPECT_EQ(form_->height(), 500);
   EXPECT_FALSE(item("ShowLeftPanel1")->isChecked());
   EXPECT_TRUE(widget("SyntaxPanel")->isHidden());
   EXPECT_TRUE(item("ShowBottomPanel1")->isChecked());
@@ -147,6 +148,39 @@ TEST_F(MainForm, DamagedFilesAroundTheProgramDoNotStopTheStart) {
   start();
   EXPECT_EQ(button("ToolButton6")->toolTip(), "Check syntax (F6)");
   EXPECT_EQ(form_->splash()->info(TSplashF::RowInterfaceLanguage), "?");
+}
+
+TEST_F(MainForm, StoredGeometryIsFittedToTheScreen) {
+  {
+    Registry r = registry();
+    for (const char* name : {"MWinWidth", "MWinHeight", "SyntaxPanelWidth", "CommentPanelHeight"})
+      r.writeInt32(keys::sizes(), name, std::numeric_limits<int>::max());
+    r.writeInt32(keys::sizes(), "MWinLeft", -100000);
+  }
+  start();
+  const QRect area = form_->screen()->availableGeometry();
+  EXPECT_LE(form_->width(), area.width());
+  EXPECT_LE(form_->height(), area.height());
+  EXPECT_GE(form_->x(), area.x());
+  EXPECT_LE(widget("SyntaxPanel")->width(), area.width());
+}
+
+TEST_F(MainForm, ADamagedSettingsFileIsSaidOnScreenOnce) {
+  klq::takeFileProblems();
+  config_.write("klq-se/registry.reg", "this is not a registry file\n");
+  start();
+  activate();
+  int shown = 0;
+  for (const auto& m : messages_.shown)
+    if (m.text.contains("damaged") && m.text.contains("registry.reg")) ++shown;
+  EXPECT_EQ(shown, 1);
+  // Not again at the next activation.
+  form_->hide();
+  activate();
+  shown = 0;
+  for (const auto& m : messages_.shown)
+    if (m.text.contains("damaged")) ++shown;
+  EXPECT_EQ(shown, 1);
 }
 
 TEST_F(MainForm, WorkFolderFromTheLastSession) {

@@ -10,6 +10,9 @@
 
 #include <random>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace klq {
 namespace {
 
@@ -248,6 +251,39 @@ TEST(BookmarkStore, StoresLoadsAndDropsBadKeysAndGoneFiles) {
   EXPECT_EQ(tabs[0].tabText(), "5: five");
   EXPECT_EQ(tabs[1].tabText(), "2: ");
   EXPECT_EQ(again.file().keys(script), (std::vector<std::string>{"5", "2"}));
+}
+
+TEST(BookmarkStore, TwoRunningCopiesKeepEachOthersSections) {
+  test::TempDir dir;
+  const std::string a = dir.write("a.klq", "XJQE\r");
+  const std::string b = dir.write("b.klq", "XJQE\r");
+  // Both opened the store before either wrote.
+  BookmarkStore first(dir.file("Bookmarks.ini"));
+  BookmarkStore second(dir.file("Bookmarks.ini"));
+  ASSERT_TRUE(first.store(a, {{1, "one"}}));
+  ASSERT_TRUE(second.store(b, {{2, "two"}}));
+  ASSERT_TRUE(first.store(a, {{3, "three"}}));
+  BookmarkStore reader(dir.file("Bookmarks.ini"));
+  ASSERT_EQ(reader.load(a).size(), 1u);
+  EXPECT_EQ(reader.load(a)[0].tabText(), "3: three");
+  ASSERT_EQ(reader.load(b).size(), 1u);
+  EXPECT_EQ(reader.load(b)[0].tabText(), "2: two");
+  // What the other copy stored is seen at the next load.
+  EXPECT_EQ(second.load(a)[0].tabText(), "3: three");
+}
+
+TEST(BookmarkStore, AStoreFileThatCannotBeReadIsNeverReplaced) {
+  test::TempDir dir;
+  const std::string a = dir.write("a.klq", "XJQE\r");
+  ASSERT_EQ(::symlink("/dev/zero", dir.file("Bookmarks.ini").c_str()), 0);
+  testing::internal::CaptureStderr();
+  BookmarkStore store(dir.file("Bookmarks.ini"));
+  EXPECT_TRUE(store.load(a).empty());
+  EXPECT_FALSE(store.store(a, {{1, "one"}}));
+  testing::internal::GetCapturedStderr();
+  struct stat st;
+  ASSERT_EQ(::lstat(dir.file("Bookmarks.ini").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 TEST(ReopenList, MostRecentFirstWithoutCaseDuplicatesAndTwentyStored) {

@@ -25,6 +25,8 @@
 
 #include <map>
 
+#include <sys/stat.h>
+
 namespace klq::ui {
 namespace {
 
@@ -424,6 +426,81 @@ TEST_F(ScriptFilesWindow, DeletingBookmarksRewritesTheStoredSection) {
   bookmarks.deleteAllBookmarks();
   EXPECT_TRUE(tabBar.isHidden());
   EXPECT_TRUE(BookmarkStore(dir.file("Bookmarks.ini")).load(dir.file("d.klq")).empty());
+}
+
+TEST_F(ScriptFilesWindow, AFileHoldingAZeroByteIsNotOpenedAsAScript) {
+  type("keep");
+  const std::string utf16("\xFF\xFEX\0J\0Q\0E\0\r\0\n\0", 14);
+  const std::string path = dir.write("wide.klq", utf16);
+  EXPECT_FALSE(files.OpenDocument(QString::fromStdString(path)));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.contains(QString::fromStdString(path)));
+  EXPECT_TRUE(messages.shown[0].text.contains("holds zero bytes")) << messages.shown[0].text.toStdString();
+  EXPECT_EQ(editor.line(2), "keep");
+  EXPECT_EQ(host.statusPanel(8), "Untitled");
+  EXPECT_TRUE(files.reopenList().entries().empty());
+  EXPECT_EQ(read("wide.klq"), utf16);
+}
+
+TEST_F(ScriptFilesWindow, AReadOnlyScriptIsRefusedWithMessage5AndKept) {
+  editor.setText("XJQE\r\nold\r\n");
+  ASSERT_TRUE(saveAs("ro.klq"));
+  const std::string before = read("ro.klq");
+  ::chmod(dir.file("ro.klq").c_str(), 0444);
+  editor.setCaret(2, 4);
+  type(" and new");
+  EXPECT_FALSE(files.quickSave());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.toStdString(), "Error at opening the file \"" + dir.file("ro.klq") + "\"!");
+  EXPECT_EQ(read("ro.klq"), before);
+  EXPECT_TRUE(editor.canUndo());
+}
+
+TEST_F(ScriptFilesWindow, AWritableScriptInAFolderWithoutWritePermissionIsSavedInPlace) {
+  editor.setText("XJQE\r\nold\r\n");
+  ASSERT_EQ(::mkdir(dir.file("sub").c_str(), 0755), 0);
+  ASSERT_TRUE(saveAs("sub/a.klq"));
+  struct stat before;
+  ASSERT_EQ(::stat(dir.file("sub/a.klq").c_str(), &before), 0);
+  ::chmod(dir.file("sub").c_str(), 0555);
+  editor.setCaret(2, 4);
+  type(" and new");
+  const bool saved = files.quickSave();
+  ::chmod(dir.file("sub").c_str(), 0755);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(read("sub/a.klq"), "XJQE \nold and new \r");
+  struct stat after;
+  ASSERT_EQ(::stat(dir.file("sub/a.klq").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(ScriptFilesWindow, ABlankDateIsLeftEmptyBySaving) {
+  editor.setText("XJQE\r\nAUTO_ScriptDate= \r\n!?FU1;\r\n");
+  ASSERT_TRUE(saveAs("d.klq"));
+  EXPECT_EQ(editor.line(2), "AUTO_ScriptDate= ");
+  const std::string first = read("d.klq");
+  ASSERT_TRUE(files.OpenDocument(QString::fromStdString(dir.file("d.klq"))));
+  ASSERT_TRUE(files.quickSave());
+  EXPECT_EQ(read("d.klq"), first);
+}
+
+TEST_F(ScriptFilesWindow, AnInstalledProgramSavesNewScriptsInTheUsersDataFolder) {
+  const std::string program = host.programDir().toStdString();
+  ASSERT_EQ(::mkdir(program.c_str(), 0555), 0);
+  ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
+  host.setWorkDir(host.programDir());
+  type("x");
+  dialogs.answers.push_back(QString::fromStdString(dir.file("data/klq-se/Scripts/new.klq")));
+  const bool saved = files.saveCommand();
+  ::unsetenv("XDG_DATA_HOME");
+  ::chmod(program.c_str(), 0755);
+  EXPECT_TRUE(saved);
+  EXPECT_TRUE(messages.shown.empty());
+  ASSERT_EQ(dialogs.askedDirs.size(), 1u);
+  EXPECT_TRUE(dialogs.askedDirs[0].startsWith(QString::fromStdString(dir.file("data/klq-se/Scripts"))))
+      << dialogs.askedDirs[0].toStdString();
+  EXPECT_TRUE(isDirectory(dir.file("data/klq-se/Scripts")));
+  EXPECT_FALSE(pathExists(program + "/Scripts"));
 }
 
 }  // namespace

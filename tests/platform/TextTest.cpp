@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace klq;
 
 TEST(Text, SplitLinesTable) {
@@ -49,4 +51,26 @@ TEST(Text, ParseInt32) {
   EXPECT_EQ(v, -2147483648LL);
   for (const char* bad : {"", "-", "1a", " 1", "2147483648", "1.0"})
     EXPECT_FALSE(parseInt32(bad, v)) << bad;
+}
+
+TEST(LineAssembler, PiecesOfAnySizeGiveTheLinesOfTheWhole) {
+  std::mt19937 rng(5);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\r', ' '};
+  for (int round = 0; round < 600; ++round) {
+    std::string t;
+    const int n = int(rng() % 30);
+    for (int i = 0; i < n; ++i) t += alphabet[rng() % 6];
+    std::vector<std::string> whole, pieces;
+    forEachLine(t, [&](std::string_view l) { whole.emplace_back(l); });
+    ASSERT_EQ(whole, splitLines(t)) << round;
+    LineAssembler lines;
+    auto collect = [&](std::string_view l) { pieces.emplace_back(l); };
+    for (size_t at = 0; at < t.size();) {
+      const size_t len = rng() % 4;  // empty pieces too
+      lines.feed(std::string_view(t).substr(at, len), collect);
+      at += len;
+    }
+    lines.finish(collect);
+    ASSERT_EQ(pieces, whole) << round;
+  }
 }

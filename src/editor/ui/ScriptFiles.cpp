@@ -187,7 +187,8 @@ bool ScriptFiles::OpenDocument(const QString& given) {
     // The library branch loaded it.
   } else {
     std::string error;
-    const auto bytes = klq::readFile(bytesOf(path), &error);
+    // Not a script (a binary, a UTF-16 text, no regular file): refused, nothing changes.
+    const auto bytes = klq::readScriptFile(bytesOf(path), &error);
     if (!bytes) {
       message(ctx_.mainWindow(),
               QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), textOf(error)),
@@ -243,7 +244,8 @@ bool ScriptFiles::saveCommand() {
 
   QString folder = ctx_.workDir();
   if (QDir(folder).absolutePath() == QDir(ctx_.programDir()).absolutePath()) {
-    folder = ctx_.programDir() + QStringLiteral("/Scripts");
+    // The user's data folder when the program folder is not writable (installed).
+    folder = ctx_.dataDir() + QStringLiteral("/Scripts");
     if (!QDir().mkpath(folder)) {
       message(ctx_.mainWindow(),
               QStringLiteral("Cannot create \"") + QDir::toNativeSeparators(folder) +
@@ -339,7 +341,7 @@ void ScriptFiles::updateHeaderLines() {
   }
   const std::vector<std::string> lines = editor_->lines();
   const int dateLine = klq::findHeaderLine(lines, "AUTO_ScriptDate");
-  if (dateLine >= 0 && !klq::headerValue(lines, "AUTO_ScriptDate").empty()) {
+  if (dateLine >= 0 && !klq::isBlankHeaderValue(klq::headerValue(lines, "AUTO_ScriptDate"))) {
     std::string date;
     editor_->codePage().fromUtf8(bytesOf(currentShortDate()), date);
     const std::string key = lines[size_t(dateLine)].substr(0, lines[size_t(dateLine)].find('='));
