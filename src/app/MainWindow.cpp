@@ -32,6 +32,9 @@
 #include "app/AppIcon.h"
 #include "app/CommandTable.h"
 #include "app/Feature.h"
+#include "editor/ui/CompletionFeature.h"
+#include "editor/ui/ScriptInformationFeature.h"
+#include "syntax/ui/FlagsFeature.h"
 #include "app/StartupRules.h"
 #include "app/StartupWindow.h"
 #include "converter/ui/FileConverterWindow.h"
@@ -655,6 +658,9 @@ bool TMainForm::runCommand(const QString& name) {
 void TMainForm::createFeatures() {
   // One line per feature:
   // features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::CompletionFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::ScriptInformationFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::FlagsFeature>(*context_));
   for (auto& feature : features_) feature->attach(*commands_);
   connect(&document_, &klq::ui::CurrentDocument::changed, this,
           [this] { forEachFeature([](klq::app::Feature& f) { f.documentOpened(); }); });
