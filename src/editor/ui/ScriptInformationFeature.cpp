@@ -16,6 +16,9 @@
 
 #include <QLocale>
 
+#include <pwd.h>
+#include <unistd.h>
+
 namespace klq::ui {
 
 namespace {
@@ -29,6 +32,12 @@ std::string bytes(const klq::CodePage& page, const QString& text) {
     out += page.fromUtf8(QString(c).toStdString(), one) ? one : std::string("?");
   }
   return out;
+}
+
+QString loginName() {
+  if (const passwd* pw = ::getpwuid(::getuid())) return QString::fromLocal8Bit(pw->pw_name);
+  QString user = qEnvironmentVariable("USER");
+  return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
 }
 
 klq::InfoTexts infoTexts(const klq::LanguageFile& l) {
@@ -71,13 +80,13 @@ void ScriptInformationFeature::editInformation() {
   klq::VersionFormDefaults d;
   d.documentPath = bytes(page, ctx_.document().path());
   d.today = bytes(page, currentShortDate());
-  QString user = qEnvironmentVariable("USER");
-  if (user.isEmpty()) user = qEnvironmentVariable("LOGNAME");
-  d.userName = bytes(page, user);
+  d.userName = bytes(page, loginName());
   d.klqVersion = ctx_.database().value("Version");
+  // The "C" locale names no language: its texts are English.
+  const QLocale user = locale.language() == QLocale::C ? QLocale(QLocale::English) : locale;
+  const QLocale system = QLocale::system().language() == QLocale::C ? QLocale(QLocale::English) : QLocale::system();
   d.languageText = bytes(page, QStringLiteral("%1 or %2 (native)")
-                                   .arg(QLocale::languageToString(locale.language()),
-                                        QLocale::system().nativeLanguageName()));
+                                   .arg(QLocale::languageToString(user.language()), system.nativeLanguageName()));
 
   TVersionForm form(ctx_.mainWindow(), ctx_.language(), page);
   form.setValues(klq::versionFormValues(editor.lines(), d));

@@ -116,8 +116,9 @@ TFlagsForm::TFlagsForm(QWidget* parent, const klq::LanguageFile& language, const
   });
 
   setFixedSize(380, 360);
-  // Three columns of 16-pixel rows in the list's width.
-  const int column = (CheckListBox1->viewport()->width() > 60 ? CheckListBox1->viewport()->width() : 340) / 3;
+  layout->activate();  // the list's width is known from here on
+  // Three columns of 16-pixel rows in the list's width (a scroll bar under them).
+  const int column = (CheckListBox1->width() - 2 * CheckListBox1->frameWidth() - 2) / 3;
   CheckListBox1->setGridSize(QSize(column, kRowHeight));
   if (parent) move(parent->geometry().center() - rect().center());
 }
