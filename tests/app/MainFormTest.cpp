@@ -13,6 +13,9 @@
 #include <limits>
 
 #include "MainFormFixture.h"
+#include "app/FeatureTestHelpers.h"
+#include "editor/ui/DocumentInformationWindow.h"
+#include "editor/ui/ScriptInformationEditor.h"
 #include "app/StartupWindow.h"
 #include "platform/Files.h"
 #include "syntax/ReferenceDatabase.h"
@@ -383,9 +386,13 @@ TEST_F(MainForm, FirstActivationShowsScriptInformationForAnOpenedScript) {
   };
   for (const Case& c : {Case{{QString::fromStdString(path)}, 1}, Case{{}, 0}}) {
     start(c.args);
-    int* info = count("ScriptInformation");
+    bool shown = false;
+    QPointer<QTimer> watch =
+        whenModal<klq::ui::TInfoScriptForm>([](klq::ui::TInfoScriptForm& w) { w.reject(); }, &shown);
     activate();
-    EXPECT_EQ(*info, c.shown);
+    QTest::qWait(50);
+    delete watch;
+    EXPECT_EQ(shown, c.shown == 1);
     finish();
   }
 }
@@ -504,26 +511,47 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
       {Qt::Key_F2, Qt::ShiftModifier, "ClipboardViewer"},  // "Run Map Editor" is disabled
       {Qt::Key_F3, Qt::NoModifier, "SearchAgain"},
       {Qt::Key_F4, Qt::NoModifier, "ReplaceDialog"},
-      {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, "DocumentInformation"},
-      {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, "EditScriptInformation"},
   };
   for (const Case& c : cases) {
     int* n = count(c.command);
     key(c.key, c.mods);
     EXPECT_EQ(*n, 1) << c.command;
   }
+  // The two information windows belong to their feature: the keys open them.
+  bool info = false, edit = false;
+  whenModal<klq::ui::TInfoScriptForm>([](klq::ui::TInfoScriptForm& w) { w.reject(); }, &info);
+  key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(info);
+  whenModal<klq::ui::TVersionForm>([](klq::ui::TVersionForm& w) { w.reject(); }, &edit);
+  key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+  EXPECT_TRUE(edit);
 }
 
 TEST_F(MainForm, CtrlAltIDoesNotOpenTheInstructionsTab) {
   start();
   activate();
-  int* info = count("DocumentInformation");
+  int info = 0;
+  auto closeInfo = [&info] {
+    return whenModal<klq::ui::TInfoScriptForm>([&info](klq::ui::TInfoScriptForm& w) {
+      ++info;
+      w.reject();
+    });
+  };
+  closeInfo();
   key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_EQ(*info, 1);
+  EXPECT_EQ(info, 1);
   EXPECT_EQ(currentKindPage(), "PageTriggers");
+  // Back in the main window after the information window closed.
+  QApplication::setActiveWindow(form_.get());
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+  QPointer<QTimer> watch = closeInfo();
   key(Qt::Key_I, Qt::ControlModifier);
-  EXPECT_EQ(*info, 1);
+  QTest::qWait(50);
+  delete watch;
+  EXPECT_EQ(info, 1);
   EXPECT_EQ(currentKindPage(), "PageInstructions");
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "BoxInstructions");
 }
 
