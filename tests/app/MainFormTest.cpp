@@ -500,22 +500,27 @@ TEST_F(MainForm, CheckSyntaxOnlyEnablesItsButton) {
 TEST_F(MainForm, FunctionKeysReachTheirCommands) {
   start();
   activate();
+  // The keys fire the named commands that features attach to.
+  int viewer = 0, again = 0, replace = 0;
+  form_->commands().on(klq::app::cmd::ClipboardViewer, [&viewer] { ++viewer; });
+  form_->commands().on(klq::app::cmd::SearchAgain, [&again] { ++again; });
+  form_->commands().on(klq::app::cmd::ReplaceDialog, [&replace] { ++replace; });
   struct Case {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
-    const char* command;
+    int* count;
   };
   const Case cases[] = {
-      {Qt::Key_F2, Qt::NoModifier, "ClipboardViewer"},
-      {Qt::Key_F2, Qt::AltModifier, "ClipboardViewer"},  // any modifier no menu item takes
-      {Qt::Key_F2, Qt::ShiftModifier, "ClipboardViewer"},  // "Run Map Editor" is disabled
-      {Qt::Key_F3, Qt::NoModifier, "SearchAgain"},
-      {Qt::Key_F4, Qt::NoModifier, "ReplaceDialog"},
+      {Qt::Key_F2, Qt::NoModifier, &viewer},
+      {Qt::Key_F2, Qt::AltModifier, &viewer},    // any modifier no menu item takes
+      {Qt::Key_F2, Qt::ShiftModifier, &viewer},  // "Run Map Editor" is disabled
+      {Qt::Key_F3, Qt::NoModifier, &again},
+      {Qt::Key_F4, Qt::NoModifier, &replace},
   };
   for (const Case& c : cases) {
-    int* n = count(c.command);
+    const int before = *c.count;
     key(c.key, c.mods);
-    EXPECT_EQ(*n, 1) << c.command;
+    EXPECT_EQ(*c.count, before + 1) << c.key << " " << c.mods;
   }
   // The two information windows belong to their feature: the keys open them.
   bool info = false, edit = false;
