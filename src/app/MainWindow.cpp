@@ -23,6 +23,9 @@
 
 #include "app/AppIcon.h"
 #include "app/MainWindowContext.h"
+#include "editor/ui/CompletionFeature.h"
+#include "editor/ui/ScriptInformationFeature.h"
+#include "syntax/ui/FlagsFeature.h"
 #include "app/StartupRules.h"
 #include "app/StartupWindow.h"
 #include "app/StatusPanels.h"
@@ -162,6 +165,9 @@ void TMainForm::createFeatures() {
   features_.push_back(std::make_unique<klq::ui::SettingsFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::AdviceFeature>(*context_));
   features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::CompletionFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::ScriptInformationFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::FlagsFeature>(*context_));
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();

@@ -7,4 +7,6 @@ klq_core_library(editor
     ${CMAKE_CURRENT_LIST_DIR}/ReopenList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InsertListFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EditorLook.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FastInsertList.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScriptInformation.cpp
   DEPENDS klq_platform klq_settings)

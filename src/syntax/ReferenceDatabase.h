@@ -1,6 +1,6 @@
 #pragma once
 // The in-memory reference database: the configuration, descriptions, links, flag lists,
-// the begin word, the fast insert list and the content of the syntax panel's lists.
+// the begin word and the content of the syntax panel's lists.
 // The loader (SyntaxLoader.h) fills it; windows read it and show it.
 #include <array>
 #include <string>
@@ -36,14 +36,6 @@ struct FormatMenuItem {
   bool operator==(const FormatMenuItem&) const = default;
 };
 
-// One entry of the fast insert list: the text put into the script and the text shown
-// (short form, tab, caption).
-struct InsertListEntry {
-  std::string insert;
-  std::string shown;
-  bool operator==(const InsertListEntry&) const = default;
-};
-
 inline constexpr const char* kDefaultBeginWord = "XJQE";
 
 class ReferenceDatabase {
@@ -59,9 +51,6 @@ class ReferenceDatabase {
   // Raw "Version", "DateOfRelease", "Language" of the last load that found the
   // configuration (about window rows 2, 3, 4).
   std::string aboutVersion, aboutDate, aboutLanguage;
-
-  // The fast insert list rebuilt by every load that found the configuration.
-  std::vector<InsertListEntry> insertList;
 
   // What the last load found for the syntax panel's lists: their lines, the formats that
   // have lines (format f at f-1) and the format menu. How the panel shows them is the

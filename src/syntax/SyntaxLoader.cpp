@@ -4,7 +4,6 @@
 
 #include "platform/Files.h"
 #include "platform/Text.h"
-#include "settings/IniFile.h"
 #include "settings/InterfaceTexts.h"
 
 namespace klq::syntax {
@@ -21,28 +20,6 @@ const char* const kKindFlagsLog[kKindCount] = {" >> Loading triggers flags...",
                                                " >> Loading instructions flags..."};
 
 }  // namespace
-
-std::vector<InsertListEntry> buildInsertList(const ReferenceDatabase& db,
-                                             const std::string& programDir) {
-  std::vector<InsertListEntry> list;
-  list.push_back({db.beginWord, db.beginWord + "\tBegining of the scrypt"});
-
-  std::vector<std::string> ins = splitLines(unescape(db.value("InsListIns")));
-  std::vector<std::string> caps = splitLines(unescape(db.value("InsListCap")));
-  for (size_t i = 0; i < ins.size(); ++i)
-    list.push_back({ins[i], ins[i] + "\t" + (i < caps.size() ? caps[i] : std::string())});
-
-  IniFile file(dataFilePath(programDir, "InsList.INI"));
-  for (int n = 0;; ++n) {
-    const std::string key = std::to_string(n);
-    std::string text = file.readString("Items", key, "");
-    std::string cap = file.readString("Captions", key, "");
-    if (text.empty() && cap.empty()) break;
-    std::string shown = text.size() > 13 ? text.substr(0, 10) + "..." : text;
-    list.push_back({text, shown + "\t" + cap});
-  }
-  return list;
-}
 
 SyntaxLoader::SyntaxLoader(ReferenceDatabase& db, std::string programDir, LoadSink& sink,
                            LoaderTexts texts)
@@ -110,11 +87,6 @@ int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool cl
   sink_.listChanged(list, lines);
   sink_.headingText(list, texts_.countLabel + " " + std::to_string(lines.size()));
   return result;
-}
-
-void SyntaxLoader::rebuildInsertList() {
-  db_.insertList = buildInsertList(db_, programDir_);
-  sink_.insertListChanged();
 }
 
 bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
@@ -216,7 +188,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
 
     // 9. Fast insert list.
     sink_.status("\"InsertList\" parameters... ");
-    rebuildInsertList();
+    sink_.insertListChanged();
 
     if (fast) {
       sink_.beep();

@@ -43,7 +43,7 @@ class LoadSink {
   virtual void errorBox(const std::string& text) {}
   // The system's default beep (fast load).
   virtual void beep() {}
-  // The fast insert list was rebuilt (ReferenceDatabase::insertList).
+  // The values of the fast insert list were (re)read: its owner rebuilds it.
   virtual void insertListChanged() {}
 };
 
@@ -85,18 +85,11 @@ class SyntaxLoader {
   void warn(const std::string& rest);
   std::string configError_;
   void error(const std::string& rest);
-  void rebuildInsertList();
 
   ReferenceDatabase& db_;
   std::string programDir_;
   LoadSink& sink_;
   LoaderTexts texts_;
 };
-
-// The fast insert list from the begin word, "InsListIns"/"InsListCap" and the file
-// InsList.INI in the program folder, or in the user's data folder when the program
-// folder is not writable and has a copy there (its "Items" and "Captions" sections).
-std::vector<InsertListEntry> buildInsertList(const ReferenceDatabase& db,
-                                             const std::string& programDir);
 
 }  // namespace klq::syntax

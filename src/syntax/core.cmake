@@ -7,4 +7,5 @@ klq_core_library(syntax
     ${CMAKE_CURRENT_LIST_DIR}/Description.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SyntaxSearch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InsertRules.cpp
-  DEPENDS klq_platform klq_settings)
+    ${CMAKE_CURRENT_LIST_DIR}/FlagConditions.cpp
+  DEPENDS klq_platform klq_settings klq_editor)

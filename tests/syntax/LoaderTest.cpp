@@ -319,50 +319,17 @@ TEST(SyntaxLoader, NonVerboseFillWritesNoLogAndKeepsCounts) {
                              [](const auto& a, const auto& b) { return syntax::NameValueList::lessLine(a, b); }));
 }
 
-TEST(SyntaxLoader, InsertListFromConfigurationAndFile) {
-  Loaded t;
-  writeBase(t.program);
-  t.program.file("InsList.INI",
-                 "[Items]\n0=1234567890123\n1=12345678901234\n2=\n4=lost\n"
-                 "[Captions]\n0=thirteen\n1=fourteen\n2=only caption\n3=\n4=lost\n");
-  t.load(true, true);
-  std::vector<syntax::InsertListEntry> expected = {
-      {"XJQE", "XJQE\tBegining of the scrypt"},
-      {"!!VR:XXXX;", "!!VR:XXXX;\tVariable"},
-      {"!!IF:M^#^;", "!!IF:M^#^;\tMessage"},
-      {"1234567890123", "1234567890123\tthirteen"},
-      {"12345678901234", "1234567890...\tfourteen"},
-      {"", "\tonly caption"},
+TEST(SyntaxLoader, AnnouncesTheInsertListValuesOncePerLoad) {
+  struct Counting : RecordingSink {
+    int insertLists = 0;
+    void insertListChanged() override { ++insertLists; }
   };
-  EXPECT_EQ(t.db.insertList, expected);
-}
-
-}  // namespace
-}  // namespace klq::test
-
-namespace klq::test {
-namespace {
-
-TEST(BuildInsertList, CaptionsPairWithInsertTextsByPosition) {
-  struct Case {
-    const char* ins;
-    const char* cap;
-    std::vector<std::string> shown;  // after the begin-word entry
-  } cases[] = {
-      {"a\\\\b\\\\c", "A", {"a\tA", "b\t", "c\t"}},
-      {"a", "A\\\\B", {"a\tA"}},
-      {"", "A", {}},
-      {"x\\\\\\y", "", {"x\t", "\\y\t"}},  // a third backslash stays a backslash
-  };
-  for (const auto& c : cases) {
-    syntax::ReferenceDatabase db;
-    db.beginWord = "BW";
-    db.syntaxValues.assign({std::string("InsListIns=") + c.ins, std::string("InsListCap=") + c.cap});
-    auto list = syntax::buildInsertList(db, "/nonexistent-program-dir");
-    ASSERT_EQ(list.size(), c.shown.size() + 1) << c.ins;
-    EXPECT_EQ(list[0], (syntax::InsertListEntry{"BW", "BW\tBegining of the scrypt"}));
-    for (size_t i = 0; i < c.shown.size(); ++i) EXPECT_EQ(list[i + 1].shown, c.shown[i]) << c.ins;
-  }
+  FixtureProgram program;
+  writeBase(program);
+  ReferenceDatabase db;
+  Counting sink;
+  SyntaxLoader(db, program.dir(), sink).loadSyntax(true, true);
+  EXPECT_EQ(sink.insertLists, 1);
 }
 
 }  // namespace

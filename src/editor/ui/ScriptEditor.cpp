@@ -590,6 +590,23 @@ bool isMenuKey(const QKeyEvent* k) {
 }
 }  // namespace
 
+// ---- pop-up lists -------------------------------------------------------------------------
+
+QRect ScriptEditor::caretRect() const {
+  const long pos = send(Sci::SCI_GETCURRENTPOS);
+  const int x = int(send(Sci::SCI_POINTXFROMPOSITION, 0, pos));
+  const int y = int(send(Sci::SCI_POINTYFROMPOSITION, 0, pos));
+  const int height = int(send(Sci::SCI_TEXTHEIGHT, 0UL));
+  const QPoint origin = sci_->viewport()->mapTo(this, QPoint(x, y));
+  return QRect(origin, QSize(1, std::max(1, height)));
+}
+
+std::string ScriptEditor::textBeforeCaret() const {
+  const std::string text = line(caretLine());
+  const std::size_t column = static_cast<std::size_t>(std::max(0, caretColumn() - 1));
+  return text.substr(0, std::min(column, text.size()));
+}
+
 bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
@@ -604,6 +621,7 @@ bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       auto* k = static_cast<QKeyEvent*>(event);
       emit keyDown(k->key(), k->modifiers(), k->text());
+      if (watched == sci_ && popupKeyFilter_ && popupKeyFilter_(k)) return true;
       if (watched == sci_ && keyHook_ && keyHook_(k->key(), k->modifiers())) return true;
       if (watched == sci_ && isMenuKey(k)) {
         k->ignore();

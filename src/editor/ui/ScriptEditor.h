@@ -155,6 +155,15 @@ class ScriptEditor : public QWidget {
   // For the few helpers that tie keys to editor commands (key table) only.
   QsciScintilla* component() const { return sci_; }
 
+  // --- pop-up lists (the completion pop-up) -------------------------------------------
+  // A pop-up attached to the editor sees every key before the key hook and the text
+  // component; it returns true when it took the key.
+  void setPopupKeyFilter(std::function<bool(QKeyEvent*)> filter) { popupKeyFilter_ = std::move(filter); }
+  // Where the caret is drawn, in this widget's coordinates (one line high).
+  QRect caretRect() const;
+  // The bytes of the caret's line before the caret (virtual space not counted).
+  std::string textBeforeCaret() const;
+
  signals:
   void textChanged();
   void caretMoved();
@@ -191,6 +200,7 @@ class ScriptEditor : public QWidget {
   QColor rightEdge_;
   std::function<bool(int, Qt::KeyboardModifiers)> keyHook_;
   std::function<bool(const QKeySequence&)> windowKeys_;
+  std::function<bool(QKeyEvent*)> popupKeyFilter_;
   const klq::CodePage* codePage_;
   int undoCount_ = 0;
   int redoCount_ = 0;

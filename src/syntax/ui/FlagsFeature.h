@@ -1,0 +1,44 @@
+#pragma once
+// Flags sensitivity: a double click on a flag item of the triggers, receivers or
+// instructions list (or "Set flags..." from the lists' right-click menu) opens the flags
+// dialog, which inserts the item with a flag condition and keeps flag comments in the
+// script's header.
+#include "app/Feature.h"
+
+#include <QObject>
+
+#include "syntax/ReferenceDatabase.h"
+
+class QAction;
+
+namespace klq::ui {
+
+class SyntaxPanels;
+
+class FlagsFeature : public QObject, public klq::app::Feature {
+  Q_OBJECT
+
+ public:
+  explicit FlagsFeature(klq::app::AppContext& context);
+
+  void attach(klq::app::CommandTable& commands) override;
+
+  // The double-click rule for item `position` of the kind's list: true when the dialog
+  // took over (it inserts when "Ok" is chosen), false when the caller inserts the
+  // template as a plain double click does.
+  bool doubleClickRule(klq::syntax::Kind kind, int position);
+  // "Set flags...": the rule for the list of the visible tab, then the item hides.
+  void setFlagsCommand();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void openDialog(klq::syntax::Kind kind, int position);
+  void removeComment(int flag);
+  QAction* setFlagsItem() const;
+
+  klq::app::AppContext& ctx_;
+};
+
+}  // namespace klq::ui
