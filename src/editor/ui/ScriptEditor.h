@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -80,6 +81,10 @@ class ScriptEditor : public QWidget {
   // Replaces the selection (or inserts at the caret) as one undoable edit; the caret
   // ends after the inserted text.
   void replaceSelection(std::string_view bytes);
+  // Replaces the text from `start` to `end` (positions) by `bytes` as one undoable edit
+  // that leaves the selection as it is, moved with the text. Undoing it also brings back
+  // the selection and the first visible line that were there before it.
+  void replaceRange(int start, int end, std::string_view bytes);
   void selectAll();
 
   int caretLine() const;    // from 1
@@ -94,12 +99,16 @@ class ScriptEditor : public QWidget {
   // --- undo ---------------------------------------------------------------------------
   bool canUndo() const;
   bool canRedo() const;
+  // Undo steps as this editor saw them made: each edit through its operations, each
+  // compound edit, each undo and redo, and each run of typed changes (text typed
+  // with no other edit, undo or redo in between counts as one step).
   int undoCount() const { return undoCount_; }
   int redoCount() const { return redoCount_; }
   void undo();
   void redo();
   void clearUndoHistory();
-  // Edits between these two calls undo as one step. Calls nest.
+  // Edits between these two calls undo as one step and are announced (textChanged)
+  // once, at the end. Calls nest.
   void beginCompoundEdit();
   void endCompoundEdit();
 
@@ -126,14 +135,13 @@ class ScriptEditor : public QWidget {
   void setSelectionMode(int mode);
   void goToMatchingBracket();
 
-  // From this length (bytes of the document) on, typing is kept fast by announcing the
-  // changes of one undo step when keys are released rather than one by one.
-  void setLargeTextSize(long bytes);
-
   // For the few helpers that tie keys to editor commands (key table) only.
   QsciScintilla* component() const { return sci_; }
 
  signals:
+  // The text changed: after each edit through the operations above (after the whole
+  // of a compound edit), and for changes the user makes in the component (typing,
+  // undo keys, drag and drop) when the key is released or the event loop next runs.
   void textChanged();
   void caretMoved();
   void keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
@@ -154,9 +162,24 @@ class ScriptEditor : public QWidget {
   std::string toUtf8(std::string_view bytes) const;
   std::string fromUtf8Lossy(std::string_view utf8) const;
   void onModified(int position, int type, const char*, int length, int linesAdded, int, int, int,
-                  int, int);
+                  int token, int);
   long send(unsigned int msg, unsigned long w = 0, long l = 0) const;
-  void updateChangeReports();
+  // Runs one of this editor's own edits: one undo step, announced when it is done.
+  template <class Edit>
+  void ownEdit(Edit edit, bool oneStep = true);
+  void announceChanges();
+  void queueAnnouncement();
+  void restoreView(long token);
+  void insertLineNow(int number, std::string_view bytes);
+  void deleteLineNow(int number);
+
+  // What an undo of a replaceRange() puts back besides the text.
+  struct ViewState {
+    long anchor;
+    long caret;
+    long topLine;
+  };
+  enum class Run { None, Typing, Undo, Redo };
 
   QsciScintilla* sci_;
   ScriptEditorGutter* gutter_;
@@ -166,9 +189,14 @@ class ScriptEditor : public QWidget {
   int undoCount_ = 0;
   int redoCount_ = 0;
   int compoundDepth_ = 0;
-  long largeTextSize_ = 4L << 20;
-  bool largeText_ = false;
-  bool changeMaskSet_ = false;
+  int ownEditDepth_ = 0;
+  bool stepCounted_ = false;   // the running own or compound edit has counted its step
+  Run run_ = Run::None;        // the kind of change the component made last
+  bool changePending_ = false; // a change not yet announced
+  bool announcementQueued_ = false;
+  std::map<long, ViewState> views_;  // undo token of a replaceRange -> view before it
+  long nextToken_ = 1;
+  long pendingRestore_ = 0;
 };
 
 }  // namespace klq::ui
