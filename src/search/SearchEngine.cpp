@@ -169,12 +169,40 @@ ReplaceAllResult replaceAll(std::string_view text, int start, int end, std::stri
     }
     r.spanText.append(text.substr(copied, *hit - copied));
     r.spanText.append(replacement);
+    r.occurrences.push_back({int(*hit) + 1, int(*hit + n) + 1});
     copied = *hit + n;
     ++r.count;
     i = copied;
   }
   if (r.count > 0) r.spanEnd = int(copied) + 1;
   return r;
+}
+
+std::string replaceSpanUtf8(std::string_view oldSpan, const ReplaceAllResult& result,
+                            std::string_view replacement) {
+  std::string out;
+  out.reserve(oldSpan.size() + result.occurrences.size() * replacement.size());
+  size_t byte = 0;
+  int pos = result.spanStart;
+  // Bytes of `count` characters from `byte` on.
+  auto advance = [&](int count) {
+    size_t b = byte;
+    for (; count > 0 && b < oldSpan.size(); --count) {
+      const unsigned char lead = static_cast<unsigned char>(oldSpan[b]);
+      b += lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    }
+    return std::min(b, oldSpan.size()) - byte;
+  };
+  for (const Occurrence& occ : result.occurrences) {
+    const size_t keep = advance(occ.start - pos);
+    out.append(oldSpan.substr(byte, keep));
+    byte += keep;
+    byte += advance(occ.end - occ.start);
+    out.append(replacement);
+    pos = occ.end;
+  }
+  out.append(oldSpan.substr(byte));
+  return out;
 }
 
 std::string applyReplacement(std::string_view text, const ReplaceAllResult& result) {

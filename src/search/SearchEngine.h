@@ -66,6 +66,7 @@ struct ReplaceAllResult {
   int spanStart = 0;
   int spanEnd = 0;
   std::string spanText;
+  std::vector<Occurrence> occurrences;  // in the old text
 };
 
 class TextSearch {
@@ -103,6 +104,11 @@ class TextSearch {
 ReplaceAllResult replaceAll(std::string_view text, int start, int end, std::string_view pattern,
                             std::string_view replacement, const SearchOptions& options,
                             const klq::CodePage& page);
+
+// The new span of a replaceAll for a text held in UTF-8 (the editor's): `oldSpan` is
+// the UTF-8 of the old span, one character per position, and `replacement` is UTF-8.
+std::string replaceSpanUtf8(std::string_view oldSpan, const ReplaceAllResult& result,
+                            std::string_view replacement);
 
 // The whole text after a replaceAll (text with the span replaced).
 std::string applyReplacement(std::string_view text, const ReplaceAllResult& result);

@@ -131,6 +131,15 @@ TEST(SearchEngine, ReplaceAllSpanCoversFirstToLastOccurrence) {
   EXPECT_EQ(r.spanText, "Z -- Z");
 }
 
+TEST(SearchEngine, ReplaceSpanInUtf8KeepsCharactersTheCodePageLacks) {
+  // The editor shows "\u0416" (not in windows-1252) as "?" in code page text; the new
+  // span is built from its UTF-8, so the character survives.
+  const std::string text = "ab \x3F ab\r\n";
+  const ReplaceAllResult r = replaceAll(text, 1, int(text.size()) + 1, "ab", "\xE9", {}, cp1252());
+  ASSERT_EQ(r.count, 2);
+  EXPECT_EQ(replaceSpanUtf8("ab \xD0\x96 ab", r, "\xC3\xA9"), "\xC3\xA9 \xD0\x96 \xC3\xA9");
+}
+
 TEST(SearchHistory, MostRecentFirstAndExactCase) {
   SearchHistory h;
   h.use("one");

@@ -385,9 +385,12 @@ void ScriptEditor::replaceLine(int number, std::string_view bytes) {
 }
 
 void ScriptEditor::replaceRange(int start, int end, std::string_view bytes) {
+  replaceRangeUtf8(start, end, toUtf8(bytes));
+}
+
+void ScriptEditor::replaceRangeUtf8(int start, int end, std::string_view utf8) {
   const long from = docPos(start);
   const long to = docPos(std::max(start, end));
-  const std::string utf8 = toUtf8(bytes);
   const long token = nextToken_++;
   views_[token] = ViewState{send(Sci::SCI_GETANCHOR), send(Sci::SCI_GETCURRENTPOS),
                             send(Sci::SCI_GETFIRSTVISIBLELINE)};
@@ -395,7 +398,7 @@ void ScriptEditor::replaceRange(int start, int end, std::string_view bytes) {
     // Undone last of the step, it tells when to put the view back.
     send(Sci::SCI_ADDUNDOACTION, static_cast<unsigned long>(token), 0);
     send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
-    sci_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.c_str());
+    sci_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.data());
   });
 }
 
@@ -471,6 +474,15 @@ void ScriptEditor::replaceSelectionUtf8(std::string_view utf8) {
   ownEdit([&] { sci_->SendScintilla(Sci::SCI_REPLACESEL, 0UL, text.c_str()); });
 }
 
+std::string ScriptEditor::rangeUtf8(int start, int end) const {
+  const long a = docPos(start);
+  const long b = docPos(std::max(start, end));
+  if (b <= a) return {};
+  const char* p = reinterpret_cast<const char*>(
+      send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
+  return std::string(p, static_cast<size_t>(b - a));
+}
+
 std::string ScriptEditor::selectedUtf8() const {
   const long a = send(Sci::SCI_GETSELECTIONSTART);
   const long b = send(Sci::SCI_GETSELECTIONEND);
@@ -521,6 +533,20 @@ void ScriptEditor::setTopLine(int line) {
   send(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(std::max(0, line - 1)));
 }
 void ScriptEditor::ensureCaretVisible() { send(Sci::SCI_SCROLLCARET); }
+
+void ScriptEditor::setLeftColumn(int column) {
+  // The font is fixed-width: a column is as wide as a blank.
+  const long blank = sci_->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, " ");
+  send(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(std::max(0L, (column - 1) * blank)));
+}
+
+QRect ScriptEditor::caretScreenRect() const {
+  const long pos = send(Sci::SCI_GETCURRENTPOS);
+  const int x = int(send(Sci::SCI_POINTXFROMPOSITION, 0UL, pos));
+  const int y = int(send(Sci::SCI_POINTYFROMPOSITION, 0UL, pos));
+  const int height = int(send(Sci::SCI_TEXTHEIGHT, 0UL));
+  return QRect(sci_->viewport()->mapToGlobal(QPoint(x, y)), QSize(1, height));
+}
 
 // --- undo -------------------------------------------------------------------------------
 

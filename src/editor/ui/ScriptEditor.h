@@ -6,6 +6,7 @@
 //  - the text of the document is every line followed by CR LF;
 //  - text going in and out is in the document code page (setting "CodePage").
 // Nothing else in the program talks to the text component directly.
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -77,6 +78,8 @@ class ScriptEditor : public QWidget {
   std::string selectedText() const;  // selection in the code page, line breaks CR LF
   int selectedLength() const;        // in characters, each line break two
   std::string selectedUtf8() const;
+  // The document's UTF-8 between two positions (line breaks CR LF).
+  std::string rangeUtf8(int start, int end) const;
   void replaceSelectionUtf8(std::string_view utf8);
   // Replaces the selection (or inserts at the caret) as one undoable edit; the caret
   // ends after the inserted text.
@@ -85,6 +88,7 @@ class ScriptEditor : public QWidget {
   // that leaves the selection as it is, moved with the text. Undoing it also brings back
   // the selection and the first visible line that were there before it.
   void replaceRange(int start, int end, std::string_view bytes);
+  void replaceRangeUtf8(int start, int end, std::string_view utf8);
   void selectAll();
 
   int caretLine() const;    // from 1
@@ -94,6 +98,11 @@ class ScriptEditor : public QWidget {
   void setCaret(int line, int column);
   int topLine() const;  // first visible line, from 1
   void setTopLine(int line);
+  // Scrolls sideways so that this column (from 1) is the first one shown.
+  void setLeftColumn(int column);
+  // The caret's line on the screen: left at the caret's pixel column, from the top to
+  // the bottom of its line (global coordinates).
+  QRect caretScreenRect() const;
   void ensureCaretVisible();
 
   // --- undo ---------------------------------------------------------------------------
