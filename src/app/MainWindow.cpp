@@ -39,6 +39,7 @@
 #include "app/PleaseWaitWindow.h"
 #include "converter/ui/FileConverterWindow.h"
 #include "textres/ui/TextResourcesWindow.h"
+#include "search/ui/SearchFeature.h"
 #include "editor/Bookmarks.h"
 #include "editor/CodePage.h"
 #include "editor/ui/BookmarkBar.h"
@@ -655,6 +656,7 @@ bool TMainForm::runCommand(const QString& name) {
 void TMainForm::createFeatures() {
   // One line per feature:
   // features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
+  features_.push_back(std::make_unique<klq::search::SearchFeature>(*context_));
   for (auto& feature : features_) feature->attach(*commands_);
   connect(&document_, &klq::ui::CurrentDocument::changed, this,
           [this] { forEachFeature([](klq::app::Feature& f) { f.documentOpened(); }); });
