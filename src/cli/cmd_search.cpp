@@ -73,7 +73,7 @@ bool readScript(const std::string& path, std::string& text, std::string& error) 
     error = "cannot read \"" + path + "\": " + error;
     return false;
   }
-  text = klq::joinLinesCrLf(klq::splitLines(*bytes));
+  text = klq::linesCrLf(*bytes);
   return true;
 }
 

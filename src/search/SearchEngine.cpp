@@ -147,6 +147,7 @@ ReplaceAllResult replaceAll(std::string_view text, int start, int end, std::stri
   if (n == 0 || to - from < long(n)) return r;
   const size_t last = size_t(to) - n;
   size_t copied = 0;  // index in text up to which the span is built
+  r.spanText.reserve(size_t(to - from));
   for (size_t i = size_t(from); i <= last;) {
     auto hit = search.next(text, i, last);
     if (!hit) break;
