@@ -67,13 +67,25 @@ std::string toCodePage(const Common& c, const char* what, const std::string& utf
   return {};
 }
 
+// Whether every line already ends with CR LF (the usual script file): then the bytes
+// are the editor's text as they are.
+bool inEditorForm(std::string_view bytes) {
+  if (bytes.empty()) return true;
+  if (bytes.size() < 2 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
+  for (size_t i = bytes.find_first_of("\r\n"); i != std::string_view::npos;
+       i = bytes.find_first_of("\r\n", i + 2)) {
+    if (bytes[i] != '\r' || i + 1 >= bytes.size() || bytes[i + 1] != '\n') return false;
+  }
+  return true;
+}
+
 bool readScript(const std::string& path, std::string& text, std::string& error) {
   auto bytes = klq::readFile(path, &error);
   if (!bytes) {
     error = "cannot read \"" + path + "\": " + error;
     return false;
   }
-  text = klq::linesCrLf(*bytes);
+  text = inEditorForm(*bytes) ? std::move(*bytes) : klq::linesCrLf(*bytes);
   return true;
 }
 
