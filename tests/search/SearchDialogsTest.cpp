@@ -1,6 +1,7 @@
 // The search and replace dialogs in the main window (offscreen).
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -230,6 +231,32 @@ TEST_F(SearchDialogs, ConfirmDialogSitsBelowTheCaretLine) {
   ASSERT_TRUE(cr->isVisible());
   const QRect caret = ed().caretScreenRect();
   EXPECT_EQ(cr->pos(), QPoint(caret.left(), caret.bottom() + 1));
+}
+
+}  // namespace
+}  // namespace klq::test
+
+namespace klq::test {
+namespace {
+
+TEST_F(SearchDialogs, ApplyLanguageReTextsBothDialogsAndSelectsForward) {
+  const std::string path = program_.file("Languages/Test.ini",
+                                         "[SearchReplace]\nLabel1=Find:\nrgSearchDirection=Way\n"
+                                         "rbBackward=Up\ncConfirmreplace=Sure?\n"
+                                         "lblConfirmation=Swap \"%s\"?\ncbOntop=Top\n");
+  sr->rbBackward->setChecked(true);
+  form_->ApplyLanguage(QString::fromStdString(path));
+  EXPECT_EQ(sr->Label1->text(), "Find:");
+  EXPECT_EQ(sr->Label2->text(), "Replace with:");  // a missing key keeps its default
+  EXPECT_EQ(sr->rgSearchDirection->title(), " Way ");
+  EXPECT_EQ(sr->rbBackward->text(), "Up");
+  EXPECT_TRUE(sr->rbForward->isChecked());
+  EXPECT_EQ(cr->windowTitle(), "Sure?");
+  EXPECT_EQ(cr->Ontop->text(), "Top");
+  ed().loadLines({"cat"});
+  ed().setSelection(1, 1);
+  replace("cat", "dog");
+  EXPECT_EQ(cr->lblConfirmation->text(), "Swap \"cat\"?");
 }
 
 }  // namespace
