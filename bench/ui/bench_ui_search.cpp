@@ -11,6 +11,7 @@
 #include "editor/ui/ScriptEditor.h"
 #include "platform/ui/Dialogs.h"
 #include "search/ui/SearchDialogs.h"
+#include "search/ui/SearchFeature.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -84,7 +85,7 @@ void offerFirst() {
   e.loadLines(catLines());
   e.setSelection(1, 1);
   QApplication::processEvents();
-  auto* sr = window().form->findChild<klq::search::TSRForm*>("TSRForm");
+  auto* sr = &window().form->context().feature<klq::search::SearchFeature>()->searchDialog();
   window().form->commands().run(klq::app::cmd::ReplaceDialog);
   sr->cbSearchText->setEditText("cat");
   sr->cbReplaceText->setEditText("dog");
@@ -95,7 +96,7 @@ void offerFirst() {
 
 void BM_YesToAll(benchmark::State& state) {
   klq::ui::ScriptedMessages messages;
-  auto* cr = window().form->findChild<klq::search::TCRForm*>("TCRForm");
+  auto* cr = &window().form->context().feature<klq::search::SearchFeature>()->confirmDialog();
   for (auto _ : state) {
     state.PauseTiming();
     offerFirst();
@@ -111,7 +112,7 @@ BENCHMARK(BM_YesToAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_UndoYesToAll(benchmark::State& state) {
   klq::ui::ScriptedMessages messages;
-  auto* cr = window().form->findChild<klq::search::TCRForm*>("TCRForm");
+  auto* cr = &window().form->context().feature<klq::search::SearchFeature>()->confirmDialog();
   for (auto _ : state) {
     state.PauseTiming();
     offerFirst();

@@ -9,6 +9,7 @@
 #include "app/MainFormFixture.h"
 #include "editor/ui/ScriptEditor.h"
 #include "search/ui/SearchDialogs.h"
+#include "search/ui/SearchFeature.h"
 
 namespace klq::test {
 namespace {
@@ -23,8 +24,10 @@ class SearchDialogs : public MainFormFixture {
     MainFormFixture::SetUp();
     start();
     activate();
-    sr = form_->findChild<TSRForm*>("TSRForm");
-    cr = form_->findChild<TCRForm*>("TCRForm");
+    auto* feature = form_->context().feature<klq::search::SearchFeature>();
+    ASSERT_NE(feature, nullptr);
+    sr = &feature->searchDialog();
+    cr = &feature->confirmDialog();
     ASSERT_NE(sr, nullptr);
     ASSERT_NE(cr, nullptr);
   }

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 #include <optional>
@@ -25,6 +26,17 @@
 namespace klq::search {
 
 namespace {
+
+// Keeps a dialog above the main window (a top-level window of its own).
+void stayAbove(QWidget* dialog, QWidget* mainWindow) {
+  if (!mainWindow) return;
+  QWidget* top = mainWindow->window();
+  if (!top->windowHandle() || !dialog->windowHandle()) {
+    top->winId();
+    dialog->winId();
+  }
+  dialog->windowHandle()->setTransientParent(top->windowHandle());
+}
 
 QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
@@ -168,6 +180,7 @@ void TSRForm::showDialog() {
     Label2->setVisible(false);
     cbReplaceText->setEditText(QString());
   }
+  stayAbove(this, host_.mainWindow);
   show();
   raise();
   activateWindow();
@@ -359,6 +372,7 @@ void TCRForm::offer(const QString& searchText, TSynSearchOptions options) {
   const QRect caret = ed.caretScreenRect();
   move(caret.left(), caret.top() + caret.height());
   options_ = options;
+  stayAbove(this, host_.mainWindow);
   show();
   raise();
   activateWindow();

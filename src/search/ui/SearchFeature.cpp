@@ -12,13 +12,16 @@ SearchFeature::SearchFeature(klq::app::AppContext& ctx) : ctx_(ctx) {
   host.mainWindow = ctx.mainWindow();
   host.programDir = [&ctx] { return ctx.programDir(); };
   host.language = [&ctx]() -> const klq::LanguageFile& { return ctx.language(); };
-  search_ = new TSRForm(host, ctx.mainWindow());
-  confirm_ = new TCRForm(host, search_, ctx.mainWindow());
-  search_->setConfirmDialog(confirm_);
+  search_ = std::make_unique<TSRForm>(host, nullptr);
+  confirm_ = std::make_unique<TCRForm>(host, search_.get(), nullptr);
+  search_->setConfirmDialog(confirm_.get());
   applyLanguage();
 }
 
-SearchFeature::~SearchFeature() = default;
+SearchFeature::~SearchFeature() {
+  confirm_.reset();  // it refers to the search dialog
+  search_.reset();
+}
 
 void SearchFeature::attach(klq::app::CommandTable& commands) {
   namespace cmd = klq::app::cmd;

@@ -27,8 +27,10 @@ class SearchFeature : public klq::app::Feature {
   void searchAgain();
 
   klq::app::AppContext& ctx_;
-  TSRForm* search_;   // owned by the main window (its parent)
-  TCRForm* confirm_;
+  // Top-level windows kept above the main window (not its children: the main window's
+  // control names stay its own, and its modal tools leave no dialogs behind).
+  std::unique_ptr<TSRForm> search_;
+  std::unique_ptr<TCRForm> confirm_;
 };
 
 }  // namespace klq::search
