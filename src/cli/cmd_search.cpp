@@ -132,11 +132,12 @@ int runReplace(const Args& given) {
   if (!readScript(file, text, error)) return fail(error);
 
   const int end = c.hasRange ? c.end : int(text.size()) + 1;
-  const auto result = klq::search::replaceAll(text, c.start, end, pattern, replacement, c.options, *c.page);
+  // The span of the result is the whole new text.
+  auto result = klq::search::replaceAll(text, c.start, end, pattern, replacement, c.options, *c.page, true);
+  const std::string& newText = result.count > 0 ? result.spanText : text;
   const std::string message =
       klq::formatTemplate(klq::defaultText("Messages", "Message8"), {std::int64_t(result.count)});
   if (outPath == "-") {
-    const std::string newText = klq::search::applyReplacement(text, result);
     std::cout.write(newText.data(), std::streamsize(newText.size()));
     std::cout.flush();
     if (!std::cout) return fail("cannot write standard output");
@@ -145,7 +146,7 @@ int runReplace(const Args& given) {
   }
   const std::string target = outPath.empty() ? file : outPath;
   if (result.count > 0 || !outPath.empty()) {
-    if (!klq::writeFileAtomic(target, klq::search::applyReplacement(text, result), &error))
+    if (!klq::writeFileAtomic(target, newText, &error))
       return fail("cannot write \"" + target + "\": " + error);
   }
   std::cout << message << "\n";

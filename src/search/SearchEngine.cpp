@@ -136,7 +136,7 @@ std::vector<Occurrence> TextSearch::findAll(std::string_view text, int start, in
 
 ReplaceAllResult replaceAll(std::string_view text, int start, int end, std::string_view pattern,
                             std::string_view replacement, const SearchOptions& options,
-                            const klq::CodePage& page) {
+                            const klq::CodePage& page, bool wholeText) {
   SearchOptions forward = options;
   forward.backwards = false;
   const TextSearch search(pattern, forward, page);
@@ -147,7 +147,7 @@ ReplaceAllResult replaceAll(std::string_view text, int start, int end, std::stri
   if (n == 0 || to - from < long(n)) return r;
   const size_t last = size_t(to) - n;
   size_t copied = 0;  // index in text up to which the span is built
-  r.spanText.reserve(size_t(to - from));
+  r.spanText.reserve(wholeText ? text.size() + text.size() / 8 : size_t(to - from));
   for (size_t i = size_t(from); i <= last;) {
     auto hit = search.next(text, i, last);
     if (!hit) break;
@@ -165,8 +165,8 @@ ReplaceAllResult replaceAll(std::string_view text, int start, int end, std::stri
       continue;
     }
     if (r.count == 0) {
-      r.spanStart = int(*hit) + 1;
-      copied = *hit;
+      r.spanStart = wholeText ? 1 : int(*hit) + 1;
+      copied = wholeText ? 0 : *hit;
     }
     r.spanText.append(text.substr(copied, *hit - copied));
     r.spanText.append(replacement);
@@ -175,7 +175,12 @@ ReplaceAllResult replaceAll(std::string_view text, int start, int end, std::stri
     ++r.count;
     i = copied;
   }
-  if (r.count > 0) r.spanEnd = int(copied) + 1;
+  if (r.count == 0) return ReplaceAllResult{};
+  if (wholeText) {
+    r.spanText.append(text.substr(copied));
+    copied = text.size();
+  }
+  r.spanEnd = int(copied) + 1;
   return r;
 }
 

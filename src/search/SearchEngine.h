@@ -91,7 +91,8 @@ class TextSearch {
   std::optional<size_t> next(std::string_view text, size_t from, size_t last) const;
 
   friend ReplaceAllResult replaceAll(std::string_view, int, int, std::string_view,
-                                     std::string_view, const SearchOptions&, const klq::CodePage&);
+                                     std::string_view, const SearchOptions&, const klq::CodePage&,
+                                     bool);
   std::string pattern_;
   SearchOptions options_;
   unsigned char fold_[256];
@@ -101,9 +102,11 @@ class TextSearch {
 // after the previous replacement, and replaces every occurrence. The whole-word rule
 // looks at the text as it is at each step, so the character before an occurrence that
 // directly follows a replacement is the replacement's last one.
+// With `wholeText` the span is the whole text (from 1 to its end), so spanText is the
+// new text itself and no second copy of a large text is needed.
 ReplaceAllResult replaceAll(std::string_view text, int start, int end, std::string_view pattern,
                             std::string_view replacement, const SearchOptions& options,
-                            const klq::CodePage& page);
+                            const klq::CodePage& page, bool wholeText = false);
 
 // The new span of a replaceAll for a text held in UTF-8 (the editor's): `oldSpan` is
 // the UTF-8 of the old span, one character per position, and `replacement` is UTF-8.

@@ -120,6 +120,11 @@ TEST(SearchEngine, ReplaceAllTable) {
     const ReplaceAllResult r = replaceAll(c.text, start, end, c.pattern, c.replacement, c.options, cp1252());
     EXPECT_EQ(r.count, c.count) << c.name;
     EXPECT_EQ(applyReplacement(c.text, r), c.expected) << c.name;
+    const ReplaceAllResult whole =
+        replaceAll(c.text, start, end, c.pattern, c.replacement, c.options, cp1252(), true);
+    EXPECT_EQ(whole.count, c.count) << c.name;
+    if (whole.count > 0) EXPECT_EQ(whole.spanText, c.expected) << c.name;
+    EXPECT_EQ(applyReplacement(c.text, whole), c.expected) << c.name;
   }
 }
 
