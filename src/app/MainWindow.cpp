@@ -31,6 +31,7 @@
 #include "app/StatusPanels.h"
 #include "converter/ui/FileConverterFeature.h"
 #include "editor/ui/BookmarksFeature.h"
+#include "search/ui/SearchFeature.h"
 #include "editor/ui/EditorCommands.h"
 #include "editor/ui/EditorLookApplier.h"
 #include "editor/ui/KlqLexer.h"
@@ -168,6 +169,7 @@ void TMainForm::createFeatures() {
   features_.push_back(std::make_unique<klq::ui::CompletionFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::ScriptInformationFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::FlagsFeature>(*context_));
+  features_.push_back(std::make_unique<klq::search::SearchFeature>(*context_));
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();

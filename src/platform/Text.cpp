@@ -110,6 +110,24 @@ std::string joinLinesCrLf(const std::vector<std::string>& lines) {
   return out;
 }
 
+std::string linesCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16 + 2);
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) {
+      out.append(text.substr(start));
+      out += "\r\n";
+      break;
+    }
+    out.append(text.substr(start, end - start));
+    out += "\r\n";
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+  return out;
+}
+
 std::string unescape(std::string_view text) {
   std::string out;
   out.reserve(text.size());

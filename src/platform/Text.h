@@ -100,6 +100,10 @@ void toCrLfLinesInPlace(std::string& text, std::size_t slack = 0);
 // Joins lines, each followed by CR LF (the editor's and the files' line end).
 std::string joinLinesCrLf(const std::vector<std::string>& lines);
 
+// joinLinesCrLf(splitLines(text)) in one pass: the text as the editor holds a file
+// read from it, every line followed by CR LF.
+std::string linesCrLf(std::string_view text);
+
 // Two consecutive backslashes in a stored text stand for a line break (CR LF).
 std::string unescape(std::string_view text);
 

@@ -164,8 +164,7 @@ TEST(ScriptEditor, ReportsEveryChangeOfTheText) {
   EXPECT_EQ(changes, 4);
   EXPECT_EQ(ed.lines(), (std::vector<std::string>{"abcx", "z"}));
 
-  // A large text announces the same changes, key by key, and keeps its undo counts.
-  ed.setLargeTextSize(1);
+  // Typed keys and compound edits keep their undo counts.
   changes = 0;
   ed.clearUndoHistory();
   ed.setCaret(2, 2);
@@ -182,6 +181,63 @@ TEST(ScriptEditor, ReportsEveryChangeOfTheText) {
   ed.undo();
   EXPECT_EQ(ed.redoCount(), 1);
   EXPECT_EQ(ed.lines(), (std::vector<std::string>{"abcx", "zxy"}));
+}
+
+}  // namespace
+}  // namespace klq::ui
+
+namespace klq::ui {
+namespace {
+
+TEST(ScriptEditor, ReplaceRangeUndoesInOneStepWithTheViewItHad) {
+  ScriptEditor ed;
+  ed.resize(300, 120);
+  ed.show();
+  std::vector<std::string> lines;
+  for (int i = 1; i <= 60; ++i) lines.push_back("line " + std::to_string(i));
+  ed.loadLines(lines);
+  ed.setTopLine(20);
+  ed.setSelection(200, 204);
+  const std::string before = ed.text();
+  int changes = 0;
+  QObject::connect(&ed, &ScriptEditor::textChanged, [&] { ++changes; });
+
+  ed.replaceRange(1, 31, "X\r\nY");  // "line 1" to "line 4"
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(ed.line(1), "X");
+  EXPECT_EQ(ed.line(2), "Y");
+  EXPECT_EQ(ed.undoCount(), 1);
+  ed.setTopLine(1);
+  ed.setSelection(1, 1);
+
+  ed.undo();
+  EXPECT_EQ(ed.text(), before);
+  EXPECT_EQ(ed.selStart(), 200);
+  EXPECT_EQ(ed.selEnd(), 204);
+  EXPECT_EQ(ed.topLine(), 20);
+  EXPECT_FALSE(ed.canUndo());
+  ed.redo();
+  EXPECT_EQ(ed.line(1), "X");
+}
+
+// Single edits announce themselves once and keep their own undo step, even where the
+// component would join them (two insertions one after the other).
+TEST(ScriptEditor, EachEditIsOneStepAndOneAnnouncement) {
+  ScriptEditor ed;
+  ed.loadLines({"ab"});
+  int changes = 0;
+  QObject::connect(&ed, &ScriptEditor::textChanged, [&] { ++changes; });
+  ed.setSelection(3, 3);
+  ed.replaceSelection("c");
+  ed.replaceSelection("d");
+  ed.replaceLine(1, "xyz");
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(ed.undoCount(), 3);
+  ed.undo();
+  EXPECT_EQ(ed.line(1), "abcd");
+  ed.undo();
+  EXPECT_EQ(ed.line(1), "abc");
+  EXPECT_EQ(changes, 5);
 }
 
 }  // namespace

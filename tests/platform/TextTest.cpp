@@ -20,7 +20,10 @@ TEST(Text, SplitLinesTable) {
       {"\n", {""}},
       {"a\n\rb", {"a", "", "b"}},
   };
-  for (const auto& c : cases) EXPECT_EQ(splitLines(c.in), c.out) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(splitLines(c.in), c.out) << c.in;
+    EXPECT_EQ(linesCrLf(c.in), joinLinesCrLf(c.out)) << c.in;  // the one-pass form agrees
+  }
 }
 
 TEST(Text, UnescapeTurnsBackslashPairsIntoLineBreaks) {

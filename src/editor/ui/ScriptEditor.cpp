@@ -10,6 +10,8 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QFocusEvent>
@@ -18,7 +20,10 @@
 #include <QPainter>
 #include <QScrollBar>
 
+#include <QPointer>
+
 #include <algorithm>
+#include <vector>
 
 namespace klq::ui {
 
@@ -74,9 +79,53 @@ class ScriptEditorGutter : public QWidget {
   int digits_ = 0;
 };
 
+// The text component's own accessibility interface works out the caret's character
+// offset on every screen update by counting the characters from the start of the text:
+// in a large script that costs more than any edit. While no assistive technology is
+// listening, the component gets a plain widget interface instead; when one starts
+// listening, the plain ones are dropped, so the next request makes the full one.
+class ComponentAccessibility : public QAccessible::ActivationObserver {
+ public:
+  static void install() {
+    static ComponentAccessibility instance;  // installed after the component's factory: asked first
+  }
+
+ private:
+  class Plain : public QAccessibleWidget {
+   public:
+    explicit Plain(QWidget* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+  };
+
+  ComponentAccessibility() {
+    QAccessible::installFactory(&factory);
+    QAccessible::installActivationObserver(this);
+  }
+  static std::vector<QPointer<QWidget>>& components() {
+    static std::vector<QPointer<QWidget>> list;
+    return list;
+  }
+  static QAccessibleInterface* factory(const QString&, QObject* object) {
+    auto* sci = qobject_cast<QsciScintillaBase*>(object);
+    if (!sci || QAccessible::isActive() || !qobject_cast<ScriptEditor*>(sci->parentWidget()))
+      return nullptr;
+    components().emplace_back(sci);
+    return new Plain(sci);
+  }
+  void accessibilityActiveChanged(bool active) override {
+    if (!active) return;
+    for (const QPointer<QWidget>& w : components()) {
+      if (!w) continue;
+      QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
+      if (dynamic_cast<Plain*>(iface)) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    }
+    components().clear();
+  }
+};
+
 ScriptEditor::ScriptEditor(QWidget* parent)
     : QWidget(parent), sci_(new QsciScintilla(this)), gutter_(nullptr),
       codePage_(&klq::CodePage::standard()) {
+  ComponentAccessibility::install();
   setObjectName(QStringLiteral("SynEdit1"));
   setAccessibleName(tr("Script editor"));
   sci_->setObjectName(QStringLiteral("SynEdit1Text"));
@@ -114,7 +163,11 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   // Room for the measured widths of every short piece of a long line (see KlqLexer), so
   // a key typed in a line of a megabyte measures only the pieces it changed.
   send(Sci::SCI_SETPOSITIONCACHE, 1UL << 18);
-  updateChangeReports();
+  // The component is asked to report changes before they are made, never after: its
+  // reports of made changes cost time in proportion to the change's distance from the
+  // start of the text (it counts the characters up to it), which made every edit in a
+  // large script slow. Undo tokens come too (see replaceRange).
+  send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE | Sci::SC_MOD_CONTAINER);
   // Built-in colours until the settings say otherwise.
   const QPalette palette = QApplication::palette();
   setPaperColour(palette.color(QPalette::Base));
@@ -128,13 +181,9 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   layout->addWidget(gutter_);
   layout->addWidget(sci_, 1);
 
-  connect(sci_, &QsciScintilla::textChanged, this, [this] {
-    updateChangeReports();
-    emit textChanged();
-  });
   connect(sci_, &QsciScintilla::cursorPositionChanged, this, [this] { emit caretMoved(); });
   connect(sci_, &QsciScintilla::selectionChanged, this, [this] { emit caretMoved(); });
-  connect(sci_, &QsciScintilla::textChanged, this, [this] {
+  connect(this, &ScriptEditor::textChanged, this, [this] {
     gutter_->updateWidth();
     gutter_->update();
   });
@@ -150,24 +199,40 @@ long ScriptEditor::send(unsigned int msg, unsigned long w, long l) const {
   return sci_->SendScintilla(msg, w, l);
 }
 
-void ScriptEditor::setLargeTextSize(long bytes) {
-  largeTextSize_ = bytes;
-  updateChangeReports();
+template <class Edit>
+void ScriptEditor::ownEdit(Edit edit, bool oneStep) {
+  const bool outer = ownEditDepth_++ == 0 && compoundDepth_ == 0;
+  if (outer) stepCounted_ = false;
+  // One undo step, whatever the component would coalesce it with.
+  if (outer && oneStep) send(Sci::SCI_BEGINUNDOACTION);
+  edit();
+  --ownEditDepth_;
+  if (outer && oneStep) send(Sci::SCI_ENDUNDOACTION);
+  if (outer) announceChanges();
 }
 
-void ScriptEditor::updateChangeReports() {
-  // The component does work proportional to the text's length for every change it
-  // reports, which makes typing in a large script slow. A large text reports only the
-  // first change of each undo step and the last step of an undo or redo; the changes in
-  // between are announced when the key that made them is released.
-  const bool large = send(Sci::SCI_GETLENGTH) >= largeTextSize_;
-  if (large == largeText_ && changeMaskSet_) return;
-  largeText_ = large;
-  changeMaskSet_ = true;
-  const unsigned long all = Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT | Sci::SC_PERFORMED_USER |
-                            Sci::SC_PERFORMED_UNDO | Sci::SC_PERFORMED_REDO |
-                            Sci::SC_LASTSTEPINUNDOREDO | Sci::SC_STARTACTION;
-  send(Sci::SCI_SETMODEVENTMASK, large ? Sci::SC_STARTACTION | Sci::SC_LASTSTEPINUNDOREDO : all);
+void ScriptEditor::announceChanges() {
+  if (run_ == Run::Undo || run_ == Run::Redo) run_ = Run::None;  // one key, one step
+  if (pendingRestore_) {
+    const long token = pendingRestore_;
+    pendingRestore_ = 0;
+    restoreView(token);
+  }
+  if (!changePending_) return;
+  changePending_ = false;
+  emit textChanged();
+}
+
+void ScriptEditor::queueAnnouncement() {
+  if (announcementQueued_) return;
+  announcementQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        announcementQueued_ = false;
+        if (ownEditDepth_ == 0 && compoundDepth_ == 0) announceChanges();
+      },
+      Qt::QueuedConnection);
 }
 
 void ScriptEditor::setCodePage(const klq::CodePage& page) {
@@ -272,25 +337,33 @@ static std::string joinForDocument(const std::vector<std::string>& lines, const 
 
 void ScriptEditor::loadLines(const std::vector<std::string>& lines) {
   const std::string utf8 = joinForDocument(lines, *codePage_);
-  send(Sci::SCI_SETUNDOCOLLECTION, 0);
-  sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str());
-  send(Sci::SCI_SETUNDOCOLLECTION, 1);
-  send(Sci::SCI_GOTOPOS, 0);
-  // A new document starts at its top, whatever the previous one showed (the caret alone
-  // does not scroll a window that is not laid out yet).
-  send(Sci::SCI_SETFIRSTVISIBLELINE, 0);
-  send(Sci::SCI_SETXOFFSET, 0);
-  clearUndoHistory();
+  ownEdit([&] {
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str());
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_GOTOPOS, 0);
+    // A new document starts at its top, whatever the previous one showed (the caret alone
+    // does not scroll a window that is not laid out yet).
+    send(Sci::SCI_SETFIRSTVISIBLELINE, 0);
+    send(Sci::SCI_SETXOFFSET, 0);
+    clearUndoHistory();  // before the announcement: a loaded document is unchanged
+  }, false);
 }
 
 void ScriptEditor::setText(std::string_view text) {
   const std::string utf8 = joinForDocument(klq::splitLines(text), *codePage_);
-  sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str());
+  ownEdit([&] { sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str()); });
 }
 
-void ScriptEditor::clear() { sci_->SendScintilla(Sci::SCI_CLEARALL); }
+void ScriptEditor::clear() {
+  ownEdit([&] { sci_->SendScintilla(Sci::SCI_CLEARALL); });
+}
 
 void ScriptEditor::insertLine(int number, std::string_view bytes) {
+  ownEdit([&] { insertLineNow(number, bytes); });
+}
+
+void ScriptEditor::insertLineNow(int number, std::string_view bytes) {
   const int n = lineCount();
   number = std::clamp(number, 1, n + 1);
   std::string utf8 = toUtf8(bytes);
@@ -308,6 +381,10 @@ void ScriptEditor::insertLine(int number, std::string_view bytes) {
 }
 
 void ScriptEditor::deleteLine(int number) {
+  ownEdit([&] { deleteLineNow(number); });
+}
+
+void ScriptEditor::deleteLineNow(int number) {
   const int n = lineCount();
   if (number < 1 || number > n) return;
   long from, to;
@@ -327,8 +404,38 @@ void ScriptEditor::deleteLine(int number) {
 void ScriptEditor::replaceLine(int number, std::string_view bytes) {
   if (number < 1 || number > lineCount()) return;
   const std::string utf8 = toUtf8(bytes);
-  send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(lineStartPos(number)), lineEndPos(number));
-  sci_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.c_str());
+  ownEdit([&] {
+    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(lineStartPos(number)), lineEndPos(number));
+    sci_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.c_str());
+  });
+}
+
+void ScriptEditor::replaceRange(int start, int end, std::string_view bytes) {
+  replaceRangeUtf8(start, end, toUtf8(bytes));
+}
+
+void ScriptEditor::replaceRangeUtf8(int start, int end, std::string_view utf8) {
+  const long from = docPos(start);
+  const long to = docPos(std::max(start, end));
+  const long token = nextToken_++;
+  views_[token] = ViewState{send(Sci::SCI_GETANCHOR), send(Sci::SCI_GETCURRENTPOS),
+                            send(Sci::SCI_GETFIRSTVISIBLELINE)};
+  ownEdit([&] {
+    // Undone last of the step, it tells when to put the view back.
+    send(Sci::SCI_ADDUNDOACTION, static_cast<unsigned long>(token), 0);
+    send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(from), to);
+    sci_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size()), utf8.data());
+  });
+}
+
+void ScriptEditor::restoreView(long token) {
+  auto it = views_.find(token);
+  if (it == views_.end()) return;
+  const long length = send(Sci::SCI_GETLENGTH);
+  const ViewState v = it->second;
+  send(Sci::SCI_SETSEL, static_cast<unsigned long>(std::clamp(v.anchor, 0L, length)),
+       std::clamp(v.caret, 0L, length));
+  send(Sci::SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(v.topLine));
 }
 
 // --- positions --------------------------------------------------------------------------
@@ -390,7 +497,16 @@ void ScriptEditor::replaceSelection(std::string_view bytes) { replaceSelectionUt
 
 void ScriptEditor::replaceSelectionUtf8(std::string_view utf8) {
   const std::string text(utf8);
-  sci_->SendScintilla(Sci::SCI_REPLACESEL, 0UL, text.c_str());
+  ownEdit([&] { sci_->SendScintilla(Sci::SCI_REPLACESEL, 0UL, text.c_str()); });
+}
+
+std::string ScriptEditor::rangeUtf8(int start, int end) const {
+  const long a = docPos(start);
+  const long b = docPos(std::max(start, end));
+  if (b <= a) return {};
+  const char* p = reinterpret_cast<const char*>(
+      send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(a), b - a));
+  return std::string(p, static_cast<size_t>(b - a));
 }
 
 std::string ScriptEditor::selectedUtf8() const {
@@ -444,54 +560,103 @@ void ScriptEditor::setTopLine(int line) {
 }
 void ScriptEditor::ensureCaretVisible() { send(Sci::SCI_SCROLLCARET); }
 
+void ScriptEditor::setLeftColumn(int column) {
+  // The font is fixed-width: a column is as wide as a blank.
+  const long blank = sci_->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, " ");
+  send(Sci::SCI_SETXOFFSET, static_cast<unsigned long>(std::max(0L, (column - 1) * blank)));
+}
+
+QRect ScriptEditor::caretScreenRect() const {
+  const long pos = send(Sci::SCI_GETCURRENTPOS);
+  const int x = int(send(Sci::SCI_POINTXFROMPOSITION, 0UL, pos));
+  const int y = int(send(Sci::SCI_POINTYFROMPOSITION, 0UL, pos));
+  const int height = int(send(Sci::SCI_TEXTHEIGHT, 0UL));
+  return QRect(sci_->viewport()->mapToGlobal(QPoint(x, y)), QSize(1, height));
+}
+
 // --- undo -------------------------------------------------------------------------------
 
 bool ScriptEditor::canUndo() const { return send(Sci::SCI_CANUNDO) != 0; }
 bool ScriptEditor::canRedo() const { return send(Sci::SCI_CANREDO) != 0; }
-void ScriptEditor::undo() { send(Sci::SCI_UNDO); }
-void ScriptEditor::redo() { send(Sci::SCI_REDO); }
+void ScriptEditor::undo() {
+  ownEdit([&] { send(Sci::SCI_UNDO); }, false);
+}
+void ScriptEditor::redo() {
+  ownEdit([&] { send(Sci::SCI_REDO); }, false);
+}
 void ScriptEditor::clearUndoHistory() {
   send(Sci::SCI_EMPTYUNDOBUFFER);
   undoCount_ = redoCount_ = 0;
+  run_ = Run::None;
+  views_.clear();
+  pendingRestore_ = 0;
   emit undoStateChanged();
 }
 void ScriptEditor::beginCompoundEdit() {
-  if (compoundDepth_++ == 0) send(Sci::SCI_BEGINUNDOACTION);
+  if (compoundDepth_++ == 0 && ownEditDepth_ == 0) {
+    stepCounted_ = false;
+    send(Sci::SCI_BEGINUNDOACTION);
+  }
 }
 void ScriptEditor::endCompoundEdit() {
-  if (compoundDepth_ > 0 && --compoundDepth_ == 0) {
+  if (compoundDepth_ > 0 && --compoundDepth_ == 0 && ownEditDepth_ == 0) {
     send(Sci::SCI_ENDUNDOACTION);
-    if (largeText_) emit textChanged();
+    announceChanges();
   }
 }
 
-void ScriptEditor::onModified(int, int type, const char*, int, int, int, int, int, int, int) {
-  if (!(type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT))) return;
-  if (type & Sci::SC_PERFORMED_USER) {
-    if (type & Sci::SC_STARTACTION) {
+void ScriptEditor::onModified(int, int type, const char*, int, int, int, int, int, int token, int) {
+  if (type & Sci::SC_MOD_CONTAINER) {
+    if (type & Sci::SC_PERFORMED_UNDO) {
+      pendingRestore_ = token;
+      if (ownEditDepth_ == 0) queueAnnouncement();
+    }
+    return;
+  }
+  if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))) return;
+  changePending_ = true;
+  if (type & Sci::SC_PERFORMED_UNDO) {
+    if (run_ != Run::Undo) {
+      run_ = Run::Undo;
+      undoCount_ = std::max(0, undoCount_ - 1);
+      ++redoCount_;
+    }
+  } else if (type & Sci::SC_PERFORMED_REDO) {
+    if (run_ != Run::Redo) {
+      run_ = Run::Redo;
+      redoCount_ = std::max(0, redoCount_ - 1);
+      ++undoCount_;
+    }
+  } else if (ownEditDepth_ > 0 || compoundDepth_ > 0) {
+    if (!stepCounted_) {
+      stepCounted_ = true;
+      run_ = Run::None;
       ++undoCount_;
       redoCount_ = 0;
     }
-  } else if ((type & Sci::SC_PERFORMED_UNDO) && (type & Sci::SC_LASTSTEPINUNDOREDO)) {
-    undoCount_ = std::max(0, undoCount_ - 1);
-    ++redoCount_;
-  } else if ((type & Sci::SC_PERFORMED_REDO) && (type & Sci::SC_LASTSTEPINUNDOREDO)) {
-    redoCount_ = std::max(0, redoCount_ - 1);
+  } else if (run_ != Run::Typing) {
+    run_ = Run::Typing;
     ++undoCount_;
+    redoCount_ = 0;
   }
-  if (!canUndo()) undoCount_ = 0;
-  if (!canRedo()) redoCount_ = 0;
+  if (ownEditDepth_ == 0 && compoundDepth_ == 0) queueAnnouncement();
 }
 
 // --- clipboard --------------------------------------------------------------------------
 
-void ScriptEditor::cut() { sci_->cut(); }
+void ScriptEditor::cut() {
+  ownEdit([&] { sci_->cut(); });
+}
 void ScriptEditor::copy() { sci_->copy(); }
-void ScriptEditor::paste() { sci_->paste(); }
+void ScriptEditor::paste() {
+  ownEdit([&] { sci_->paste(); });
+}
 bool ScriptEditor::canPaste() const {
   return send(Sci::SCI_CANPASTE) != 0 && !QApplication::clipboard()->text().isEmpty();
 }
-void ScriptEditor::deleteSelection() { send(Sci::SCI_CLEAR); }
+void ScriptEditor::deleteSelection() {
+  ownEdit([&] { send(Sci::SCI_CLEAR); });
+}
 
 // --- view -------------------------------------------------------------------------------
 
@@ -630,7 +795,7 @@ bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::KeyRelease:
-      if (watched == sci_ && largeText_) emit textChanged();
+      if (watched == sci_ && ownEditDepth_ == 0 && compoundDepth_ == 0) announceChanges();
       emit keyUp(static_cast<QKeyEvent*>(event)->key());
       break;
     case QEvent::MouseButtonPress:

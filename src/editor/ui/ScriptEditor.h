@@ -7,11 +7,13 @@
 //  - text going in and out is in the document code page (setting "CodePage").
 // Nothing else in the program talks to the text component directly.
 #include <QColor>
+#include <QRect>
 #include <QWidget>
 
 #include <QKeySequence>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,10 +81,17 @@ class ScriptEditor : public QWidget {
   std::string selectedText() const;  // selection in the code page, line breaks CR LF
   int selectedLength() const;        // in characters, each line break two
   std::string selectedUtf8() const;
+  // The document's UTF-8 between two positions (line breaks CR LF).
+  std::string rangeUtf8(int start, int end) const;
   void replaceSelectionUtf8(std::string_view utf8);
   // Replaces the selection (or inserts at the caret) as one undoable edit; the caret
   // ends after the inserted text.
   void replaceSelection(std::string_view bytes);
+  // Replaces the text from `start` to `end` (positions) by `bytes` as one undoable edit
+  // that leaves the selection as it is, moved with the text. Undoing it also brings back
+  // the selection and the first visible line that were there before it.
+  void replaceRange(int start, int end, std::string_view bytes);
+  void replaceRangeUtf8(int start, int end, std::string_view utf8);
   void selectAll();
 
   int caretLine() const;    // from 1
@@ -92,17 +101,26 @@ class ScriptEditor : public QWidget {
   void setCaret(int line, int column);
   int topLine() const;  // first visible line, from 1
   void setTopLine(int line);
+  // Scrolls sideways so that this column (from 1) is the first one shown.
+  void setLeftColumn(int column);
+  // The caret's line on the screen: left at the caret's pixel column, from the top to
+  // the bottom of its line (global coordinates).
+  QRect caretScreenRect() const;
   void ensureCaretVisible();
 
   // --- undo ---------------------------------------------------------------------------
   bool canUndo() const;
   bool canRedo() const;
+  // Undo steps as this editor saw them made: each edit through its operations, each
+  // compound edit, each undo and redo, and each run of typed changes (text typed
+  // with no other edit, undo or redo in between counts as one step).
   int undoCount() const { return undoCount_; }
   int redoCount() const { return redoCount_; }
   void undo();
   void redo();
   void clearUndoHistory();
-  // Edits between these two calls undo as one step. Calls nest.
+  // Edits between these two calls undo as one step and are announced (textChanged)
+  // once, at the end. Calls nest.
   void beginCompoundEdit();
   void endCompoundEdit();
 
@@ -148,10 +166,6 @@ class ScriptEditor : public QWidget {
   void setSelectionMode(int mode);
   void goToMatchingBracket();
 
-  // From this length (bytes of the document) on, typing is kept fast by announcing the
-  // changes of one undo step when keys are released rather than one by one.
-  void setLargeTextSize(long bytes);
-
   // For the few helpers that tie keys to editor commands (key table) only.
   QsciScintilla* component() const { return sci_; }
 
@@ -165,6 +179,9 @@ class ScriptEditor : public QWidget {
   std::string textBeforeCaret() const;
 
  signals:
+  // The text changed: after each edit through the operations above (after the whole
+  // of a compound edit), and for changes the user makes in the component (typing,
+  // undo keys, drag and drop) when the key is released or the event loop next runs.
   void textChanged();
   void caretMoved();
   void keyDown(int key, Qt::KeyboardModifiers modifiers, const QString& text);
@@ -187,9 +204,24 @@ class ScriptEditor : public QWidget {
   std::string toUtf8(std::string_view bytes) const;
   std::string fromUtf8Lossy(std::string_view utf8) const;
   void onModified(int position, int type, const char*, int length, int linesAdded, int, int, int,
-                  int, int);
+                  int token, int);
   long send(unsigned int msg, unsigned long w = 0, long l = 0) const;
-  void updateChangeReports();
+  // Runs one of this editor's own edits: one undo step, announced when it is done.
+  template <class Edit>
+  void ownEdit(Edit edit, bool oneStep = true);
+  void announceChanges();
+  void queueAnnouncement();
+  void restoreView(long token);
+  void insertLineNow(int number, std::string_view bytes);
+  void deleteLineNow(int number);
+
+  // What an undo of a replaceRange() puts back besides the text.
+  struct ViewState {
+    long anchor;
+    long caret;
+    long topLine;
+  };
+  enum class Run { None, Typing, Undo, Redo };
 
   QsciScintilla* sci_;
   ScriptEditorGutter* gutter_;
@@ -205,9 +237,14 @@ class ScriptEditor : public QWidget {
   int undoCount_ = 0;
   int redoCount_ = 0;
   int compoundDepth_ = 0;
-  long largeTextSize_ = 4L << 20;
-  bool largeText_ = false;
-  bool changeMaskSet_ = false;
+  int ownEditDepth_ = 0;
+  bool stepCounted_ = false;   // the running own or compound edit has counted its step
+  Run run_ = Run::None;        // the kind of change the component made last
+  bool changePending_ = false; // a change not yet announced
+  bool announcementQueued_ = false;
+  std::map<long, ViewState> views_;  // undo token of a replaceRange -> view before it
+  long nextToken_ = 1;
+  long pendingRestore_ = 0;
 };
 
 }  // namespace klq::ui

@@ -1,0 +1,55 @@
+#include "search/ui/SearchFeature.h"
+
+#include "app/CommandTable.h"
+#include "editor/ui/ScriptEditor.h"
+#include "search/ui/SearchDialogs.h"
+
+namespace klq::search {
+
+SearchFeature::SearchFeature(klq::app::AppContext& ctx) : ctx_(ctx) {
+  SearchHost host;
+  host.editor = &ctx.editor();
+  host.mainWindow = ctx.mainWindow();
+  host.programDir = [&ctx] { return ctx.programDir(); };
+  host.language = [&ctx]() -> const klq::LanguageFile& { return ctx.language(); };
+  search_ = std::make_unique<TSRForm>(host, nullptr);
+  confirm_ = std::make_unique<TCRForm>(host, search_.get(), nullptr);
+  search_->setConfirmDialog(confirm_.get());
+  applyLanguage();
+}
+
+SearchFeature::~SearchFeature() {
+  confirm_.reset();  // it refers to the search dialog
+  search_.reset();
+}
+
+void SearchFeature::attach(klq::app::CommandTable& commands) {
+  namespace cmd = klq::app::cmd;
+  commands.on(cmd::SearchDialog, [this] { openDialog(false); });
+  // F4 fires the replace button's command as well; showing the dialog notes the caret.
+  commands.on(cmd::ReplaceDialog, [this] { openDialog(true); });
+  commands.on(cmd::SearchAgain, [this] { searchAgain(); });
+}
+
+void SearchFeature::applyLanguage() {
+  search_->applyLanguage(ctx_.language());
+  confirm_->applyLanguage(ctx_.language());
+}
+
+void SearchFeature::openDialog(bool replace) {
+  ctx_.editor().setFocus();
+  search_->setReplaceMode(replace);
+  search_->showDialog();
+}
+
+void SearchFeature::searchAgain() {
+  if (search_->searchText().isEmpty()) {
+    openDialog(false);
+    return;
+  }
+  search_->setReplaceMode(false);
+  search_->rememberCaret();
+  search_->btnOKClick();
+}
+
+}  // namespace klq::search
