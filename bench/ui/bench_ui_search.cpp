@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "editor/ui/ScriptEditor.h"
 #include "platform/ui/Dialogs.h"
+#include "support/ui/ScriptedDialogs.h"
 #include "search/ui/SearchDialogs.h"
 #include "search/ui/SearchFeature.h"
 
@@ -52,7 +53,7 @@ struct Window {
     std::filesystem::copy(KLQ_SOURCE_DIR "/data", program.path().toStdString(),
                           std::filesystem::copy_options::recursive);
     form = std::make_unique<TMainForm>(program.path(), QStringList{});
-    form->onCommand("Mainsettings1", [] {});
+    form->commands().replaceForTest(klq::app::cmd::Settings, [] {});
     form->resize(1000, 800);
     form->show();
     QApplication::processEvents();

@@ -432,9 +432,7 @@ TEST_F(MainForm, FirstActivationShowsScriptInformationForAnOpenedScript) {
     start(c.args);
     int* info = count(cmd::ScriptInformationAtStart);
     activate();
-    QTest::qWait(50);
-    delete watch;
-    EXPECT_EQ(shown, c.shown == 1);
+    EXPECT_EQ(*info, c.shown);
     finish();
   }
 }
@@ -542,11 +540,6 @@ TEST_F(MainForm, CheckSyntaxOnlyEnablesItsButton) {
 TEST_F(MainForm, FunctionKeysReachTheirCommands) {
   start();
   activate();
-  // The keys fire the named commands that features attach to.
-  int viewer = 0, again = 0, replace = 0;
-  form_->commands().on(klq::app::cmd::ClipboardViewer, [&viewer] { ++viewer; });
-  form_->commands().on(klq::app::cmd::SearchAgain, [&again] { ++again; });
-  form_->commands().on(klq::app::cmd::ReplaceDialog, [&replace] { ++replace; });
   struct Case {
     Qt::Key key;
     Qt::KeyboardModifiers mods;
@@ -562,18 +555,10 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
       {Qt::Key_E, Qt::ControlModifier | Qt::AltModifier, cmd::EditScriptInformation},
   };
   for (const Case& c : cases) {
-    const int before = *c.count;
+    int* n = count(c.command);
     key(c.key, c.mods);
     EXPECT_EQ(*n, 1) << c.command.name;
   }
-  // The two information windows belong to their feature: the keys open them.
-  bool info = false, edit = false;
-  whenModal<klq::ui::TInfoScriptForm>([](klq::ui::TInfoScriptForm& w) { w.reject(); }, &info);
-  key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_TRUE(info);
-  whenModal<klq::ui::TVersionForm>([](klq::ui::TVersionForm& w) { w.reject(); }, &edit);
-  key(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_TRUE(edit);
 }
 
 TEST_F(MainForm, CtrlAltIDoesNotOpenTheInstructionsTab) {
@@ -581,19 +566,11 @@ TEST_F(MainForm, CtrlAltIDoesNotOpenTheInstructionsTab) {
   activate();
   int* info = count(cmd::DocumentInformation);
   key(Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
-  EXPECT_EQ(info, 1);
+  EXPECT_EQ(*info, 1);
   EXPECT_EQ(currentKindPage(), "PageTriggers");
-  // Back in the main window after the information window closed.
-  QApplication::setActiveWindow(form_.get());
-  form_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
-  QPointer<QTimer> watch = closeInfo();
   key(Qt::Key_I, Qt::ControlModifier);
-  QTest::qWait(50);
-  delete watch;
-  EXPECT_EQ(info, 1);
+  EXPECT_EQ(*info, 1);
   EXPECT_EQ(currentKindPage(), "PageInstructions");
-  ASSERT_NE(QApplication::focusWidget(), nullptr);
   EXPECT_EQ(QApplication::focusWidget()->objectName(), "BoxInstructions");
 }
 

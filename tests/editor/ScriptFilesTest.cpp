@@ -61,7 +61,7 @@ struct ScriptFilesWindow : ::testing::Test {
 TEST_F(ScriptFilesWindow, NewScriptStartsWithTheBeginWord) {
   EXPECT_EQ(editor.lines(), (Lines{"XJQE", ""}));
   EXPECT_EQ(editor.caretLine(), 2);
-  EXPECT_EQ(path(), "Untitled");
+  EXPECT_EQ(host.document().path(), "Untitled");
   EXPECT_FALSE(quickSaveEnabled());
   EXPECT_FALSE(editor.canUndo());
   host.settings().setBool(Setting::BegInstrIns, false);
@@ -104,7 +104,7 @@ TEST_F(ScriptFilesWindow, CancellingTheSaveDialogChangesNothing) {
   EXPECT_FALSE(files.saveCommand());  // no scripted answer: cancelled
   EXPECT_TRUE(editor.canUndo());
   EXPECT_TRUE(files.reopenList().entries().empty());
-  EXPECT_EQ(path(), "Untitled");
+  EXPECT_EQ(host.document().path(), "Untitled");
 }
 
 TEST_F(ScriptFilesWindow, AFileThatCannotBeCreatedIsReportedAndTheDocumentStaysChanged) {
@@ -117,7 +117,7 @@ TEST_F(ScriptFilesWindow, AFileThatCannotBeCreatedIsReportedAndTheDocumentStaysC
   EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
   EXPECT_EQ(messages.shown[0].title, host.caption());
   EXPECT_TRUE(editor.canUndo());
-  EXPECT_EQ(path(), "Untitled");
+  EXPECT_EQ(host.document().path(), "Untitled");
   EXPECT_TRUE(files.reopenList().entries().empty());
 }
 
@@ -262,7 +262,7 @@ TEST_F(ScriptFilesWindow, AnUnreadableFileLeavesTheDocumentAlone) {
   EXPECT_FALSE(files.OpenDocument(QString::fromStdString(dir.path())));  // a folder
   EXPECT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(editor.line(2), "keep");
-  EXPECT_EQ(path(), "Untitled");
+  EXPECT_EQ(host.document().path(), "Untitled");
 }
 
 TEST_F(ScriptFilesWindow, BackupsCopyTheOldFile) {
@@ -437,7 +437,7 @@ TEST_F(ScriptFilesWindow, AFileHoldingAZeroByteIsNotOpenedAsAScript) {
   EXPECT_TRUE(messages.shown[0].text.contains(QString::fromStdString(path)));
   EXPECT_TRUE(messages.shown[0].text.contains("holds zero bytes")) << messages.shown[0].text.toStdString();
   EXPECT_EQ(editor.line(2), "keep");
-  EXPECT_EQ(host.statusPanel(8), "Untitled");
+  EXPECT_EQ(host.document().path(), "Untitled");
   EXPECT_TRUE(files.reopenList().entries().empty());
   EXPECT_EQ(read("wide.klq"), utf16);
 }
