@@ -48,6 +48,7 @@ inline constexpr Id OtherLink1{"RXLib1"};
 inline constexpr Id OtherLink2{"SynEdit1"};
 inline constexpr Id OtherLink3{"GifImage1"};
 inline constexpr Id OtherLink4{"ASPack1"};
+inline constexpr Id OtherLink5{"OtherLink5"};
 inline constexpr Id LanguageHelp{"KLQHelp1"};
 inline constexpr Id HtmlReference{"Help1"};
 inline constexpr Id EditorHelp{"KLQScriptEditor2"};

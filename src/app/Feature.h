@@ -13,7 +13,6 @@
 class QWidget;
 
 namespace klq {
-class BookmarkStore;
 class CodePage;
 class LanguageFile;
 class Registry;
@@ -109,8 +108,6 @@ class AppContext {
   // Puts the stored settings into effect with the routines start-up runs (the settings
   // dialog's Apply): the editor look, the tool commands, every feature's applySettings().
   virtual void applySettings() = 0;
-  // The bookmarks of all files (null before the start-up opened it).
-  virtual klq::BookmarkStore* bookmarkStore() = 0;
 
   // The other features, in the order they were attached (a feature finds a peer with
   // dynamic_cast, e.g. the settings dialog collecting pages).

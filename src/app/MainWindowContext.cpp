@@ -2,7 +2,6 @@
 
 #include "platform/Files.h"
 
-#include "editor/ui/BookmarksFeature.h"
 
 #include "app/MainWindow.h"
 #include "app/PleaseWaitWindow.h"
@@ -64,9 +63,5 @@ QWidget* MainWindowContext::scriptDescrPanel() { return w_.scriptDescrPanel(); }
 
 void MainWindowContext::applySettings() { w_.applySettings(); }
 
-klq::BookmarkStore* MainWindowContext::bookmarkStore() {
-  auto* bookmarks = feature<klq::ui::BookmarksFeature>();
-  return bookmarks ? bookmarks->store() : nullptr;
-}
 
 }  // namespace klq::app

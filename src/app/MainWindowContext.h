@@ -33,7 +33,6 @@ class MainWindowContext final : public AppContext, private Progress {
   std::vector<Feature*> features() override;
   void applyLanguage(const QString& path) override;
   void applySettings() override;
-  klq::BookmarkStore* bookmarkStore() override;
   QWidget* scriptDescrPanel() override;
 
  private:

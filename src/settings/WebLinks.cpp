@@ -24,10 +24,10 @@ const std::vector<WebLink>& webLinks() {
         {M::Top, "MailtoXJQ2", "Mail to author ->", true, Setting::AuthorMailAddress, ""},
     };
     // The four "Other links" items, then one more for the fifth component.
-    static const char* const commands[] = {"RXLib1", "SynEdit1", "GifImage1", "ASPack1"};
+    static const char* const commands[] = {"RXLib1", "SynEdit1", "GifImage1", "ASPack1", "OtherLink5"};
     const auto& components = builtWithComponents();
     for (std::size_t i = 0; i < components.size(); ++i)
-      l.push_back({M::OtherLinks, i < 4 ? commands[i] : "", std::string(components[i].name) + " ->",
+      l.push_back({M::OtherLinks, i < 5 ? commands[i] : "", std::string(components[i].name) + " ->",
                    false, std::nullopt, components[i].address});
     return l;
   }();

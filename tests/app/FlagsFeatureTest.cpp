@@ -10,6 +10,7 @@
 #include "app/FeatureTestHelpers.h"
 #include "app/MainFormFixture.h"
 #include "editor/ui/BookmarkBar.h"
+#include "editor/ui/BookmarksFeature.h"
 #include "editor/ui/ScriptEditor.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ui/FlagsWindow.h"
@@ -82,8 +83,9 @@ TEST_F(Flags, TickedAndGreyedFlagsMakeTheConditionOkInsertsIt) {
 TEST_F(Flags, CommentSetAndRemovedWithTheBookmarksShifted) {
   startWith(true);
   editor()->setText("XJQE\r\na\r\nb\r\nc");
-  auto* bookmarks = form_->findChild<ui::BookmarkBar*>();
-  ASSERT_NE(bookmarks, nullptr);
+  auto* marks = form_->context().feature<ui::BookmarksFeature>();
+  ASSERT_NE(marks, nullptr);
+  ui::BookmarkBar* bookmarks = &marks->bar();
   editor()->setCaret(3, 1);
   bookmarks->createBookmark();
   editor()->setCaret(4, 1);

@@ -653,20 +653,16 @@ TEST_F(MainForm, CtrlF1LooksUpOnlyASelection) {
 
 TEST_F(MainForm, MenuShortcutTakesTheKeyFirst) {
   // Shift+F1 belongs to "Run Vael3" when that item is enabled; F1 alone to the help.
-  // Both fire their tools feature's command: with no game path and no help file each
-  // says which file it did not find.
   start();
   activate();
   int* help = count(cmd::LanguageHelp);
   int* game = count(cmd::RunGame);
   item("RunVael3")->setEnabled(true);
   key(Qt::Key_F1, Qt::ShiftModifier);
-  ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0].text, "File \" \" not found!");
-  EXPECT_FALSE(item("RunVael3")->isEnabled());
+  EXPECT_EQ(*game, 1);
+  EXPECT_EQ(*help, 0);
   key(Qt::Key_F1);
-  ASSERT_EQ(messages_.shown.size(), 2u);
-  EXPECT_TRUE(messages_.shown[1].text.endsWith("klq.hlp\" not found!")) << messages_.shown[1].text.toStdString();
+  EXPECT_EQ(*help, 1);
 }
 
 TEST_F(MainForm, ToolItemsOpenTheirWindowsModallyForOneShowing) {

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <map>
 
 #include <sys/stat.h>
@@ -172,7 +174,7 @@ TEST_F(ScriptFilesWindow, SaveBringsTheHeaderLinesUpToDate) {
   EXPECT_EQ(lines[2], "AUTO_PoweredBy=KLQ Script Editor v.1.0.0");
   EXPECT_EQ(lines[3], "AUTO_ScriptDate=" + currentShortDate().toStdString());
   EXPECT_EQ(bookmarks.lines(), (std::vector<int>{1, 6}));
-  EXPECT_EQ(BookmarkStore(dir.file("Bookmarks.ini")).load(dir.file("h.klq")).size(), 2u);
+  EXPECT_EQ(BookmarkStore(host.dataDir().toStdString() + "/Bookmarks.ini").load(dir.file("h.klq")).size(), 2u);
 
   // "WritePoweredBy" false: no line.
   host.settings().setBool(Setting::WritePoweredBy, false);
@@ -279,6 +281,7 @@ TEST_F(ScriptFilesWindow, BackupsCopyTheOldFile) {
 }
 
 TEST_F(ScriptFilesWindow, SavingInTheProgramFolderOffersItsScriptsFolder) {
+  std::filesystem::create_directories(host.programDir().toStdString());
   host.setWorkDir(host.programDir());
   type("x");
   files.saveCommand();
@@ -287,7 +290,7 @@ TEST_F(ScriptFilesWindow, SavingInTheProgramFolderOffersItsScriptsFolder) {
   EXPECT_TRUE(isDirectory(host.programDir().toStdString() + "/Scripts"));
   // A Scripts folder that cannot be made ends the command with a message.
   test::TempDir other;
-  other.write("program", "a file where the folder should be");
+  other.write("program/Scripts", "a file where the folder should be");
   test::FakeAppContext blocked(other.path());
   blocked.setWorkDir(blocked.programDir());
   ScriptFiles files2(blocked);
@@ -422,10 +425,10 @@ TEST_F(ScriptFilesWindow, DeletingBookmarksRewritesTheStoredSection) {
   bookmarks.deleteBookmark();
   EXPECT_EQ(bookmarks.lines(), (std::vector<int>{1, 3}));
   EXPECT_EQ(tabBar.currentIndex(), 0);
-  EXPECT_EQ(BookmarkStore(dir.file("Bookmarks.ini")).load(dir.file("d.klq")).size(), 2u);
+  EXPECT_EQ(BookmarkStore(host.dataDir().toStdString() + "/Bookmarks.ini").load(dir.file("d.klq")).size(), 2u);
   bookmarks.deleteAllBookmarks();
   EXPECT_TRUE(tabBar.isHidden());
-  EXPECT_TRUE(BookmarkStore(dir.file("Bookmarks.ini")).load(dir.file("d.klq")).empty());
+  EXPECT_TRUE(BookmarkStore(host.dataDir().toStdString() + "/Bookmarks.ini").load(dir.file("d.klq")).empty());
 }
 
 TEST_F(ScriptFilesWindow, AFileHoldingAZeroByteIsNotOpenedAsAScript) {

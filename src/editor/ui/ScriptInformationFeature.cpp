@@ -6,7 +6,6 @@
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/DocumentInformationWindow.h"
 #include "editor/ui/EditorHelp.h"
-#include "editor/ui/FeatureParts.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "editor/ui/ScriptInformationEditor.h"
@@ -94,7 +93,7 @@ void ScriptInformationFeature::editInformation() {
   if (form.exec() != QDialog::Accepted) return;
   klq::VersionFormValues values;
   if (!form.values(values)) return;
-  ScriptFiles* files = findWindowPart<ScriptFiles>(ctx_);
+  ScriptFiles* files = ctx_.feature<ScriptFiles>();
   if (!files) return;
   for (const auto& [key, text] : klq::versionFormWrites(values)) files->SetScriptHeaderValue(key, text);
 }

@@ -5,6 +5,7 @@
 #include "editor/KlqFile.h"
 #include "editor/ReopenList.h"
 #include "editor/ui/BookmarkBar.h"
+#include "editor/ui/BookmarksFeature.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
@@ -20,6 +21,7 @@
 #include "syntax/ui/CommentPanel.h"
 #include "syntax/ui/SyntaxPanel.h"
 #include "syntax/ui/SyntaxPanels.h"
+#include "syntax/ui/SyntaxPanelsFeature.h"
 
 #include <QAction>
 #include <QDateTime>
@@ -170,9 +172,15 @@ QString LibraryFeature::messageText(int number, const QStringList& args) const {
   return q(formatTemplate(s(tmpl), values));
 }
 
-ui::ScriptFiles* LibraryFeature::scriptFiles() const { return ctx_.mainWindow()->findChild<ui::ScriptFiles*>(); }
-ui::BookmarkBar* LibraryFeature::bookmarks() const { return ctx_.mainWindow()->findChild<ui::BookmarkBar*>(); }
-ui::SyntaxPanels* LibraryFeature::syntaxPanels() const { return ctx_.mainWindow()->findChild<ui::SyntaxPanels*>(); }
+ui::ScriptFiles* LibraryFeature::scriptFiles() const { return ctx_.feature<ui::ScriptFiles>(); }
+ui::BookmarkBar* LibraryFeature::bookmarks() const {
+  auto* feature = ctx_.feature<ui::BookmarksFeature>();
+  return feature ? &feature->bar() : nullptr;
+}
+ui::SyntaxPanels* LibraryFeature::syntaxPanels() const {
+  auto* feature = ctx_.feature<ui::SyntaxPanelsFeature>();
+  return feature ? &feature->panels() : nullptr;
+}
 
 bool LibraryFeature::itemPanelShown() const {
   return ctx_.document().isLibraryItem();
@@ -394,6 +402,7 @@ bool LibraryFeature::openLibraryItem(const QString& path) {
   editor.setCodePage(codePage());
   // A file without a script value is taken whole as the script.
   editor.loadLines(splitLines(file.script.empty() ? std::string_view(*bytes) : file.decodedScript()));
+  ctx_.document().set(path, ui::CurrentDocument::Kind::LibraryItem);
   return true;
 }
 
@@ -484,14 +493,15 @@ LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
       ctx_.document().setSaving(true);
       ui::ScriptFiles* files = scriptFiles();
       if (files && ctx_.settings().getBool(Setting::CopyFile)) files->copyToBackup(name);
-      if (writeItem(name, bytes, ctx_.mainWindow())) {
+      const bool written = writeItem(name, bytes, ctx_.mainWindow());
+      ctx_.document().setSaving(false);
+      if (written) {
         outcome = SaveOutcome::Written;
         editor.clearUndoHistory();
         ctx_.setWorkDir(q(workDirOf(s(name))));
         if (files && ctx_.settings().getBool(Setting::ReopenAtSaving)) {
           files->OpenDocument(name);
         } else {
-          ctx_.document().setSaving(false);
           ctx_.document().set(name, ui::CurrentDocument::Kind::LibraryItem);
           if (files) {
             files->reopenList().add(s(name));
@@ -499,8 +509,6 @@ LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
           }
           ctx_.commands().setEnabled(app::cmd::QuickSave, true);
         }
-      } else {
-        ctx_.document().setSaving(false);
       }
     }
   }

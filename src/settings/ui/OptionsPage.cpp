@@ -1,5 +1,9 @@
 #include "settings/ui/OptionsPage.h"
 
+#include "editor/Bookmarks.h"
+#include "editor/ui/BookmarkBar.h"
+#include "editor/ui/BookmarksFeature.h"
+
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
@@ -154,15 +158,16 @@ void OptionsPage::apply() {
 void OptionsPage::clearAllBookmarks() {
   std::string error;
   bool cleared = false;
-  if (klq::BookmarkStore* bookmarks = ctx_.bookmarkStore())
-    cleared = bookmarks->clearAll(&error);  // the open store, so it cannot write them back
+  auto* bookmarks = ctx_.feature<klq::ui::BookmarksFeature>();
+  if (bookmarks && bookmarks->store())
+    cleared = bookmarks->store()->clearAll(&error);  // the open store, so it cannot write them back
   else
     cleared = klq::writeFileAtomic(klq::joinPath(ctx_.dataDir().toStdString(), "Bookmarks.ini"), "", &error);
   if (!cleared)
     message(page_->window(), "Error: INVALID_HANDLE_VALUE. Settings_U, line #285.", dialogCaption(),
             MsgIcon::Warning);
   // The tabs of the current document go as well.
-  if (QAction* item = ctx_.commands().action(klq::app::cmd::DeleteAllBookmarks)) item->trigger();
+  if (bookmarks) bookmarks->bar().clear();
 }
 
 void OptionsPage::editSyntaxConfiguration() {

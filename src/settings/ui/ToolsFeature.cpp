@@ -33,10 +33,10 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 constexpr std::array<cmd::Id, 5> kToolCommands = {cmd::RunGame, cmd::RunMapEditor, cmd::RunCmdEditor,
                                                   cmd::RunScriptMaster, cmd::RunResourceEditor};
 
-// The link commands by control name (the fifth component has no command of its own).
+// The link commands by control name.
 std::optional<cmd::Id> linkCommand(const std::string& name) {
   for (cmd::Id id : {cmd::TeamSite, cmd::ReferenceOnline, cmd::EditorHome, cmd::MailTeam,
-                     cmd::MailAuthor, cmd::OtherLink1, cmd::OtherLink2, cmd::OtherLink3, cmd::OtherLink4})
+                     cmd::MailAuthor, cmd::OtherLink1, cmd::OtherLink2, cmd::OtherLink3, cmd::OtherLink4, cmd::OtherLink5})
     if (name == id.name) return id;
   return std::nullopt;
 }

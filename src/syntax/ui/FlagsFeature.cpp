@@ -6,7 +6,8 @@
 #include "editor/ScriptInformation.h"
 #include "editor/ui/BookmarkBar.h"
 #include "editor/ui/EditorHelp.h"
-#include "editor/ui/FeatureParts.h"
+#include "editor/ui/BookmarksFeature.h"
+#include "syntax/ui/SyntaxPanelsFeature.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "settings/LanguageFile.h"
@@ -24,6 +25,18 @@
 
 namespace klq::ui {
 
+namespace {
+SyntaxPanels* panelsOf(klq::app::AppContext& ctx) {
+  auto* feature = ctx.feature<SyntaxPanelsFeature>();
+  return feature ? &feature->panels() : nullptr;
+}
+BookmarkBar* bookmarksOf(klq::app::AppContext& ctx) {
+  auto* feature = ctx.feature<BookmarksFeature>();
+  return feature ? &feature->bar() : nullptr;
+}
+}  // namespace
+
+
 using klq::syntax::Kind;
 
 FlagsFeature::FlagsFeature(klq::app::AppContext& context) : ctx_(context) {}
@@ -34,7 +47,7 @@ void FlagsFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::SetFlags, [this] { setFlagsCommand(); });
   if (QAction* item = setFlagsItem()) item->setVisible(false);  // shown by a right click on a flag item
   // The panels ask this rule before they insert a double-clicked item.
-  if (SyntaxPanels* panels = findWindowPart<SyntaxPanels>(ctx_))
+  if (SyntaxPanels* panels = panelsOf(ctx_))
     panels->setFlagsRule([this](Kind kind, int position) { return doubleClickRule(kind, position); });
   for (int k = 0; k < klq::syntax::kKindCount; ++k)
     ctx_.syntaxPanel().itemList(k)->viewport()->installEventFilter(this);
@@ -58,7 +71,7 @@ void FlagsFeature::setFlagsCommand() {
   if (kind >= 0 && kind < klq::syntax::kKindCount) {
     const int row = ctx_.syntaxPanel().itemList(kind)->currentRow();
     // The panels' double click: this feature's rule first, a plain insertion otherwise.
-    if (SyntaxPanels* panels = findWindowPart<SyntaxPanels>(ctx_))
+    if (SyntaxPanels* panels = panelsOf(ctx_))
       panels->itemDoubleClick(static_cast<Kind>(kind), row);
     else
       doubleClickRule(static_cast<Kind>(kind), row);
@@ -109,7 +122,7 @@ void FlagsFeature::openDialog(Kind kind, int position) {
   TFlagsForm::Handlers handlers;
   handlers.comment = [this](int flag) { return klq::headerValue(ctx_.editor().lines(), klq::flagCommentKey(flag)); };
   handlers.setComment = [this](int flag, const std::string& text) {
-    if (ScriptFiles* files = findWindowPart<ScriptFiles>(ctx_)) files->SetScriptHeaderValue(klq::flagCommentKey(flag), text);
+    if (ScriptFiles* files = ctx_.feature<ScriptFiles>()) files->SetScriptHeaderValue(klq::flagCommentKey(flag), text);
   };
   handlers.removeComment = [this](int flag) { removeComment(flag); };
   handlers.help = [this](int topic) { openEditorHelp(ctx_, topic); };
@@ -118,12 +131,12 @@ void FlagsFeature::openDialog(Kind kind, int position) {
   if (form.exec() != QDialog::Accepted) return;
   std::string line;
   if (!form.templateLine(line) || line.empty()) return;
-  if (SyntaxPanels* panels = findWindowPart<SyntaxPanels>(ctx_)) panels->insertSyntax(line, editor.selStart());
+  if (SyntaxPanels* panels = panelsOf(ctx_)) panels->insertSyntax(line, editor.selStart());
 }
 
 void FlagsFeature::removeComment(int flag) {
   ScriptEditor& editor = ctx_.editor();
-  BookmarkBar* bookmarks = findWindowPart<BookmarkBar>(ctx_);
+  BookmarkBar* bookmarks = bookmarksOf(ctx_);
   const klq::syntax::FlagCommentRemoval r = klq::syntax::removeFlagComment(
       editor.lines(), flag, editor.caretLine(), bookmarks ? bookmarks->lines() : std::vector<int>{});
   if (!r.line) return;

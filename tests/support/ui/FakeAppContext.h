@@ -15,9 +15,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+
+#include "platform/Files.h"
 #include <vector>
 
 #include "app/CommandTable.h"
+#include "platform/Files.h"
 #include "app/Feature.h"
 #include "editor/CodePage.h"
 #include "editor/ui/CurrentDocument.h"
@@ -31,8 +34,7 @@ namespace klq::test {
 
 class FakeAppContext : public app::AppContext, private app::Progress {
  public:
-  // `dir`: a temporary folder; the program folder is dir + "/program" (not made), the
-  // data folder (Bookmarks.ini) dir itself.
+  // `dir`: a temporary folder; the program folder is dir + "/program" (not made).
   explicit FakeAppContext(const std::string& dir)
       : dir_(dir), registry_(dir + "/registry.reg"), store_(registry_, dir + "/program") {
     editor_ = new ui::ScriptEditor(&window_);
@@ -67,7 +69,12 @@ class FakeAppContext : public app::AppContext, private app::Progress {
   QWidget* mainWindow() override { return &window_; }
   QString caption() const override { return QStringLiteral("KLQ Script Editor v.1.0.0"); }
   QString programDir() const override { return QString::fromStdString(dir_ + "/program"); }
-  QString dataDir() const override { return QString::fromStdString(dir_); }
+  // As the program's: the program folder or, when it is not writable, the user's data
+  // folder; while the test made no program folder, `dir` itself.
+  QString dataDir() const override {
+    const std::string program = programDir().toStdString();
+    return QString::fromStdString(isDirectory(program) ? writableDataDir(program) : dir_);
+  }
   QString workDir() const override { return workDir_; }
   void setWorkDir(const QString& dir) override { workDir_ = dir; }
   QString gameDir() const override { return QStringLiteral("?"); }
@@ -86,7 +93,6 @@ class FakeAppContext : public app::AppContext, private app::Progress {
   app::Progress& progress() override { return *this; }
   void applyLanguage(const QString&) override {}
   void applySettings() override {}
-  BookmarkStore* bookmarkStore() override { return nullptr; }
   QWidget* scriptDescrPanel() override { return nullptr; }
   std::vector<app::Feature*> features() override {
     std::vector<app::Feature*> all;
