@@ -19,16 +19,8 @@ std::span<const Id> windowlessCommands() {
 }
 
 std::span<const Id> inertCommands() {
-  // Waiting for their features: printing, library, settings dialog, external tools and
-  // help, flags, search, document and script information, clipboard viewer, advice.
-  static constexpr Id kInert[] = {
-      Print,          NewLibraryItem,   ReloadLibrary,    Settings,      RunGame,
-      RunMapEditor,   RunCmdEditor,     RunScriptMaster,  RunResourceEditor,
-      LanguageHelp,   HtmlReference,    EditorHelp,       SetFlags,      SearchDialog,
-      ReplaceDialog,  SearchAgain,      DocumentInformation, EditScriptInformation,
-      ClipboardViewer, AdviceWindow,    AdviceAtStart,    ScriptInformationAtStart,
-  };
-  return kInert;
+  // Every command has its feature now; a command added before its feature goes here.
+  return {};
 }
 }  // namespace cmd
 

@@ -300,12 +300,7 @@ void LibraryFeature::ToolButton20Click() {
                 messageTitle(), MsgIcon::Error);
     return;
   }
-  hideBrowser();
-  releaseBrowseButton();
-  page_->browseButton()->setEnabled(false);
-  page_->deleteButton()->setEnabled(false);
-  page_->dateLabel()->clear();
-  loadLibrary(reloadFolder(ctx_.settings().findString(Setting::PathToLibrary)));
+  reloadList();
 }
 
 void LibraryFeature::ToolButton13Click() {
@@ -334,16 +329,20 @@ void LibraryFeature::ToolButton13Click() {
 
 void LibraryFeature::PageLibraryHide() { hideBrowser(); }
 
-void LibraryFeature::ReLoadLibrary1Click() {
-  // Show the syntax panel as its View item does.
-  if (QAction* view = ctx_.commands().action(app::cmd::ToggleSyntaxPanel); view && !view->isChecked())
-    view->trigger();
+void LibraryFeature::reloadList() {
   hideBrowser();
   releaseBrowseButton();
   page_->browseButton()->setEnabled(false);
   page_->deleteButton()->setEnabled(false);
   page_->dateLabel()->clear();
   loadLibrary(reloadFolder(ctx_.settings().findString(Setting::PathToLibrary)));
+}
+
+void LibraryFeature::ReLoadLibrary1Click() {
+  // Show the syntax panel as its View item does.
+  if (QAction* view = ctx_.commands().action(app::cmd::ToggleSyntaxPanel); view && !view->isChecked())
+    view->trigger();
+  reloadList();
 }
 
 void LibraryFeature::browserSave() {

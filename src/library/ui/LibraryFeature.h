@@ -88,6 +88,8 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
   // The main window's editor side: its host interface, the script files, the bookmark
   // tabs and the syntax panels (each may be missing in a reduced window).
   ui::ScriptFiles* scriptFiles() const;
+  // Empties the item state and reads the library folder again (reload, after a deletion).
+  void reloadList();
   ui::BookmarkBar* bookmarks() const;
   ui::SyntaxPanels* syntaxPanels() const;
   bool itemPanelShown() const;
