@@ -382,12 +382,6 @@ std::string writableDataDir(const std::string& programDir) {
   return data;
 }
 
-std::string dataFilePath(const std::string& programDir, const std::string& name) {
-  const std::string own = resolveCase(joinPath(programDir, name));
-  if (!isDirectory(programDir) || folderWritable(programDir)) return own;
-  const std::string copy = joinPath(userDataDir(), name);
-  return pathExists(copy) ? copy : own;
-}
 
 namespace {
 std::mutex problemMutex;

@@ -99,9 +99,6 @@ std::string userDataDir();
 // userDataDir(), made when missing and seeded with the program folder's Bookmarks.ini,
 // InsList.INI and the files of its Scripts folder where the data folder has none.
 std::string writableDataDir(const std::string& programDir);
-// Where to read one of those files without making anything: the data folder's copy when
-// the program folder is not writable and the copy exists, else the program folder's.
-std::string dataFilePath(const std::string& programDir, const std::string& name);
 
 // Problems with files that the program met on its own (a settings file that is damaged
 // or cannot be read, a configuration file refused by the read rule), to be shown to the

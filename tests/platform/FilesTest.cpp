@@ -215,17 +215,14 @@ TEST(FilesDataFolder, AnInstalledProgramKeepsItsWritableFilesInTheUsersDataFolde
   ::setenv("XDG_DATA_HOME", dir.file("data").c_str(), 1);
   // A writable program folder keeps them.
   EXPECT_EQ(writableDataDir(program), program);
-  EXPECT_EQ(dataFilePath(program, "InsList.INI"), program + "/InsList.INI");
   EXPECT_FALSE(pathExists(dir.file("data")));
 
   ::chmod(program.c_str(), 0555);
-  EXPECT_EQ(dataFilePath(program, "InsList.INI"), program + "/InsList.INI");  // nothing made yet
   const std::string data = writableDataDir(program);
   EXPECT_EQ(data, dir.file("data/klq-se"));
   EXPECT_EQ(dir.read("data/klq-se/Bookmarks.ini"), "[x]\r\n");
   EXPECT_EQ(dir.read("data/klq-se/InsList.INI"), "[Items]\r\n0=a\r\n");
   EXPECT_EQ(dir.read("data/klq-se/Scripts/sample.klq"), "XJQE\r");
-  EXPECT_EQ(dataFilePath(program, "InsList.INI"), data + "/InsList.INI");
   // Seeded once: the user's copies are never overwritten.
   dir.write("data/klq-se/Bookmarks.ini", "[mine]\r\n");
   EXPECT_EQ(writableDataDir(program), data);
