@@ -58,7 +58,7 @@ bool under(const QString& path, const QString& place) {
 
 TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const QString& languageFile,
                                        const QString& mainCaption, QWidget* parent)
-    : QDialog(parent), registry_(registry), languageFile_(languageFile.toStdString()),
+    : QDialog(parent), registry_(registry), language_(languageFile.toStdString()),
       mainCaption_(mainCaption) {
   setObjectName("Form_ReConvertKLQ");
   setModal(true);
@@ -201,15 +201,10 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const QString& l
 TForm_ReConvertKLQ::~TForm_ReConvertKLQ() = default;
 
 QString TForm_ReConvertKLQ::text(const char* section, const char* key) const {
-  const std::string fallback = klq::defaultText(section, key);
-  if (languageFile_.empty()) return QString::fromStdString(fallback);
-  klq::IniFile ini(languageFile_);
-  auto v = ini.value(section, key);
-  if (!v) return QString::fromStdString(fallback);
   klq::SettingsStore settings(registry_, {});
   const klq::CodePage& page =
       klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
-  return QString::fromUtf8(page.toUtf8(*v).c_str());
+  return QString::fromUtf8(page.toUtf8(language_.text(section, key)).c_str());
 }
 
 void TForm_ReConvertKLQ::setFolder(const QString& path) {

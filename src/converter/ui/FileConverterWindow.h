@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include "settings/LanguageFile.h"
 
 class QComboBox;
 class QLabel;
@@ -66,7 +67,7 @@ class TForm_ReConvertKLQ : public QDialog {
   void storeLastDir();
 
   klq::Registry& registry_;
-  std::string languageFile_;
+  klq::LanguageFile language_;  // read once, when the window is made
   QString mainCaption_;
   std::function<void(int)> help_;
   klq::converter::FileWriter writer_;

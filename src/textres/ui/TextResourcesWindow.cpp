@@ -79,7 +79,7 @@ std::function<bool(const QUrl&)>& TTxtResMan::documentOpener() {
 TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFile,
                        const QString& mainCaption, QWidget* parent)
     : QDialog(parent), editor_(editor), mainCaption_(mainCaption),
-      languageFile_(languageFile.toStdString()) {
+      language_(languageFile.toStdString()) {
   setObjectName("TTxtResMan");
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setModal(true);
@@ -223,12 +223,7 @@ TTxtResMan::~TTxtResMan() {
 }
 
 QString TTxtResMan::text(const char* section, const char* key) const {
-  const std::string fallback = klq::defaultText(section, key);
-  if (languageFile_.empty()) return QString::fromStdString(fallback);
-  klq::IniFile ini(languageFile_);
-  auto v = ini.value(section, key);
-  if (!v) return QString::fromStdString(fallback);
-  return toUi(*v);
+  return toUi(language_.text(section, key));
 }
 
 QString TTxtResMan::toUi(std::string_view bytes) const {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include "settings/LanguageFile.h"
 
 class QAction;
 class QLabel;
@@ -76,7 +77,7 @@ class TTxtResMan : public QDialog {
 
   klq::ui::ScriptEditor* editor_;
   QString mainCaption_;
-  std::string languageFile_;
+  klq::LanguageFile language_;  // read once, when the window is made
   std::function<void(int)> help_;
 
   std::vector<klq::textres::TextEntry> entries_;
