@@ -26,24 +26,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "BenchScript.h"
+
 #include <cstdlib>
 #include <filesystem>
 
 namespace {
-
-std::vector<std::string> makeLines(size_t bytes) {
-  static const char* const shapes[] = {
-      "XJQE", "AUTO_ScriptDate=12.03.2024", "* a whole-line remark",
-      "!?FU1;   the function that opens the map !!VRv1:S0; !!VRv2:S1 +3;",
-      "!!IF:M^Hello, $name$ from the castle!^; show the message", "", "!?OB(45)&-1;comment !!UN:P1/0;"};
-  std::vector<std::string> lines;
-  size_t total = 0;
-  for (size_t i = 0; total < bytes; ++i) {
-    lines.emplace_back(shapes[i % 7]);
-    total += lines.back().size() + 2;
-  }
-  return lines;
-}
 
 struct Window {
   QTemporaryDir program, config;
