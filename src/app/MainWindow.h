@@ -128,7 +128,6 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   QString messageTemplate(int position) const;
   // Text slot: "Messages" Text1, Text3..Text17 or "FlagsForm" Text2.
   QString textSlot(const QString& section, const QString& key) const;
-  QString fastInsertListTitle() const { return fastInsertTitle_; }
   // Shows a message titled with the window caption.
   void showMessage(const QString& text, int icon);
 
@@ -209,7 +208,6 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
 
   QStringList templates_;
   std::map<QString, QString> slots_;  // "Section/Key" -> text
-  QString fastInsertTitle_;
 
   // Window parts.
   QSplitter* mainSplitter_ = nullptr;     // MainPanel: syntax | editor

@@ -36,11 +36,10 @@ void TMainForm::ApplyLanguage(const QString& path) {
         if (QToolButton* b = findChild<QToolButton*>(name)) b->setToolTip(value);
         break;
       case klq::TextProperty::Title:
+        // The completion list takes its own title ("FastInsertList") in its feature.
         if (name == "Panel18") {
           commentDock_->setWindowTitle(value);
           commentPanel_->setWindowTitle(value);
-        } else {
-          fastInsertTitle_ = value;  // the completion list's title
         }
         break;
       case klq::TextProperty::Text:

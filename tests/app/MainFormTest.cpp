@@ -21,6 +21,7 @@
 #include "app/StartupWindow.h"
 #include "platform/Files.h"
 #include "syntax/ReferenceDatabase.h"
+#include "editor/ui/CompletionPopup.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/ui/SyntaxPanel.h"
@@ -802,7 +803,8 @@ TEST_F(MainForm, BuiltInTextsWithoutALanguageFile) {
   EXPECT_EQ(form_->messageTemplate(2), "File \"%s\" not found!");
   EXPECT_EQ(form_->textSlot("FlagsForm", "Text2"), "Flags for");
   EXPECT_EQ(form_->textSlot("Messages", "Text1"), "Count:");
-  EXPECT_EQ(form_->fastInsertListTitle(), "Fast insert list");
+  ASSERT_NE(form_->findChild<klq::ui::CompletionPopup*>(), nullptr);
+  EXPECT_EQ(form_->findChild<klq::ui::CompletionPopup*>()->title(), "Fast insert list");
   EXPECT_EQ(form_->findChild<QMenu*>("Help2")->title(), "    ?    ");
 }
 

@@ -12,28 +12,14 @@
 #include "settings/ExternalTools.h"
 #include "settings/HelpFiles.h"
 #include "settings/WebLinks.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace klq {
 namespace {
 
+using test::ScopedEnv;
 using test::TempDir;
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 // The output of a command run without a shell ("" when it cannot run).
 std::string output(const std::vector<std::string>& argv) {

@@ -11,29 +11,14 @@
 #include "platform/Files.h"
 #include "platform/PeVersion.h"
 #include "settings/CompatibilityPrefix.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
 namespace klq {
 namespace {
 
+using test::ScopedEnv;
 using test::TempDir;
-
-// Sets an environment variable for one test and puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) ::setenv(name_, old_->c_str(), 1);
-    else ::unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(PeCheck, ReadsOnlyTheHeaders) {
   TempDir dir;

@@ -26,8 +26,7 @@ CompletionFeature::~CompletionFeature() = default;
 void CompletionFeature::attach(klq::app::CommandTable&) {}
 
 void CompletionFeature::applyLanguage() {
-  popup_->setTitle(QString::fromStdString(
-      ctx_.editor().codePage().toUtf8(ctx_.language().text("Captions", "FastInsertList"))));
+  popup_->setTitle(ctx_.shown(ctx_.language().text("Captions", "FastInsertList")));
 }
 
 void CompletionFeature::rebuildInsertList() {

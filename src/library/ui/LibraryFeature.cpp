@@ -157,11 +157,9 @@ void LibraryFeature::loadAtStart() {
 
 // ---- helpers ------------------------------------------------------------------------------
 
-const CodePage& LibraryFeature::codePage() {
-  return CodePage::byNameOrStandard(ctx_.settings().getString(Setting::CodePage));
-}
+const CodePage& LibraryFeature::codePage() { return ctx_.codePage(); }
 
-QString LibraryFeature::shown(const std::string& bytes) { return q(codePage().toUtf8(bytes)); }
+QString LibraryFeature::shown(const std::string& bytes) { return ctx_.shown(bytes); }
 
 QString LibraryFeature::messageTitle() const { return ctx_.caption(); }
 

@@ -16,11 +16,7 @@
 
 namespace {
 
-QString shown(klq::app::AppContext& ctx, const std::string& bytes) {
-  const klq::CodePage& page =
-      klq::CodePage::byNameOrStandard(ctx.settings().getString(klq::Setting::CodePage));
-  return QString::fromStdString(page.toUtf8(bytes));
-}
+QString shown(klq::app::AppContext& ctx, const std::string& bytes) { return ctx.shown(bytes); }
 
 }  // namespace
 
