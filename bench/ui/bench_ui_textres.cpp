@@ -19,6 +19,11 @@
 
 namespace {
 
+const klq::LanguageFile& builtInLanguage() {
+  static const klq::LanguageFile language;
+  return language;
+}
+
 std::vector<std::string> scriptLines() {
   std::vector<std::string> lines{"XJQE"};
   for (int i = 0; i < 50'000; ++i) {
@@ -39,7 +44,7 @@ void BM_WindowSearch10MB(benchmark::State& state) {
   klq::ui::ScriptEditor editor;
   editor.loadLines(scriptLines());
   klq::ui::ScriptedMessages messages;
-  TTxtResMan window(&editor, QString(), "KLQ Script Editor v.1.0.0");
+  TTxtResMan window(&editor, builtInLanguage(), "KLQ Script Editor v.1.0.0");
   double events = 0, total = 0;
   for (auto _ : state) {
     QElapsedTimer t;
@@ -63,7 +68,7 @@ void BM_WindowSaveAll(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     editor.loadLines(lines);
-    TTxtResMan window(&editor, QString(), "KLQ Script Editor v.1.0.0");
+    TTxtResMan window(&editor, builtInLanguage(), "KLQ Script Editor v.1.0.0");
     window.ToolButton3Click();
     QElapsedTimer edit;
     edit.start();
@@ -99,7 +104,7 @@ void BM_ConverterWindow1000Files(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     for (auto& [p, b] : files) klq::writeFileAtomic(p, b);
-    TForm_ReConvertKLQ window(registry, QString(), "KLQ Script Editor v.1.0.0");
+    TForm_ReConvertKLQ window(registry, builtInLanguage(), "KLQ Script Editor v.1.0.0");
     window.setFolder(QString::fromStdString(dir));
     window.SelectAll1Click();
     state.ResumeTiming();

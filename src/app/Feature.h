@@ -77,9 +77,6 @@ class AppContext {
   virtual klq::syntax::ReferenceDatabase& database() = 0;
   // The active interface language file, read once per change of language.
   virtual const klq::LanguageFile& language() const = 0;
-  // The active language file's path ("" for the built-in texts), for windows that read
-  // a section of their own.
-  virtual QString languageFilePath() const { return {}; }
   // The code page of language, script and data files (the "CodePage" setting, read when
   // the language or the settings change). The one source every window converts with.
   virtual const klq::CodePage& codePage() const;

@@ -24,7 +24,6 @@ klq::SettingsStore& MainWindowContext::settings() { return w_.settingsStore(); }
 klq::Registry& MainWindowContext::registry() { return w_.registry(); }
 klq::syntax::ReferenceDatabase& MainWindowContext::database() { return w_.database(); }
 const klq::LanguageFile& MainWindowContext::language() const { return w_.languageFile(); }
-QString MainWindowContext::languageFilePath() const { return w_.activeLanguageFile(); }
 klq::ui::ScriptEditor& MainWindowContext::editor() { return *w_.editor(); }
 klq::ui::CurrentDocument& MainWindowContext::document() { return w_.document(); }
 klq::ui::SyntaxPanel& MainWindowContext::syntaxPanel() { return *w_.syntaxPanel(); }

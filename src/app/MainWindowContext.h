@@ -22,7 +22,6 @@ class MainWindowContext final : public AppContext, private Progress {
   klq::Registry& registry() override;
   klq::syntax::ReferenceDatabase& database() override;
   const klq::LanguageFile& language() const override;
-  QString languageFilePath() const override;
   const klq::CodePage& codePage() const override;
   klq::ui::ScriptEditor& editor() override;
   klq::ui::CurrentDocument& document() override;

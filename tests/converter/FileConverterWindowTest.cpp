@@ -38,7 +38,7 @@ class ConverterWindow : public ::testing::Test {
     registry.writeString(kSettingsKey, "KLQFileConverterLastDir", scripts);
   }
   std::unique_ptr<TForm_ReConvertKLQ> open() {
-    auto w = std::make_unique<TForm_ReConvertKLQ>(registry, QString(), kCaption);
+    auto w = std::make_unique<TForm_ReConvertKLQ>(registry, builtIn, kCaption);
     w->setWriter([this](const std::string& p, const std::string& b, std::string* e) {
       if (onWrite) onWrite();
       if (klq::baseName(p) == "locked.klq") {
@@ -62,6 +62,7 @@ class ConverterWindow : public ::testing::Test {
   klq::test::TempDir dir;
   std::string scripts;
   klq::Registry registry{dir.file("registry.reg")};
+  const klq::LanguageFile builtIn;
   klq::ui::ScriptedMessages messages;
   std::function<void()> onWrite;
 };

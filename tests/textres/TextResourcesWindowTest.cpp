@@ -29,7 +29,7 @@ class TxtResManWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     editor.loadLines({"XJQE", "!!IF:M^one^;", "^outside^ !!VR:S^two;", "lines^;", "!!C^three^;"});
-    window = std::make_unique<TTxtResMan>(&editor, QString(), kCaption);
+    window = std::make_unique<TTxtResMan>(&editor, builtIn, kCaption);
   }
   template <class T>
   T* child(const char* name) {
@@ -41,6 +41,7 @@ class TxtResManWindow : public ::testing::Test {
   bool enabled(const char* name) { return child<QToolButton>(name)->isEnabled(); }
 
   klq::ui::ScriptEditor editor;
+  const klq::LanguageFile builtIn;
   klq::ui::ScriptedMessages messages;
   std::unique_ptr<TTxtResMan> window;
 };
@@ -61,7 +62,8 @@ TEST_F(TxtResManWindow, TakesTextsFromTheLanguageFile) {
   std::string lang = dir.write("Lang.ini",
                                "[TxtResMan]\r\nCaption=Textressourcen\r\nButton1=Suchen\r\n"
                                "[Messages]\r\nText1=Anzahl:\r\n");
-  TTxtResMan w(&editor, QString::fromStdString(lang), kCaption);
+  const klq::LanguageFile language(lang);
+  TTxtResMan w(&editor, language, kCaption);
   EXPECT_EQ(w.windowTitle(), "Textressourcen");
   EXPECT_EQ(w.findChild<QToolButton*>("ToolButton3")->text(), "Suchen");
   EXPECT_EQ(w.findChild<QToolButton*>("ToolButton1")->text(), "Save all");

@@ -7,7 +7,7 @@ namespace klq::ui {
 
 void FileConverterFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::FileConverter, [this] {
-    TForm_ReConvertKLQ window(ctx_.registry(), ctx_.languageFilePath(), ctx_.caption(), ctx_.mainWindow());
+    TForm_ReConvertKLQ window(ctx_.registry(), ctx_.language(), ctx_.caption(), ctx_.mainWindow());
     window.exec();
   });
 }

@@ -56,9 +56,9 @@ bool under(const QString& path, const QString& place) {
 
 }  // namespace
 
-TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const QString& languageFile,
+TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const klq::LanguageFile& language,
                                        const QString& mainCaption, QWidget* parent)
-    : QDialog(parent), registry_(registry), language_(languageFile.toStdString()),
+    : QDialog(parent), registry_(registry), language_(language),
       mainCaption_(mainCaption) {
   setObjectName("Form_ReConvertKLQ");
   setModal(true);

@@ -26,9 +26,10 @@ class TForm_ReConvertKLQ : public QDialog {
   Q_OBJECT
 
  public:
-  // `languageFile`: the active interface language file ("" for the built-in texts);
-  // `mainCaption`: the main window's caption (message titles and "AUTO_PoweredBy").
-  TForm_ReConvertKLQ(klq::Registry& registry, const QString& languageFile,
+  // `language`: the active interface language, shared with the main window; it outlives
+  // the window. `mainCaption`: the main window's caption (message titles and
+  // "AUTO_PoweredBy").
+  TForm_ReConvertKLQ(klq::Registry& registry, const klq::LanguageFile& language,
                      const QString& mainCaption, QWidget* parent = nullptr);
   ~TForm_ReConvertKLQ() override;
 
@@ -67,7 +68,7 @@ class TForm_ReConvertKLQ : public QDialog {
   void storeLastDir();
 
   klq::Registry& registry_;
-  klq::LanguageFile language_;  // read once, when the window is made
+  const klq::LanguageFile& language_;
   QString mainCaption_;
   std::function<void(int)> help_;
   klq::converter::FileWriter writer_;

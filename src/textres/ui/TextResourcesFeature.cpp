@@ -7,7 +7,7 @@ namespace klq::ui {
 
 void TextResourcesFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::TextResources, [this] {
-    TTxtResMan window(&ctx_.editor(), ctx_.languageFilePath(), ctx_.caption(), ctx_.mainWindow());
+    TTxtResMan window(&ctx_.editor(), ctx_.language(), ctx_.caption(), ctx_.mainWindow());
     window.exec();
   });
 }

@@ -76,10 +76,10 @@ std::function<bool(const QUrl&)>& TTxtResMan::documentOpener() {
   return opener;
 }
 
-TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFile,
+TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const klq::LanguageFile& language,
                        const QString& mainCaption, QWidget* parent)
     : QDialog(parent), editor_(editor), mainCaption_(mainCaption),
-      language_(languageFile.toStdString()) {
+      language_(language) {
   setObjectName("TTxtResMan");
   setWindowFlag(Qt::WindowMaximizeButtonHint, true);
   setModal(true);

@@ -29,9 +29,9 @@ class TTxtResMan : public QDialog {
   Q_OBJECT
 
  public:
-  // `languageFile`: the active interface language file ("" for the built-in texts);
-  // `mainCaption`: the main window's caption, the title of the messages.
-  TTxtResMan(klq::ui::ScriptEditor* editor, const QString& languageFile,
+  // `language`: the active interface language, shared with the main window; it outlives
+  // the window. `mainCaption`: the main window's caption, the title of the messages.
+  TTxtResMan(klq::ui::ScriptEditor* editor, const klq::LanguageFile& language,
              const QString& mainCaption, QWidget* parent = nullptr);
   ~TTxtResMan() override;
 
@@ -77,7 +77,7 @@ class TTxtResMan : public QDialog {
 
   klq::ui::ScriptEditor* editor_;
   QString mainCaption_;
-  klq::LanguageFile language_;  // read once, when the window is made
+  const klq::LanguageFile& language_;
   std::function<void(int)> help_;
 
   std::vector<klq::textres::TextEntry> entries_;
