@@ -67,7 +67,7 @@ TEST_F(MainWindowFiles, SaveDialogListsScriptsWhateverTheirLetterCase) {
   withSaveDialog("Save1", [&](QFileDialog* d) {
     auto* view = d->findChild<QListView*>("listView");
     ASSERT_NE(view, nullptr);
-    QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) >= 3; }, 3000));
     for (int r = 0; r < view->model()->rowCount(view->rootIndex()); ++r)
       listed << view->model()->index(r, 0, view->rootIndex()).data().toString();
   });

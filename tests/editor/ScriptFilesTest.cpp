@@ -206,7 +206,9 @@ TEST_F(ScriptFilesWindow, TheChangedDocumentQuestion) {
     EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(messages.shown[0].icon, MsgIcon::Question);
     EXPECT_EQ(editor.lines(), c.after);
-    if (c.saveAnswered) EXPECT_EQ(read("q.klq"), "XJQE \nedit \r");
+    if (c.saveAnswered) {
+      EXPECT_EQ(read("q.klq"), "XJQE \nedit \r");
+    }
   }
   // A save that fails keeps the document instead of going on.
   editor.setCaret(2, 1);

@@ -163,6 +163,9 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   // Room for the measured widths of every short piece of a long line (see KlqLexer), so
   // a key typed in a line of a megabyte measures only the pieces it changed.
   send(Sci::SCI_SETPOSITIONCACHE, 1UL << 18);
+  // The caret's line keeps its layout while the other lines on screen are laid out: with
+  // a single slot, every repaint laid a long caret line out again.
+  send(Sci::SCI_SETLAYOUTCACHE, Sci::SC_CACHE_PAGE);
   // The component is asked to report changes before they are made, never after: its
   // reports of made changes cost time in proportion to the change's distance from the
   // start of the text (it counts the characters up to it), which made every edit in a
@@ -181,7 +184,15 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   layout->addWidget(gutter_);
   layout->addWidget(sci_, 1);
 
-  connect(sci_, &QsciScintilla::cursorPositionChanged, this, [this] { emit caretMoved(); });
+  // The component's own caret report counts the columns from the line start at every
+  // change, which made each key in a long line slow; the caret is reported from here.
+  QObject::disconnect(sci_, SIGNAL(SCN_UPDATEUI(int)), sci_, SLOT(handleUpdateUI(int)));
+  connect(sci_, &Sci::SCN_UPDATEUI, this, [this](int) {
+    const long pos = send(Sci::SCI_GETCURRENTPOS);
+    if (pos == caretPos_) return;
+    caretPos_ = pos;
+    emit caretMoved();
+  });
   connect(sci_, &QsciScintilla::selectionChanged, this, [this] { emit caretMoved(); });
   connect(this, &ScriptEditor::textChanged, this, [this] {
     gutter_->updateWidth();
@@ -318,8 +329,7 @@ int ScriptEditor::textLength() const {
   if (n == 0) return 0;
   return int(send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(n - 1),
                   Sci::SC_LINECHARACTERINDEX_UTF32) +
-             send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(lineStartPos(n)),
-                  send(Sci::SCI_GETLENGTH))) +
+             charCount(lineStartPos(n), send(Sci::SCI_GETLENGTH))) +
          2;
 }
 
@@ -464,7 +474,29 @@ int ScriptEditor::specPos(long p) const {
   const long lineIndex = send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line),
                               Sci::SC_LINECHARACTERINDEX_UTF32);
   const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-  return int(lineIndex + send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), p)) + 1;
+  return int(lineIndex + charCount(start, p)) + 1;
+}
+
+// The component counts one character at a time, which made every status refresh in a
+// long line slow. A line whose characters are as many as its bytes needs no count; in
+// others the characters are their lead bytes (the text is always whole UTF-8).
+long ScriptEditor::charCount(long from, long to) const {
+  if (to <= from) return 0;
+  const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from));
+  if (line + 1 < send(Sci::SCI_GETLINECOUNT) &&
+      to <= send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))) {
+    const long bytes = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1)) -
+                       send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long chars =
+        send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line + 1), Sci::SC_LINECHARACTERINDEX_UTF32) -
+        send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Sci::SC_LINECHARACTERINDEX_UTF32);
+    if (chars == bytes) return to - from;
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(
+      send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+  long n = 0;
+  for (long i = 0; i < to - from; ++i) n += (p[i] & 0xC0) != 0x80;
+  return n;
 }
 
 int ScriptEditor::selStart() const { return specPos(send(Sci::SCI_GETSELECTIONSTART)); }
@@ -489,8 +521,7 @@ std::string ScriptEditor::selectedText() const {
 }
 
 int ScriptEditor::selectedLength() const {
-  return int(send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(send(Sci::SCI_GETSELECTIONSTART)),
-                  send(Sci::SCI_GETSELECTIONEND)));
+  return int(charCount(send(Sci::SCI_GETSELECTIONSTART), send(Sci::SCI_GETSELECTIONEND)));
 }
 
 void ScriptEditor::replaceSelection(std::string_view bytes) { replaceSelectionUtf8(toUtf8(bytes)); }
@@ -530,7 +561,7 @@ int ScriptEditor::caretColumn() const {
   const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const long mainSel = send(Sci::SCI_GETMAINSELECTION);
   const long virt = send(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, static_cast<unsigned long>(mainSel));
-  return int(send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), pos) + virt) + 1;
+  return int(charCount(start, pos) + virt) + 1;
 }
 
 void ScriptEditor::setCaret(int line, int column) {
@@ -539,7 +570,7 @@ void ScriptEditor::setCaret(int line, int column) {
   column = std::max(1, column);
   const long start = lineStartPos(line);
   const long end = lineEndPos(line);
-  const long chars = send(Sci::SCI_COUNTCHARACTERS, static_cast<unsigned long>(start), end);
+  const long chars = charCount(start, end);
   long pos = end;
   long virt = 0;
   if (column - 1 <= chars)

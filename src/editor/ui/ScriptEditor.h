@@ -199,6 +199,8 @@ class ScriptEditor : public QWidget {
  private:
   long docPos(int position) const;      // spec position -> document byte
   int specPos(long docPosition) const;  // document byte -> spec position
+  // Characters between two document positions.
+  long charCount(long from, long to) const;
   long lineStartPos(int number) const;
   long lineEndPos(int number) const;
   std::string toUtf8(std::string_view bytes) const;
@@ -238,6 +240,7 @@ class ScriptEditor : public QWidget {
   int redoCount_ = 0;
   int compoundDepth_ = 0;
   int ownEditDepth_ = 0;
+  long caretPos_ = -1;         // where the caret was when it was last reported
   bool stepCounted_ = false;   // the running own or compound edit has counted its step
   Run run_ = Run::None;        // the kind of change the component made last
   bool changePending_ = false; // a change not yet announced
