@@ -140,8 +140,20 @@ void TSynKLQSyn::MakeMethodTables() {
 void TSynKLQSyn::SetLine(std::string_view line, int lineNumber) {
   fLine = line.data();
   fLineLen = static_cast<int>(line.size());
+  fOrigin = 0;
   fLineNumber = lineNumber;
   Run = 0;
+  Next();
+}
+
+void TSynKLQSyn::ResumeLine(std::string_view rest, int lineNumber, const ScanState& state) {
+  fLine = rest.data();
+  fOrigin = state.run;
+  fLineLen = state.run + static_cast<int>(rest.size());
+  fLineNumber = lineNumber;
+  Run = state.run;
+  fRange = state.range;
+  fTokenID = state.last;
   Next();
 }
 

@@ -69,6 +69,14 @@ const ColouringRow& colouringRow(TtkTokenKind kind);
 
 class TSynKLQSyn {
  public:
+  // Where the scan of a line stands between two tokens: what the next token depends on.
+  struct ScanState {
+    int run = 0;  // character index of the next token
+    TRangeState range = rsUnknown;
+    TtkTokenKind last = tkNull;  // kind of the token before it
+    bool sameAs(const ScanState& o) const { return range == o.range && last == o.last; }
+  };
+
   // Filter given by every instance placed on a window.
   static constexpr const char* kWindowFilter = "Kalquen (KLQ) files (*.klq,*.klql)|*.KLQ;*.KLQL";
 
@@ -79,10 +87,17 @@ class TSynKLQSyn {
   // Starts a line (no line break in it; a zero byte ends it early). The text must stay
   // alive while its tokens are read. Does not touch the range.
   void SetLine(std::string_view line, int lineNumber);
+  // Goes on with a line from a state taken on it by state(): `rest` holds the line's
+  // characters from state.run on. No token looks back, so the tokens are those a scan
+  // from the line's start gives, as long as the text before state.run (and the few
+  // characters a token looks ahead) is unchanged.
+  void ResumeLine(std::string_view rest, int lineNumber, const ScanState& state);
+  // The state after the current token, from which the next one is read.
+  ScanState state() const { return {Run, fRange, fTokenID}; }
   void Next();
   bool GetEol() const { return fTokenID == tkNull; }
   std::string_view GetToken() const {
-    return std::string_view(fLine + fTokenPos, static_cast<size_t>(Run - fTokenPos));
+    return std::string_view(fLine + (fTokenPos - fOrigin), static_cast<size_t>(Run - fTokenPos));
   }
   int GetTokenPos() const { return fTokenPos; }
   int GetTokenLen() const { return Run - fTokenPos; }
@@ -92,6 +107,7 @@ class TSynKLQSyn {
   const TSynHighlighterAttributes* GetTokenAttribute() const { return kindAttr_[fTokenID]; }
   TRangeState range() const { return fRange; }
   void ResetRange() { fRange = rsUnknown; }
+  void SetRange(TRangeState range) { fRange = range; }
 
   // 0 comment, 1 identifier, 2 keyword, 3 string, 4 whitespace; nullptr otherwise.
   const TSynHighlighterAttributes* GetDefaultAttribute(int index) const;
@@ -129,7 +145,7 @@ class TSynKLQSyn {
   using TIdentFuncTableFunc = TtkTokenKind (TSynKLQSyn::*)();
 
   unsigned char at(int i) const {
-    return i < fLineLen ? static_cast<unsigned char>(fLine[i]) : 0;
+    return i < fLineLen ? static_cast<unsigned char>(fLine[i - fOrigin]) : 0;
   }
   void InitIdent();
   void MakeMethodTables();
@@ -154,7 +170,8 @@ class TSynKLQSyn {
 
   TRangeState fRange = rsUnknown;
   const char* fLine = "";
-  int fLineLen = 0;
+  int fLineLen = 0;  // counted from the line's start
+  int fOrigin = 0;   // character index of fLine[0] (a resumed line holds only its rest)
   int fLineNumber = 0;
   std::array<TProcTableProc, 256> fProcTable{};
   int Run = 0;

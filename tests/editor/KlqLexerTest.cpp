@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace klq::ui {
 namespace {
 
@@ -50,6 +52,97 @@ TEST(KlqLexerRuns, ALongRunIsCutIntoShortPiecesThatPaintAlike) {
   EXPECT_EQ(styleAt(to), lexer.styleOf(tkKey));
   const long line2 = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, 1UL);
   EXPECT_EQ(styleAt(line2), lexer.styleOf(tkKey));
+}
+
+// Every style of the text, as the component holds them.
+std::string stylesOf(QsciScintilla* sci) {
+  const long n = sci->SendScintilla(Sci::SCI_GETLENGTH);
+  std::string out(size_t(n), '\0');
+  for (long p = 0; p < n; ++p) out[size_t(p)] = char(sci->SendScintilla(Sci::SCI_GETSTYLEAT, p));
+  return out;
+}
+
+// Whether the editor's colours are those of the same text coloured afresh.
+testing::AssertionResult colouredAsAfresh(QsciScintilla* sci) {
+  sci->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+  ScriptEditor fresh;
+  KlqLexer freshLexer;
+  fresh.setHighlighter(&freshLexer);
+  fresh.component()->SendScintilla(Sci::SCI_SETTEXT, 0UL, sci->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+  fresh.component()->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+  const std::string got = stylesOf(sci), want = stylesOf(fresh.component());
+  if (got.size() != want.size()) return testing::AssertionFailure() << "lengths differ";
+  const size_t differ = size_t(std::mismatch(got.begin(), got.end(), want.begin()).first - got.begin());
+  if (differ != got.size()) return testing::AssertionFailure() << "first different style at byte " << differ;
+  return testing::AssertionSuccess();
+}
+
+struct LongLine {
+  ScriptEditor editor;
+  KlqLexer lexer;
+  QsciScintilla* sci = editor.component();
+  long start = 0;  // of the long line
+  explicit LongLine(const std::string& line) {
+    editor.setHighlighter(&lexer);
+    editor.loadLines({"XJQE", "", ""});
+    start = sci->SendScintilla(Sci::SCI_POSITIONFROMLINE, 1UL);
+    // In as typed text would go, in UTF-8.
+    sci->SendScintilla(Sci::SCI_INSERTTEXT, start, line.c_str());
+    sci->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+  }
+};
+
+// A long line read again only around its changes is coloured exactly as the same text
+// coloured afresh, whatever the changes: tokens that look ahead, remarks that end at a
+// "!", strings and macros, characters of two bytes, lines split and joined again.
+TEST(KlqLexerLongLines, ColouringAfterChangesEqualsColouringAfresh) {
+  std::string line;
+  for (int i = 0; line.size() < 40000; ++i) {
+    const std::string n = std::to_string(i % 97);
+    line += "!?FU" + n + "; the function " + n + " !!VRv" + n + ":S" + n + "; !!IF:M^Hello, $name$ " +
+            (i % 5 == 0 ? "caf\xc3\xa9 \xd0\xb6 " : "") + "number " + n + "!^; ; a remark !!UN:P" + n + "/0;";
+  }
+  LongLine l(line);
+  QsciScintilla* sci = l.sci;
+  const char* inserts[] = {"x", ";", "!", "!!VR", "^", "$", " ", "*", "AUTO_", ";note!", "\xc3\xa9", "\r\n", "9"};
+  std::mt19937 random(7);
+  auto pick = [&](long n) { return long(std::uniform_int_distribution<long>(0, n - 1)(random)); };
+  for (int round = 0; round < 60; ++round) {
+    // One to three changes between two colourings.
+    for (long e = pick(3); e >= 0; --e) {
+      const long length = sci->SendScintilla(Sci::SCI_GETLENGTH);
+      // A character boundary: the component's own next position from a random byte.
+      long at = sci->SendScintilla(Sci::SCI_POSITIONBEFORE, sci->SendScintilla(Sci::SCI_POSITIONAFTER, pick(length)));
+      if (pick(3) == 0) {
+        long end = at;
+        for (long k = pick(8); k >= 0; --k) end = sci->SendScintilla(Sci::SCI_POSITIONAFTER, end);
+        sci->SendScintilla(Sci::SCI_DELETERANGE, at, end - at);
+      } else {
+        sci->SendScintilla(Sci::SCI_INSERTTEXT, at, inserts[pick(std::size(inserts))]);
+      }
+    }
+    ASSERT_TRUE(colouredAsAfresh(sci)) << "round " << round;
+  }
+}
+
+// A token looks a few characters ahead: a change just after a place where the scan stood
+// can change the token before that place ("!" and "?" become the key "!?FU").
+TEST(KlqLexerLongLines, AChangeJustAfterAMarkReadsTheTokenBeforeItAgain) {
+  const std::string filler = " !!VRv1:S0;" + std::string(20000, 'a');
+  struct Case {
+    const char* head;  // the line's start; its 1025th character starts a style run
+    long at;           // where the text goes in, in characters from the line's start
+    const char* text;
+  } cases[] = {
+      {"!?x", 1025, "FU"},   // "!?x" becomes "!?FUx": a key from the "!" on
+      {"!?F", 1026, "U"},    // "!?F" becomes "!?FU"
+      {"!x", 1024, "!IF"},   // "!x" becomes "!!IFx"
+  };
+  for (const Case& c : cases) {
+    LongLine l("x" + std::string(1022, ' ') + c.head + filler);
+    l.sci->SendScintilla(Sci::SCI_INSERTTEXT, l.start + c.at, c.text);
+    EXPECT_TRUE(colouredAsAfresh(l.sci)) << c.head << " + " << c.text;
+  }
 }
 
 }  // namespace

@@ -120,6 +120,43 @@ TEST(Tokenizer, RangeCarriesOnlyWithinALineScannedToItsEnd) {
   EXPECT_EQ(scan(syn, "rest"), "Identifier:rest");
 }
 
+TEST(Tokenizer, AScanResumedBetweenTokensGoesOnAsTheWholeScan) {
+  // Tokens that look ahead (keys, "AUTO_", macros, remarks closed by "!") and those that
+  // depend on the token before ("!" after a remark).
+  const char* lines[] = {
+      "!?FU1;comment!!VRv1:S0;x!y $m$ $$$n$ *a ^s^ AUTO_X !!V1 !#DC!$OB;",
+      "AUTO_Date=1",
+      "* remark",
+      ";!!IF:M^Hello, $name$!^; ; rest!",
+  };
+  for (const char* text : lines) {
+    const std::string line(text);
+    TSynKLQSyn whole;
+    const std::string expected = scan(whole, line);
+    // Every state the whole scan passes, resumed on the line's rest alone.
+    TSynKLQSyn syn;
+    syn.SetLine(line, 0);
+    std::vector<std::pair<TSynKLQSyn::ScanState, std::string>> resumed;
+    std::string before;
+    while (!syn.GetEol()) {
+      before += (before.empty() ? "" : " ") + std::string(tokenKindName(syn.GetTokenID()) + 2) + ':' +
+                std::string(syn.GetToken());
+      resumed.emplace_back(syn.state(), before);
+      syn.Next();
+    }
+    for (const auto& [state, head] : resumed) {
+      TSynKLQSyn other;
+      other.ResumeLine(std::string_view(line).substr(size_t(state.run)), 0, state);
+      std::string tail;
+      while (!other.GetEol()) {
+        tail += ' ' + std::string(tokenKindName(other.GetTokenID()) + 2) + ':' + std::string(other.GetToken());
+        other.Next();
+      }
+      EXPECT_EQ(head + tail, expected) << "line: " << line << " resumed at " << state.run;
+    }
+  }
+}
+
 TEST(Tokenizer, LeadBytesOfSingleBytePagesDoNotJoinBytes) {
   TSynKLQSyn syn;
   syn.SetCodePage(CodePage::byName("windows-1251"));

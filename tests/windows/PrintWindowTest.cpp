@@ -166,7 +166,9 @@ TEST_F(PrintWindowTest, ProgressBarIsHiddenAfterTheJob) {
     bar = d->findChild<QProgressBar*>("ProgressBar1");
     EXPECT_FALSE(bar->isVisible());
     QObject::connect(bar, &QProgressBar::valueChanged, bar, [bar](int v) {
-      if (v > 0) EXPECT_EQ(bar->maximum(), 300);
+      if (v > 0) {
+        EXPECT_EQ(bar->maximum(), 300);
+      }
     });
   });
   EXPECT_EQ(jobs_, 1);

@@ -4,6 +4,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 namespace klq::ui {
 
 using Sci = QsciScintillaBase;
@@ -17,6 +19,14 @@ namespace {
 // run, so an edit changes the pieces of its own run only.
 constexpr size_t kMaxPieceBytes = 29;
 constexpr int kTwinOffset = 64;
+
+// Lines from this length on keep marks of their scan; shorter ones are read again whole.
+constexpr long kLongLine = 16 * 1024;
+// Characters between two marks.
+constexpr int kMarkEvery = 1024;
+// Bytes a token may read past its own end (a few characters), with room to spare: a
+// mark this close before a change may stand on a token that looked at the changed text.
+constexpr long kLookAhead = 16;
 }  // namespace
 
 QColor toQColor(std::uint32_t c) {
@@ -42,6 +52,12 @@ KlqLexer::KlqLexer(QObject* parent)
 void KlqLexer::setCodePage(const klq::CodePage& page) {
   codePage_ = &page;
   syn_.SetCodePage(&page);
+  forgetMarks();
+}
+
+void KlqLexer::setEditor(QsciScintilla* editor) {
+  forgetMarks();
+  QsciLexerCustom::setEditor(editor);
 }
 
 void KlqLexer::setBaseFont(const QFont& font) {
@@ -64,11 +80,12 @@ int KlqLexer::styleOf(TtkTokenKind kind) const {
   return kind >= 0 && kind < kTokenKindCount ? kindStyle_[kind] : 0;
 }
 
-void KlqLexer::splitLongRuns(char* styles, const std::vector<unsigned char>& charLength, size_t bytes) {
+void KlqLexer::splitLongRuns(char* styles, const unsigned char* charLength, size_t bytes) {
   size_t at = 0, runBytes = 0;
   char base = bytes ? styles[0] : 0;
   bool twin = false;
-  for (unsigned char len : charLength) {
+  for (size_t i = 0; at < bytes; ++i) {
+    const unsigned len = charLength ? charLength[i] : 1;
     if (at + len > bytes) break;
     if (styles[at] != base) {
       base = styles[at];
@@ -133,21 +150,112 @@ void KlqLexer::styleText(int start, int end) {
   const long firstLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
   const long lastLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
   syn_.ResetRange();
-  for (long line = firstLine; line <= lastLine; ++line) {
-    const long from = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
-    const long textEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
-    const long to = line + 1 < ed->SendScintilla(Sci::SCI_GETLINECOUNT)
-                        ? ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
-                        : textEnd;
-    const long len = to - from;
-    if (len <= 0) continue;
-    const char* p = reinterpret_cast<const char*>(
-        ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), len));
-    const std::string_view utf8(p, static_cast<size_t>(textEnd - from));
+  for (long line = firstLine; line <= lastLine; ++line) colourOneLine(line);
+}
 
-    // The line in the code page, one byte per character, with each character's UTF-8
-    // length kept so the styles land on the right bytes. Characters the page cannot
-    // hold scan as "?".
+void KlqLexer::colourLine(long line) {
+  if (!editor()) return;
+  syn_.ResetRange();
+  colourOneLine(line);
+}
+
+void KlqLexer::forgetMarks() {
+  markedLine_ = markedStart_ = -1;
+  marks_.clear();
+  changedFrom_ = changedTo_ = -1;
+}
+
+void KlqLexer::textChanging(long position, long length, bool insert) {
+  if (markedLine_ < 0 || length <= 0) return;
+  QsciScintilla* ed = editor();
+  if (!ed) return forgetMarks();
+  const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(markedLine_));
+  if (position > lineEnd) return;  // after the line
+  const long end = insert ? position : position + length;
+  const long delta = insert ? length : -length;
+  const bool joinsLines =
+      !insert && ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)) !=
+                     ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
+  if (joinsLines || (position < markedStart_ && end > markedStart_)) return forgetMarks();
+  if (end < markedStart_) {
+    // Before the line: the line moves as a whole.
+    markedStart_ += delta;
+    for (Mark& m : marks_) m.pos += delta;
+    if (changedFrom_ >= 0) {
+      changedFrom_ += delta;
+      changedTo_ += delta;
+    }
+    return;
+  }
+  // In the line: marks in deleted text go, those after the change move with their text.
+  std::vector<Mark> kept;
+  kept.reserve(marks_.size());
+  for (const Mark& m : marks_) {
+    if (m.pos < position) {
+      kept.push_back(m);
+    } else if (m.pos >= end) {
+      kept.push_back(m);
+      kept.back().pos += delta;
+    }
+  }
+  marks_ = std::move(kept);
+  const long changedEnd = insert ? position + length : position;
+  if (changedFrom_ < 0) {
+    changedFrom_ = position;
+    changedTo_ = changedEnd;
+    return;
+  }
+  if (changedTo_ >= end) changedTo_ += delta;
+  else if (changedTo_ > position) changedTo_ = position;
+  changedFrom_ = std::min(changedFrom_, position);
+  changedTo_ = std::max(changedTo_, changedEnd);
+}
+
+void KlqLexer::colourOneLine(long line) {
+  QsciScintilla* ed = editor();
+  const long from = ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long textEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  const long to = line + 1 < ed->SendScintilla(Sci::SCI_GETLINECOUNT)
+                      ? ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+                      : textEnd;
+  if (to - from <= 0) return;
+  const TRangeState startRange = syn_.range();
+  const bool longLine = textEnd - from >= kLongLine;
+
+  // Where the scan begins: the line's start, or the last mark well before a change.
+  long segStart = from;
+  TSynKLQSyn::ScanState begin{0, startRange, tkNull};
+  size_t keptMarks = 0;
+  bool resync = false;
+  if (longLine && markedLine_ == line && markedStart_ == from && markedStartRange_ == startRange &&
+      changedFrom_ >= 0) {
+    // A mark just before the change may stand after a token that looked at the change.
+    while (keptMarks < marks_.size() && marks_[keptMarks].pos + kLookAhead <= changedFrom_) ++keptMarks;
+    if (keptMarks > 0) {
+      --keptMarks;  // the scan resumes at this mark and takes it again
+      segStart = marks_[keptMarks].pos;
+      begin = marks_[keptMarks].state;
+    }
+    resync = true;
+  } else if (longLine) {
+    forgetMarks();
+    markedLine_ = line;
+    markedStart_ = from;
+    markedStartRange_ = startRange;
+  } else if (line == markedLine_) {
+    forgetMarks();
+  }
+
+  // The characters from there on in the code page, one byte each. A line of plain ASCII
+  // is read where it lies; otherwise each character's UTF-8 length is kept so the styles
+  // land on the right bytes, and characters the page cannot hold scan as "?".
+  const long segLength = to - segStart;
+  const char* p = reinterpret_cast<const char*>(
+      ed->SendScintilla(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(segStart), segLength));
+  const std::string_view utf8(p, static_cast<size_t>(textEnd - segStart));
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+  std::string_view chars = utf8;
+  if (!ascii) {
     lineBytes_.clear();
     charLength_.clear();
     for (size_t i = 0; i < utf8.size();) {
@@ -164,22 +272,78 @@ void KlqLexer::styleText(int start, int end) {
       lineBytes_ += codePage_->fromUtf8(utf8.substr(at, i - at), one) ? one[0] : '?';
       charLength_.push_back(static_cast<unsigned char>(i - at));
     }
-
-    styles_.assign(static_cast<size_t>(len), char(0));
-    syn_.SetLine(lineBytes_, int(line) + 1);
-    size_t out = 0;
-    int consumed = 0;
-    while (!syn_.GetEol()) {
-      const int style = styleOf(syn_.GetTokenID());
-      const int tokenEnd = syn_.GetTokenPos() + syn_.GetTokenLen();
-      for (; consumed < tokenEnd; ++consumed)
-        for (unsigned k = 0; k < charLength_[size_t(consumed)]; ++k) styles_[out++] = char(style);
-      syn_.Next();
-    }
-    splitLongRuns(styles_.data(), charLength_, size_t(textEnd - from));
-    startStyling(int(from));
-    ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(len), styles_.data());
+    chars = lineBytes_;
   }
+
+  styles_.assign(static_cast<size_t>(segLength), char(0));
+  syn_.ResumeLine(chars, int(line) + 1, begin);
+  std::vector<Mark> fresh;
+  size_t candidate = keptMarks;
+  long resyncAt = -1;
+  int resyncIndex = 0;
+  TSynKLQSyn::ScanState before = begin;
+  size_t out = 0;
+  int consumed = begin.run;
+  int previousStyle = -1;
+  int nextMark = begin.run;
+  while (!syn_.GetEol()) {
+    const int style = styleOf(syn_.GetTokenID());
+    if (style != previousStyle) {
+      // A style run starts here. Where the scan stands as it stood before the change,
+      // past the change, the rest of the line is coloured as it was.
+      const long tokenPos = segStart + long(out);
+      if (resync) {
+        while (candidate < marks_.size() && marks_[candidate].pos < tokenPos) ++candidate;
+        if (candidate < marks_.size() && marks_[candidate].pos == tokenPos && tokenPos >= changedTo_ &&
+            marks_[candidate].style == char(style) && marks_[candidate].state.sameAs(before)) {
+          resyncAt = tokenPos;
+          resyncIndex = consumed;
+          break;
+        }
+      }
+      if (longLine && before.run >= nextMark) {
+        fresh.push_back({tokenPos, before, char(style)});
+        nextMark = before.run + kMarkEvery;
+      }
+    }
+    previousStyle = style;
+    const int tokenEnd = syn_.GetTokenPos() + syn_.GetTokenLen();
+    if (ascii) {
+      std::fill_n(styles_.begin() + long(out), tokenEnd - consumed, char(style));
+      out += size_t(tokenEnd - consumed);
+      consumed = tokenEnd;
+    } else {
+      for (; consumed < tokenEnd; ++consumed)
+        for (unsigned k = 0; k < charLength_[size_t(consumed - begin.run)]; ++k) styles_[out++] = char(style);
+    }
+    before = syn_.state();
+    syn_.Next();
+  }
+
+  const long styled = resyncAt >= 0 ? resyncAt - segStart : segLength;
+  splitLongRuns(styles_.data(), ascii ? nullptr : charLength_.data(),
+                size_t(resyncAt >= 0 ? styled : textEnd - segStart));
+  startStyling(int(segStart));
+  ed->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<unsigned long>(styled), styles_.data());
+  if (resyncAt >= 0) startStyling(int(to));  // the rest is coloured as it was
+
+  if (!longLine) return;
+  if (resyncAt >= 0) {
+    // The marks past the point keep their states; their character indexes move with the
+    // characters the change added or removed.
+    std::vector<Mark> after(marks_.begin() + long(candidate), marks_.end());
+    const int shift = resyncIndex - after.front().state.run;
+    marks_.resize(keptMarks);
+    marks_.insert(marks_.end(), fresh.begin(), fresh.end());
+    for (Mark& m : after) m.state.run += shift;
+    marks_.insert(marks_.end(), after.begin(), after.end());
+    syn_.SetRange(markedEndRange_);
+  } else {
+    marks_.resize(keptMarks);
+    marks_.insert(marks_.end(), fresh.begin(), fresh.end());
+    markedEndRange_ = syn_.range();
+  }
+  changedFrom_ = changedTo_ = -1;
 }
 
 }  // namespace klq::ui

@@ -1,6 +1,9 @@
 #pragma once
 // Colours the script editor with the KLQ tokenizer. The editor asks for the lines it
-// is about to paint; each is tokenized and styled with one call.
+// is about to paint; each is tokenized and styled with one call. A long line keeps
+// marks of where its scan stood every so often, so that after an edit it is read again
+// only from the last mark before the edit to the first one after it where the scan
+// stands as it stood before.
 #include "editor/KlqTokenizer.h"
 
 #include <Qsci/qscilexercustom.h>
@@ -36,13 +39,30 @@ class KlqLexer : public QsciLexerCustom {
   QColor defaultColor(int style) const override;
   QColor defaultPaper(int style) const override;
   QFont defaultFont(int style) const override;
+  void setEditor(QsciScintilla* editor) override;
   void styleText(int start, int end) override;
+  // The editor reports every change before it is made (the component is not asked for
+  // its reports of made changes): `length` bytes inserted or deleted at `position`. An
+  // insertion may hold line breaks: a line split so is found out when it is coloured.
+  void textChanging(long position, long length, bool insert);
+  // Colours one line at once, carrying no range in from the line before.
+  void colourLine(long line);
   // The style used for a token kind (0 for none).
   int styleOf(TtkTokenKind kind) const;
 
  private:
   const TSynHighlighterAttributes* attributeOf(int style) const;
-  static void splitLongRuns(char* styles, const std::vector<unsigned char>& charLength, size_t bytes);
+  // `charLength`: the UTF-8 length of each character, nullptr when all are one byte.
+  static void splitLongRuns(char* styles, const unsigned char* charLength, size_t bytes);
+  void colourOneLine(long line);
+  void forgetMarks();
+
+  // Where the scan of the marked line stood at a token that starts a new style run.
+  struct Mark {
+    long pos;  // document position
+    TSynKLQSyn::ScanState state;
+    char style;  // of the token there
+  };
 
   TSynKLQSyn syn_;
   const klq::CodePage* codePage_;
@@ -51,6 +71,13 @@ class KlqLexer : public QsciLexerCustom {
   std::string lineBytes_;
   std::vector<unsigned char> charLength_;  // UTF-8 length of each code page byte
   std::string styles_;
+  long markedLine_ = -1;
+  long markedStart_ = -1;             // the marked line's start position
+  TRangeState markedStartRange_ = rsUnknown;
+  TRangeState markedEndRange_ = rsUnknown;
+  std::vector<Mark> marks_;
+  long changedFrom_ = -1;  // the part of the marked line changed since it was coloured
+  long changedTo_ = -1;
   int kindStyle_[kTokenKindCount];
 };
 

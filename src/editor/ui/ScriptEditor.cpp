@@ -636,7 +636,8 @@ void ScriptEditor::endCompoundEdit() {
   }
 }
 
-void ScriptEditor::onModified(int, int type, const char*, int, int, int, int, int, int token, int) {
+void ScriptEditor::onModified(int position, int type, const char*, int length, int, int, int, int, int token,
+                              int) {
   if (type & Sci::SC_MOD_CONTAINER) {
     if (type & Sci::SC_PERFORMED_UNDO) {
       pendingRestore_ = token;
@@ -645,6 +646,7 @@ void ScriptEditor::onModified(int, int type, const char*, int, int, int, int, in
     return;
   }
   if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))) return;
+  if (lexer_) lexer_->textChanging(position, length, (type & Sci::SC_MOD_BEFOREINSERT) != 0);
   changePending_ = true;
   if (type & Sci::SC_PERFORMED_UNDO) {
     if (run_ != Run::Undo) {
