@@ -5,6 +5,9 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -142,6 +145,58 @@ TEST(KlqLexerLongLines, AChangeJustAfterAMarkReadsTheTokenBeforeItAgain) {
     LongLine l("x" + std::string(1022, ' ') + c.head + filler);
     l.sci->SendScintilla(Sci::SCI_INSERTTEXT, l.start + c.at, c.text);
     EXPECT_TRUE(colouredAsAfresh(l.sci)) << c.head << " + " << c.text;
+  }
+}
+
+// Characters typed in a long line take a shorter way to the screen; what they do to the
+// script, the caret, the undo steps and the colours is what the same keys do in an
+// editor without colouring, which always goes the component's way.
+TEST(KlqLexerLongLines, TypingInALongLineDoesWhatTypingDoes) {
+  const std::string line = "!?FU1; a remark !!VRv1:S0; caf\xc3\xa9 " + std::string(20000, 'a') + " !!UN:P1/0;";
+  struct Case {
+    const char* what;
+    int column;       // caret column in the long line
+    int selectTo;     // 0: no selection; else a selection from the caret to this column
+    bool overtype;
+    const char* keys;
+  } cases[] = {
+      {"in the middle", 10000, 0, false, "ab;c"},
+      {"after a remark's start", 8, 0, false, "!!IF"},
+      {"at the line's start", 1, 0, false, "*x"},
+      {"at the line's end", int(line.size()) - 1, 0, false, "x;"},
+      {"past the line's end", int(line.size()) + 5, 0, false, "v"},
+      {"over a selection", 20, 30, false, "z"},
+      {"in overtype", 40, 0, true, "qr"},
+      {"a letter of two bytes", 500, 0, false, "\xc3\xa9\xc3\xa9"},
+  };
+  auto type = [](ScriptEditor& e, const char* keys) {
+    for (const QChar ch : QString::fromUtf8(keys)) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      QApplication::sendEvent(e.component(), &press);
+      QApplication::sendEvent(e.component(), &release);
+    }
+  };
+  for (const Case& c : cases) {
+    LongLine coloured(line);
+    ScriptEditor plain;
+    plain.loadLines({"XJQE", "", ""});
+    plain.component()->SendScintilla(Sci::SCI_INSERTTEXT, coloured.start, line.c_str());
+    for (ScriptEditor* e : {&coloured.editor, &plain}) {
+      e->clearUndoHistory();
+      e->setCaret(2, c.column);
+      if (c.selectTo) e->setSelection(e->selStart(), e->selStart() + c.selectTo - c.column);
+      e->component()->SendScintilla(Sci::SCI_SETOVERTYPE, c.overtype ? 1UL : 0UL);
+      type(*e, c.keys);
+    }
+    EXPECT_EQ(coloured.editor.lines(), plain.lines()) << c.what;
+    EXPECT_EQ(coloured.editor.caretColumn(), plain.caretColumn()) << c.what;
+    EXPECT_EQ(coloured.editor.undoCount(), plain.undoCount()) << c.what;
+    EXPECT_TRUE(colouredAsAfresh(coloured.sci)) << c.what;
+    coloured.editor.undo();
+    plain.undo();
+    EXPECT_EQ(coloured.editor.lines(), plain.lines()) << c.what << ", undone";
+    EXPECT_TRUE(colouredAsAfresh(coloured.sci)) << c.what << ", undone";
   }
 }
 

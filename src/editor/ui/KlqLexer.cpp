@@ -20,8 +20,6 @@ namespace {
 constexpr size_t kMaxPieceBytes = 29;
 constexpr int kTwinOffset = 64;
 
-// Lines from this length on keep marks of their scan; shorter ones are read again whole.
-constexpr long kLongLine = 16 * 1024;
 // Characters between two marks.
 constexpr int kMarkEvery = 1024;
 // Bytes a token may read past its own end (a few characters), with room to spare: a
@@ -155,7 +153,7 @@ void KlqLexer::styleText(int start, int end) {
 
 void KlqLexer::colourLine(long line) {
   if (!editor()) return;
-  syn_.ResetRange();
+  syn_.SetRange(line == markedLine_ ? markedStartRange_ : rsUnknown);
   colourOneLine(line);
 }
 

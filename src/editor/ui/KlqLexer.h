@@ -23,6 +23,9 @@ class KlqLexer : public QsciLexerCustom {
   Q_OBJECT
 
  public:
+  // Lines from this length on keep marks of their scan; shorter ones are read again whole.
+  static constexpr long kLongLine = 16 * 1024;
+
   // Style 0 is plain text; style 1 + i paints attribute i of the tokenizer's sorted list.
   explicit KlqLexer(QObject* parent = nullptr);
 
@@ -45,7 +48,7 @@ class KlqLexer : public QsciLexerCustom {
   // its reports of made changes): `length` bytes inserted or deleted at `position`. An
   // insertion may hold line breaks: a line split so is found out when it is coloured.
   void textChanging(long position, long length, bool insert);
-  // Colours one line at once, carrying no range in from the line before.
+  // Colours one line at once, from the range it was last coloured with.
   void colourLine(long line);
   // The style used for a token kind (0 for none).
   int styleOf(TtkTokenKind kind) const;

@@ -805,6 +805,35 @@ std::string ScriptEditor::textBeforeCaret() const {
   return text.substr(0, std::min(column, text.size()));
 }
 
+// A character typed in a long line. The component places the caret, which lays the
+// whole line out, before the new character is coloured, and lays it out again when it
+// is painted in its colour; here the character is coloured before the caret is placed,
+// so a key lays the line out once. Anything but a plain character at a plain caret in
+// a coloured line goes the component's way.
+bool ScriptEditor::typeInLongLine(const QKeyEvent* key) {
+  if (!lexer_ || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+  const QString text = key->text();
+  if (text.size() != 1 || !text[0].isPrint()) return false;
+  if (send(Sci::SCI_GETREADONLY) || send(Sci::SCI_GETOVERTYPE) || send(Sci::SCI_AUTOCACTIVE) ||
+      send(Sci::SCI_GETSELECTIONS) != 1 || hasSelection() ||
+      send(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL) != 0)
+    return false;
+  const long pos = send(Sci::SCI_GETCURRENTPOS);
+  const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+  const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+  const long end = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  const long styledTo = send(Sci::SCI_GETENDSTYLED);
+  if (end - start < KlqLexer::kLongLine || styledTo <= end) return false;
+  const QByteArray bytes = text.toUtf8();
+  sci_->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(pos), bytes.constData());
+  lexer_->colourLine(line);
+  send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(styledTo + bytes.size()));  // coloured as far as before
+  send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(pos + bytes.size()));
+  send(Sci::SCI_CHOOSECARETX);
+  emit sci_->SCN_CHARADDED(text[0].unicode());
+  return true;
+}
+
 bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::ShortcutOverride: {
@@ -825,6 +854,7 @@ bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
         k->ignore();
         return true;
       }
+      if (watched == sci_ && typeInLongLine(k)) return true;
       break;
     }
     case QEvent::KeyRelease:
