@@ -27,6 +27,7 @@ const std::vector<std::string>& lines20() {
 }
 
 void BM_OpenColoured20MB(benchmark::State& state) {
+  lines20();  // generated once, outside the measured time
   for (auto _ : state) {
     klq::ui::ScriptEditor editor;
     klq::ui::KlqLexer lexer;
@@ -102,6 +103,7 @@ BENCHMARK(BM_KeyIn1MBLine)->Unit(benchmark::kMillisecond)->Iterations(20);
 // The same screen with no colouring: the floor for BM_OpenColoured20MB, measured in the
 // same run so the two figures compare.
 void BM_OpenPlain20MB(benchmark::State& state) {
+  lines20();
   for (auto _ : state) {
     klq::ui::ScriptEditor editor;
     editor.resize(900, 700);
