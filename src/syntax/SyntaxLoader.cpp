@@ -84,8 +84,8 @@ int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool cl
   } else if (!h.empty() && verbose) {
     error(")>> File \"" + syntaxPath(h) + "\" not found.");
   }
-  sink_.listChanged(list, lines);
-  sink_.headingText(list, texts_.countLabel + " " + std::to_string(lines.size()));
+  sink_.listLoaded(list, lines);
+  sink_.listCount(list, texts_.countLabel + " " + std::to_string(lines.size()));
   return result;
 }
 
@@ -99,7 +99,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
   db.descriptionLines.clear();
   db.linkLines.clear();
   for (auto& f : db.flagLines) f.clear();
-  sink_.resetPictureArea();
+  sink_.picturesCleared();
 
   sink_.section(" Loading:");
   sink_.status("KLQ.CFG file... ");
@@ -123,7 +123,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
     db.aboutVersion = db.value("Version");
     db.aboutDate = db.value("DateOfRelease");
     db.aboutLanguage = db.value("Language");
-    sink_.aboutRows(db.aboutVersion, db.aboutDate, db.aboutLanguage);
+    sink_.databaseInfo(db.aboutVersion, db.aboutDate, db.aboutLanguage);
     sink_.logLine(" OK >> " + std::to_string(db.syntaxValues.size()) + " lines loaded in <KLQ>.");
 
     // 5. Modes.
@@ -232,7 +232,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
         const Kind kd = static_cast<Kind>(kind);
         const std::string word = kindWord(kd);
         items[kind] = fillSyntaxList(word, itemList(kd), true, true);
-        sink_.captionText(itemList(kd), db.value(word + "_Caption"));
+        sink_.listTitle(itemList(kd), db.value(word + "_Caption"));
 
         const std::string optKey = word + "_IsOptions";
         std::string ov = db.value(optKey);
@@ -246,7 +246,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
                std::to_string(db.syntaxValues.indexOf(optKey)) + "). Was use defoult value=\"NO\".");
           db.setValue(optKey, "NO");
         }
-        sink_.optionsVisible(kd, on);
+        sink_.kindOptions(kd, on);
         if (on) {
           const size_t count = db.lists[static_cast<size_t>(itemList(kd))].size();
           for (size_t n = 0; n < count; ++n)
@@ -254,7 +254,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
           fillSyntaxList(word + "_CommonOption", optionsList(kd), true, true);
           std::string caption = db.value(word + "_CommonOption_Caption");
           if (caption.empty()) caption = db.value(word + "_Option_Caption");
-          sink_.captionText(optionsList(kd), caption);
+          sink_.listTitle(optionsList(kd), caption);
         }
       }
 
@@ -266,9 +266,9 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
         if (n > 0) {
           ++formatsLoaded;
           formatLines += n;
-          sink_.captionText(formatList(f), db.value(prefix + "_Caption"));
+          sink_.listTitle(formatList(f), db.value(prefix + "_Caption"));
         } else {
-          sink_.formatPage(f, false, "");
+          sink_.formatLoaded(f, false, "");
         }
       }
     }
@@ -287,7 +287,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
 
   // 14. Format pages and the format menu.
   db.formatMenu.clear();
-  sink_.clearFormatMenu();
+  sink_.formatsCleared();
   for (int p = 0; p < kFormatCount; ++p) {
     if (!db.formatPageVisible[static_cast<size_t>(p)]) continue;
     const int f = p + 1;
@@ -299,10 +299,10 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
       db.setValue(nameKey, nameKey);
       name = std::to_string(f);
     }
-    sink_.formatPage(f, true, "[" + name + "]");
+    sink_.formatLoaded(f, true, "[" + name + "]");
     FormatMenuItem item{"[" + name + "] - " + " {" + caption + "}", p};
     db.formatMenu.push_back(item);
-    sink_.addFormatMenuItem(item);
+    sink_.formatListed(item);
   }
 
   // 15. Summary.
