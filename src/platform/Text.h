@@ -1,5 +1,6 @@
 #pragma once
 // Byte-string helpers for 8-bit code page text. Letter case rules here are ASCII only.
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ std::string upperAscii(std::string_view s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 // Byte-wise comparison after folding ASCII capitals: <0, 0, >0.
 int compareIgnoreCase(std::string_view a, std::string_view b);
+// A hash that is equal for texts equal ignoring ASCII letter case.
+std::uint64_t hashIgnoreCase(std::string_view s);
 
 // Splits text into lines the way a text file reader does: CR LF, LF or a lone CR end a
 // line; a final line break does not start another line; "" gives no lines.

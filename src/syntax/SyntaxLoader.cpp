@@ -29,16 +29,22 @@ std::string SyntaxLoader::syntaxPath(const std::string& name) const {
   return programDir_ + "/SYNTAX/" + toSlashes(name);
 }
 
-bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines,
-                             std::string* error) {
-  lines.clear();
+std::optional<std::string> SyntaxLoader::readText(const std::string& path, std::string* error) {
   const std::string real = resolveCase(path);
   // Only regular files (a name that leads to a device or a pipe would read forever or
   // block the load), within the document limit.
   std::optional<std::string> data = readFile(real, error, kDocumentFileLimit);
-  if (!data) return false;
+  if (!data) return std::nullopt;
   size_t nul = data->find('\0');
   if (nul != std::string::npos) data->resize(nul);
+  return data;
+}
+
+bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines,
+                             std::string* error) {
+  lines.clear();
+  std::optional<std::string> data = readText(path, error);
+  if (!data) return false;
   lines = splitLines(*data);
   return true;
 }
@@ -54,14 +60,16 @@ void SyntaxLoader::error(const std::string& rest) {
 }
 
 int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool clear, bool verbose) {
-  std::vector<std::string>& lines = db_.lists[static_cast<size_t>(list)];
+  LineList& lines = db_.lists[static_cast<size_t>(list)];
   if (clear) lines.clear();
   sink_.status(prefix + "... ");
   sink_.processEvents();
 
+  std::string key;
   for (const char* suffix : {"_1stItemForCommonOptions", "_1stItemForFlags"}) {
-    std::string key = prefix + suffix;
-    if (!isDigitsOnly(db_.value(key))) db_.setValue(key, "0");
+    key.assign(prefix).append(suffix);
+    const long at = db_.syntaxValues.indexOf(key);
+    if (!isDigitsOnly(db_.syntaxValues.valueAt(at))) db_.syntaxValues.setAt(at, key, "0");
   }
 
   std::string h = db_.value(prefix + "_HintList");
@@ -73,12 +81,12 @@ int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool cl
   }
 
   int result = 0;
-  std::vector<std::string> fileLines;
+  std::optional<std::string> text;
   // An absent name would point at the SYNTAX folder itself, which is no list file.
-  if (!h.empty() && readLines(syntaxPath(h), fileLines)) {
-    result = static_cast<int>(fileLines.size());
-    lines.insert(lines.end(), std::make_move_iterator(fileLines.begin()),
-                 std::make_move_iterator(fileLines.end()));
+  if (!h.empty() && (text = readText(syntaxPath(h)))) {
+    const size_t before = lines.size();
+    lines.appendText(std::move(*text));
+    result = static_cast<int>(lines.size() - before);
     if (verbose)
       sink_.logLine(" OK >> " + std::to_string(result) + " lines loaded in <" + listName(list) + ">.");
   } else if (!h.empty() && verbose) {

@@ -1,6 +1,7 @@
 #pragma once
 // LoadSyntax and FillSyntaxList: read the reference database under ProgramDir/SYNTAX,
 // fill a ReferenceDatabase, and report to the windows through a LoadSink.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ class LoadSink {
   virtual void databaseInfo(const std::string& version, const std::string& date,
                             const std::string& language) {}
   // A list's full new content, then its count text ("Count: n").
-  virtual void listLoaded(ListId list, const std::vector<std::string>& lines) {}
+  virtual void listLoaded(ListId list, const LineList& lines) {}
   virtual void listCount(ListId list, const std::string& text) {}
   // A list's title (its "_Caption" value).
   virtual void listTitle(ListId list, const std::string& text) {}
@@ -83,6 +84,8 @@ class SyntaxLoader {
   // LF or CR; a NUL byte ends the text.
   static bool readLines(const std::string& path, std::vector<std::string>& lines,
                         std::string* error = nullptr);
+  // The same file's text (up to a NUL byte), unsplit; nullopt when it cannot be read.
+  static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr);
 
  private:
   void warn(const std::string& rest);

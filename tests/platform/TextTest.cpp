@@ -43,6 +43,36 @@ TEST(Text, CompareIgnoreCaseFoldsAsciiOnly) {
   EXPECT_FALSE(equalsIgnoreCase("\xC4", "\xE4"));
 }
 
+TEST(Text, CompareIgnoreCaseAgreesWithByteByByteFolding) {
+  // Bytes around the capitals and the small letters, high bytes whose low seven bits are
+  // capitals, over lengths that cross the eight-byte steps of the comparison.
+  const char alphabet[] = {'@', 'A', 'M', 'Z', '[', '`', 'a', 'z', '{', '_', '0',
+                           '\x80', '\xC1', '\xDA', '\xE1', '\xFF', '\x01'};
+  auto reference = [](std::string_view a, std::string_view b) {
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+      unsigned char x = static_cast<unsigned char>(toLowerAscii(a[i]));
+      unsigned char y = static_cast<unsigned char>(toLowerAscii(b[i]));
+      if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+  };
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string a;
+    const size_t len = rng() % 20;
+    for (size_t i = 0; i < len; ++i) a += alphabet[rng() % sizeof alphabet];
+    // Mostly a near copy, so that long equal prefixes and case-only changes are common.
+    std::string b = a;
+    if (!b.empty() && rng() % 4 != 0) {
+      const size_t at = rng() % b.size();
+      b[at] = rng() % 2 ? toUpperAscii(b[at]) : alphabet[rng() % sizeof alphabet];
+      if (rng() % 3 == 0) b.resize(rng() % (b.size() + 1));
+    }
+    ASSERT_EQ(compareIgnoreCase(a, b), reference(a, b)) << a << " / " << b;
+    ASSERT_EQ(compareIgnoreCase(b, a), reference(b, a)) << b << " / " << a;
+  }
+}
+
 TEST(Text, ParseInt32) {
   int v = 0;
   EXPECT_TRUE(parseInt32("-12", v));

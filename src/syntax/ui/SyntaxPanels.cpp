@@ -232,10 +232,10 @@ void SyntaxPanels::databaseInfo(const std::string& version, const std::string& d
   emit aboutRowsChanged(toDisplay(version), toDisplay(date), toDisplay(language));
 }
 
-void SyntaxPanels::listLoaded(syntax::ListId list, const std::vector<std::string>& lines) {
+void SyntaxPanels::listLoaded(syntax::ListId list, const syntax::LineList& lines) {
   QStringList shown;
   shown.reserve(static_cast<int>(lines.size()));
-  for (const std::string& l : lines) shown << toDisplay(l);
+  for (std::string_view l : lines) shown << toDisplay(std::string(l));
   SyntaxList* box = nullptr;
   if (list < syntax::kKindCount)
     box = syntax_->itemList(list);

@@ -202,7 +202,7 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   void picturesCleared() override;
   void databaseInfo(const std::string& version, const std::string& date,
                     const std::string& language) override;
-  void listLoaded(syntax::ListId list, const std::vector<std::string>& lines) override;
+  void listLoaded(syntax::ListId list, const syntax::LineList& lines) override;
   void listCount(syntax::ListId list, const std::string& text) override;
   void listTitle(syntax::ListId list, const std::string& text) override;
   void kindOptions(syntax::Kind kind, bool present) override;
