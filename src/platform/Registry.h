@@ -27,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace klq {
 
 struct RegistryValue {
@@ -73,7 +75,10 @@ class RegistryData {
   // Removes the key and everything below it.
   bool deleteKey(std::string_view path);
 
+  // The file's text. writeText hands it to `sink` in pieces instead (false when the sink
+  // refused one): a value of many MB goes out as it is stored, without a copy.
   std::string toText() const;
+  bool writeText(const ByteSink& sink) const;
 
  private:
   // Lower-case path -> position in `keys`; rebuilt when keys were added or removed.

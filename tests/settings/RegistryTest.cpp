@@ -61,6 +61,42 @@ TEST(Registry, ValuesRoundTripThroughTheFile) {
   EXPECT_NE(text.find("@=\"default value\""), std::string::npos);
 }
 
+TEST(Registry, LargeValuesWithEscapesAreWrittenAndReadByteForByte) {
+  // Values larger than the writer's blocks, with escapes on both sides of block edges and
+  // runs of one kind of escape only (a backslash path, a quoted text).
+  std::string mixed;
+  for (int i = 0; i < 40000; ++i) mixed += (i % 7 == 0) ? "\\x\"" : "abcdefgh";
+  const std::string slashes(150000, '\\'), quotes(70000, '"');
+  const std::string plain(200000, 'p');
+  klq::test::TempDir dir;
+  Registry reg(dir.file("registry.reg"));
+  ASSERT_TRUE(reg.writeString(kS, "Mixed", mixed));
+  ASSERT_TRUE(reg.writeString(kS, "Slashes", slashes));
+  ASSERT_TRUE(reg.writeString(kS, std::string(100, '"'), quotes));
+  ASSERT_TRUE(reg.writeString(kS, "Plain", plain));
+
+  auto quoted = [](const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    return out + "\"";
+  };
+  const std::string expected = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE" + std::string(kS) +
+                               "]\r\n\"Mixed\"=" + quoted(mixed) + "\r\n\"Slashes\"=" + quoted(slashes) + "\r\n" +
+                               quoted(std::string(100, '"')) + "=" + quoted(quotes) + "\r\n\"Plain\"=" +
+                               quoted(plain) + "\r\n";
+  EXPECT_EQ(*klq::readFile(reg.file()), expected);
+  EXPECT_EQ(reg.load().toText(), expected);
+
+  Registry other(reg.file());
+  EXPECT_EQ(other.readString(kS, "Mixed"), mixed);
+  EXPECT_EQ(other.readString(kS, "Slashes"), slashes);
+  EXPECT_EQ(other.readString(kS, std::string(100, '"')), quotes);
+  EXPECT_EQ(other.readString(kS, "Plain"), plain);
+}
+
 TEST(Registry, KeysExistAsSectionsOrParentsOfSections) {
   klq::test::TempDir dir;
   std::string file = dir.write("registry.reg",
