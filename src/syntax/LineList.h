@@ -4,7 +4,6 @@
 // A list file can hold a million lines, and a list is only read after the load, so the
 // text of each file is kept whole and shared and the lines point into it: no line is
 // copied. Copies of a list share the texts (they are never changed once added).
-#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <memory>
@@ -38,8 +37,9 @@ class LineList {
     if (text.empty()) return;
     auto shared = std::make_shared<const std::string>(std::move(text));
     const std::string_view all(*shared);
-    // LF ends the lines of nearly every file; a CR-only file just grows the vector.
-    lines_.reserve(lines_.size() + static_cast<size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
+    // Room for lines of 16 bytes on average, so that a large list rarely grows the vector;
+    // room that is never used costs no memory that is touched.
+    lines_.reserve(lines_.size() + all.size() / 16 + 1);
     forEachLine(all, [this](std::string_view line) { lines_.push_back(line); });
     texts_.push_back(std::move(shared));
   }

@@ -26,6 +26,36 @@ TEST(Text, SplitLinesTable) {
   }
 }
 
+TEST(Text, SplitLinesAgreesWithByteByByteSplittingOnLongTexts) {
+  // The reference: the rule read one byte at a time.
+  auto reference = [](std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0, i = 0;
+    while (i < text.size()) {
+      const char c = text[i];
+      if (c == '\r' || c == '\n') {
+        lines.emplace_back(text.substr(start, i - start));
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = ++i;
+      } else {
+        ++i;
+      }
+    }
+    if (start < text.size()) lines.emplace_back(text.substr(start));
+    return lines;
+  };
+  // Bytes next to CR and LF, high bytes whose low bits are CR or LF, NUL; texts longer
+  // than the eight-byte steps of the scan, with breaks at every offset within a step.
+  const char alphabet[] = {'a', 'a', 'a', 'a', '\r', '\n', '\x0B', '\x0C', '\x8A', '\x8D', '\0', '\x09', '\x0E'};
+  std::mt19937 rng(11);
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    const size_t len = rng() % 40;
+    for (size_t i = 0; i < len; ++i) text += alphabet[rng() % sizeof alphabet];
+    ASSERT_EQ(splitLines(text), reference(text)) << round;
+  }
+}
+
 TEST(Text, UnescapeTurnsBackslashPairsIntoLineBreaks) {
   EXPECT_EQ(unescape("a\\\\b"), "a\r\nb");
   EXPECT_EQ(unescape("a\\b"), "a\\b");
