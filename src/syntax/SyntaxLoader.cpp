@@ -82,15 +82,17 @@ int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool cl
 
   int result = 0;
   std::optional<std::string> text;
+  const std::string path = h.empty() ? std::string() : syntaxPath(h);
   // An absent name would point at the SYNTAX folder itself, which is no list file.
-  if (!h.empty() && (text = readText(syntaxPath(h)))) {
+  if (!h.empty() && !(loading_ && missing_.count(path)) && (text = readText(path))) {
     const size_t before = lines.size();
     lines.appendText(std::move(*text));
     result = static_cast<int>(lines.size() - before);
     if (verbose)
       sink_.logLine(" OK >> " + std::to_string(result) + " lines loaded in <" + listName(list) + ">.");
-  } else if (!h.empty() && verbose) {
-    error(")>> File \"" + syntaxPath(h) + "\" not found.");
+  } else if (!h.empty()) {
+    if (loading_) missing_.insert(path);
+    if (verbose) error(")>> File \"" + path + "\" not found.");
   }
   sink_.listLoaded(list, lines);
   sink_.listCount(list, texts_.countLabel + " " + std::to_string(lines.size()));
@@ -98,6 +100,15 @@ int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool cl
 }
 
 bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
+  loading_ = true;
+  missing_.clear();
+  struct EndOfLoad {
+    SyntaxLoader& loader;
+    ~EndOfLoad() {
+      loader.loading_ = false;
+      loader.missing_.clear();
+    }
+  } endOfLoad{*this};
   ReferenceDatabase& db = db_;
   configError_.clear();
   // 1. Reset.

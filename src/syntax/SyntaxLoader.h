@@ -3,6 +3,7 @@
 // fill a ReferenceDatabase, and report to the windows through a LoadSink.
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "syntax/ReferenceDatabase.h"
@@ -96,6 +97,11 @@ class SyntaxLoader {
   std::string programDir_;
   LoadSink& sink_;
   LoaderTexts texts_;
+  // During one load: list files found missing, so that the many option lists that may
+  // name one missing file do not each search its folder again. Cleared by every load;
+  // a later load or a single list fill looks again.
+  bool loading_ = false;
+  std::unordered_set<std::string> missing_;
 };
 
 }  // namespace klq::syntax

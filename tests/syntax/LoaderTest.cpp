@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SyntaxFixture.h"
 
 namespace klq::test {
@@ -296,6 +298,30 @@ TEST(SyntaxLoader, FolderInPlaceOfAListFileCountsAsMissing) {
   t.load(false, false);
   EXPECT_TRUE(t.sink.logged(" ERROR (1)>> File \"" + t.program.dir() + "/SYNTAX/Dir\" not found."));
   EXPECT_TRUE(t.db.lists[0].empty());
+}
+
+TEST(SyntaxLoader, ListFileMissingInOneLoadIsLookedForAgainByTheNext) {
+  // Two option lists name one missing file: both report it in the load; once the file is
+  // there, the same loader reads it at its next load.
+  FixtureProgram program;
+  program.config("Receiver_HintList=Receivers.txt\nReceiver_IsOptions=YES\n"
+                 "Receiver0_Option_HintList=Shared.txt\nReceiver1_Option_HintList=Shared.txt\n");
+  program.syntaxFile("Receivers.txt", "VR\nIF\n");
+  ReferenceDatabase db;
+  RecordingSink sink;
+  SyntaxLoader loader(db, program.dir(), sink);
+  loader.loadSyntax(true, false);
+  const std::string missing = " ERROR (1)>> File \"" + program.dir() + "/SYNTAX/Shared.txt\" not found.";
+  EXPECT_TRUE(sink.logged(missing));
+  EXPECT_TRUE(sink.logged(" ERROR (2)>> File \"" + program.dir() + "/SYNTAX/Shared.txt\" not found."));
+
+  program.syntaxFile("Shared.txt", "opt\n");
+  sink.log.clear();
+  loader.loadSyntax(true, false);
+  EXPECT_FALSE(sink.logged(missing));
+  EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), " OK >> 1 lines loaded in <BoxReceiversOptions>."), 2);
+  // A single fill outside a load looks at the folder as it is now as well.
+  EXPECT_EQ(loader.fillSyntaxList("Receiver0_Option", syntax::optionsList(Kind::Receiver), true, false), 1);
 }
 
 TEST(SyntaxLoader, NonVerboseFillWritesNoLogAndKeepsCounts) {
