@@ -232,7 +232,7 @@ ReadState readRegistry(const std::string& file, RegistryData& data, std::string*
     if (why) *why = error;
     return ReadState::Unreadable;
   }
-  if (!parseRegistryText(*bytes, data, why)) return ReadState::Damaged;
+  if (!parseOwnedRegistryText(std::move(*bytes), data, why)) return ReadState::Damaged;
   return ReadState::Ok;
 }
 
@@ -469,18 +469,40 @@ bool RegistryData::writeText(const ByteSink& sink) const {
   return out.flush();
 }
 
-bool parseRegistryText(std::string_view input, RegistryData& out, std::string* error) {
+namespace {
+
+// A value at least this large takes over the storage of a text that the parser owns.
+constexpr std::size_t kTakeOverSize = std::size_t(1) << 20;
+
+// The content of a quoted string without escapes that fills `data` ("..."), if it is one.
+bool plainQuoted(std::string_view data, std::string_view& content) {
+  if (data.size() < 2 || data.front() != '"' || data.back() != '"') return false;
+  EscapeFinder escapes(data);
+  if (escapes.next(1) != data.size() - 1) return false;
+  content = data.substr(1, data.size() - 2);
+  return true;
+}
+
+// `owned`, when given, holds `input` and may be taken over by a large value.
+bool parseText(std::string_view input, std::string* owned, RegistryData& out, std::string* error) {
   out.keys.clear();
   std::string converted;
-  std::string_view body = fromUtf16IfMarked(input, converted) ? std::string_view(converted) : input;
+  const bool wasUtf16 = fromUtf16IfMarked(input, converted);
+  std::string_view body = wasUtf16 ? std::string_view(converted) : input;
   if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  // Views into the text: a value of many MB is copied once, into its value.
+  if (wasUtf16) owned = nullptr;
+  // Views into the text: a value of many MB is copied at most once, into its value.
   std::vector<std::string_view> lines;
   forEachLine(body, [&](std::string_view l) { lines.push_back(l); });
+  // After a value took the text over, the lines after it are read from a copy of them;
+  // `lineBase` keeps the line numbers of messages those of the file.
+  std::string rest;
+  std::size_t lineBase = 0;
+  bool restart = false;
 
   auto fail = [&](std::size_t lineNo, const std::string& why) {
     out.keys.clear();
-    if (error) *error = "line " + std::to_string(lineNo + 1) + ": " + why;
+    if (error) *error = "line " + std::to_string(lineBase + lineNo + 1) + ": " + why;
     return false;
   };
 
@@ -540,7 +562,28 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
       if (current && !skipping) out.deleteValue(current->path, value.name);
       continue;
     }
-    if (!data.empty() && data.front() == '"') {
+    std::string_view content;
+    if (owned && data.size() >= kTakeOverSize && plainQuoted(data, content)) {
+      // A value of many MB that makes up most of the file keeps the file's storage: the
+      // little that follows it is copied instead of the value.
+      const char* after = i + 1 < lines.size() ? lines[i + 1].data() : body.data() + body.size();
+      const std::size_t afterSize = static_cast<std::size_t>(body.data() + body.size() - after);
+      if (afterSize <= content.size() / 4) {
+        rest.assign(after, afterSize);
+        const std::size_t at = static_cast<std::size_t>(content.data() - owned->data());
+        owned->resize(at + content.size());
+        owned->erase(0, at);
+        value.text = std::move(*owned);
+        owned = nullptr;
+        lineBase += i + 1;
+        lines.clear();
+        forEachLine(rest, [&](std::string_view l) { lines.push_back(l); });
+        restart = true;
+      }
+    }
+    if (restart) {
+      value.type = RegistryValue::Type::String;
+    } else if (!data.empty() && data.front() == '"') {
       std::size_t q = 0;
       if (!readQuoted(data, q, value.text) || q != data.size()) {
         return fail(i, "the string value is not closed by a quote");
@@ -564,8 +607,22 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
     }
     // A name given twice: the later line wins, as when the file is imported.
     if (current && !skipping) setInKey(*current, std::move(value));
+    if (restart) {
+      restart = false;
+      i = static_cast<std::size_t>(-1);  // the loop goes on at the first line of `rest`
+    }
   }
   return true;
+}
+
+}  // namespace
+
+bool parseRegistryText(std::string_view input, RegistryData& out, std::string* error) {
+  return parseText(input, nullptr, out, error);
+}
+
+bool parseOwnedRegistryText(std::string text, RegistryData& out, std::string* error) {
+  return parseText(text, &text, out, error);
 }
 
 // ---- Registry ----

@@ -93,6 +93,9 @@ class RegistryData {
 // is not in the registry file form; `out` is then empty. An empty text is an empty
 // registry.
 bool parseRegistryText(std::string_view text, RegistryData& out, std::string* error = nullptr);
+// The same, taking the text over: a value of many MB that makes up most of it keeps the
+// text's storage instead of a copy.
+bool parseOwnedRegistryText(std::string text, RegistryData& out, std::string* error = nullptr);
 
 // "HKEY_LOCAL_MACHINE\A\B" from "\A\B", "A\\B\", "hkey_local_machine\A\B" keeps the
 // given spelling of the components; "" for an empty path.

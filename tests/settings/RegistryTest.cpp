@@ -97,6 +97,38 @@ TEST(Registry, LargeValuesWithEscapesAreWrittenAndReadByteForByte) {
   EXPECT_EQ(other.readString(kS, "Plain"), plain);
 }
 
+TEST(Registry, ParsingATextItOwnsGivesWhatParsingAViewGives) {
+  // A value of some MB keeps the owned text's storage; what follows it is read from a
+  // copy, with the file's line numbers in messages.
+  const std::string big(3u << 20, 'v');
+  const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"n\"=\"1\"\r\n";
+  const std::string bigLine = "\"Big\"=\"" + big + "\"\r\n";
+  const std::string cases[] = {
+      head + bigLine,
+      head + bigLine + "\"m\"=dword:00000002\r\n[HKEY_LOCAL_MACHINE\\B]\r\n\"Big\"=\"again\"\r\n",
+      head + bigLine + "\"bad\" 1\r\n",                        // the error names line 6
+      head + bigLine + "\"after\"=\"" + std::string(1u << 20, 'w') + "\"\r\n",  // too much after it
+      head + "\"Esc\"=\"" + big + "\\\\\"\r\n",                 // an escape: copied as before
+      head + bigLine.substr(0, bigLine.size() - 3) + "\r\n",       // not closed
+  };
+  for (const std::string& text : cases) {
+    RegistryData viewed, owned;
+    std::string viewError, ownedError;
+    const bool viewOk = klq::parseRegistryText(text, viewed, &viewError);
+    EXPECT_EQ(klq::parseOwnedRegistryText(text, owned, &ownedError), viewOk);
+    EXPECT_EQ(ownedError, viewError);
+    EXPECT_EQ(owned.toText(), viewed.toText());
+  }
+  std::string error;
+  RegistryData data;
+  EXPECT_FALSE(klq::parseOwnedRegistryText(cases[2], data, &error));
+  EXPECT_EQ(error.rfind("line 6:", 0), 0u) << error;
+  ASSERT_TRUE(klq::parseOwnedRegistryText(cases[1], data));
+  EXPECT_EQ(data.findValue("A", "Big")->text, big);
+  EXPECT_EQ(data.findValue("A", "m")->dword, 2u);
+  EXPECT_EQ(data.findValue("B", "Big")->text, "again");
+}
+
 TEST(Registry, KeysExistAsSectionsOrParentsOfSections) {
   klq::test::TempDir dir;
   std::string file = dir.write("registry.reg",
