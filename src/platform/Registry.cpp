@@ -62,18 +62,70 @@ bool isBelow(std::string_view key, std::string_view parent) {
          equalsIgnoreCase(key.substr(0, parent.size()), parent);
 }
 
-void appendQuoted(std::string& out, std::string_view s) {
-  out += '"';
-  while (!s.empty()) {
-    std::size_t stop = 0;
-    while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
-    out.append(s.substr(0, stop));
-    if (stop == s.size()) break;
-    out += '\\';
-    out += s[stop];
-    s.remove_prefix(stop + 1);
+// Where the next '"' and the next '\\' of a text are, each found again only when passed,
+// so that walking a text of many MB from escape to escape stays linear.
+class EscapeFinder {
+ public:
+  explicit EscapeFinder(std::string_view s) : s_(s), quote_(find('"', 0)), slash_(find('\\', 0)) {}
+  // The first '"' or '\\' at or after `from` (s.size() when none).
+  std::size_t next(std::size_t from) {
+    if (quote_ < from) quote_ = find('"', from);
+    if (slash_ < from) slash_ = find('\\', from);
+    return quote_ < slash_ ? quote_ : slash_;
   }
-  out += '"';
+
+ private:
+  std::size_t find(char c, std::size_t from) const {
+    if (from >= s_.size()) return s_.size();
+    const void* hit = std::memchr(s_.data() + from, c, s_.size() - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - s_.data()) : s_.size();
+  }
+  std::string_view s_;
+  std::size_t quote_, slash_;
+};
+
+// Collects small pieces into blocks for the sink; a large piece goes to the sink as it is.
+class BlockWriter {
+ public:
+  explicit BlockWriter(const ByteSink& sink) : sink_(sink) { block_.reserve(kBlock); }
+  bool add(std::string_view piece) {
+    if (!ok_) return false;
+    if (block_.size() + piece.size() <= kBlock) {
+      block_.append(piece);
+      return true;
+    }
+    if (!flush()) return false;
+    if (piece.size() >= kBlock) return ok_ = sink_(piece);
+    block_.append(piece);
+    return true;
+  }
+  bool add(char c) { return add(std::string_view(&c, 1)); }
+  bool flush() {
+    if (ok_ && !block_.empty()) ok_ = sink_(block_);
+    block_.clear();
+    return ok_;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t(64) << 10;
+  const ByteSink& sink_;
+  std::string block_;
+  bool ok_ = true;
+};
+
+void writeQuoted(BlockWriter& out, std::string_view s) {
+  out.add('"');
+  EscapeFinder escapes(s);
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t stop = escapes.next(from);
+    out.add(s.substr(from, stop - from));
+    if (stop == s.size()) break;
+    out.add('\\');
+    out.add(s[stop]);
+    from = stop + 1;
+  }
+  out.add('"');
 }
 
 // Reads a quoted string starting at s[i] == '"'; i ends after the closing quote.
@@ -81,24 +133,25 @@ bool readQuoted(std::string_view s, std::size_t& i, std::string& out) {
   if (i >= s.size() || s[i] != '"') return false;
   ++i;
   out.clear();
+  EscapeFinder escapes(s);
+  // Plain runs are appended whole: a value can be many MB long.
+  std::size_t stop = escapes.next(i);
+  if (stop < s.size() && s[stop] == '"') {  // no escape: one exact copy
+    out.assign(s.substr(i, stop - i));
+    i = stop + 1;
+    return true;
+  }
   out.reserve(s.size() - i);
-  while (i < s.size()) {
-    // Plain runs are appended whole: a value can be many MB long.
-    std::size_t stop = i;
-    while (stop < s.size() && s[stop] != '"' && s[stop] != '\\') ++stop;
-    if (stop == s.size()) {
-      out.append(s.substr(i));
-      i = s.size();
-      return false;
-    }
+  for (;;) {
     out.append(s.substr(i, stop - i));
     i = stop;
+    if (i == s.size()) return false;
     char c = s[i++];
     if (c == '"') return true;
     if (i < s.size() && (s[i] == '\\' || s[i] == '"')) c = s[i++];
     out += c;
+    stop = escapes.next(i);
   }
-  return false;
 }
 
 bool parseHex32(std::string_view s, std::uint32_t& out) {
@@ -116,20 +169,20 @@ bool parseHex32(std::string_view s, std::uint32_t& out) {
   return true;
 }
 
-// UTF-16LE text whose characters all fit one byte becomes 8-bit text; other text
-// stays as it is (and then fails to parse).
-std::string fromUtf16IfMarked(std::string_view text) {
+// UTF-16LE text whose characters all fit one byte becomes 8-bit text in `converted`
+// (true); other text is read as it stands (and UTF-16 then fails to parse).
+bool fromUtf16IfMarked(std::string_view text, std::string& converted) {
   if (text.size() < 2 || static_cast<unsigned char>(text[0]) != 0xFF ||
       static_cast<unsigned char>(text[1]) != 0xFE || text.size() % 2 != 0) {
-    return std::string(text);
+    return false;
   }
-  std::string out;
-  out.reserve(text.size() / 2);
+  converted.clear();
+  converted.reserve(text.size() / 2);
   for (std::size_t i = 2; i + 1 < text.size(); i += 2) {
-    if (text[i + 1] != 0) return std::string(text);
-    out += text[i];
+    if (text[i + 1] != 0) return false;
+    converted += text[i];
   }
-  return out;
+  return true;
 }
 
 std::string timestamp() {
@@ -179,7 +232,7 @@ ReadState readRegistry(const std::string& file, RegistryData& data, std::string*
     if (why) *why = error;
     return ReadState::Unreadable;
   }
-  if (!parseRegistryText(*bytes, data, why)) return ReadState::Damaged;
+  if (!parseOwnedRegistryText(std::move(*bytes), data, why)) return ReadState::Damaged;
   return ReadState::Ok;
 }
 
@@ -371,52 +424,85 @@ std::string RegistryData::toText() const {
   }
   std::string out;
   out.reserve(size + size / 16);  // room for escapes
-  out += kHeader;
-  out += "\r\n";
+  writeText([&out](std::string_view piece) {
+    out.append(piece);
+    return true;
+  });
+  return out;
+}
+
+bool RegistryData::writeText(const ByteSink& sink) const {
+  BlockWriter out(sink);
+  out.add(kHeader);
+  out.add("\r\n");
   for (const RegistryKey& key : keys) {
-    out += "\r\n[" + key.path + "]\r\n";
+    out.add("\r\n[");
+    out.add(key.path);
+    out.add("]\r\n");
     for (const RegistryValue& v : key.values) {
       switch (v.type) {
         case RegistryValue::Type::Comment:
-          out += v.raw;
+          out.add(v.raw);
           break;
         case RegistryValue::Type::String:
-          if (v.name.empty()) out += '@';
-          else appendQuoted(out, v.name);
-          out += '=';
-          appendQuoted(out, v.text);
+          if (v.name.empty()) out.add('@');
+          else writeQuoted(out, v.name);
+          out.add('=');
+          writeQuoted(out, v.text);
           break;
         case RegistryValue::Type::Dword: {
           char buf[16];
           std::snprintf(buf, sizeof buf, "%08x", v.dword);
-          if (v.name.empty()) out += '@';
-          else appendQuoted(out, v.name);
-          out += "=dword:";
-          out += buf;
+          if (v.name.empty()) out.add('@');
+          else writeQuoted(out, v.name);
+          out.add("=dword:");
+          out.add(buf);
           break;
         }
         case RegistryValue::Type::Other:
-          out += v.raw;
+          out.add(v.raw);
           break;
       }
-      out += "\r\n";
+      out.add("\r\n");
     }
   }
-  return out;
+  return out.flush();
 }
 
-bool parseRegistryText(std::string_view input, RegistryData& out, std::string* error) {
+namespace {
+
+// A value at least this large takes over the storage of a text that the parser owns.
+constexpr std::size_t kTakeOverSize = std::size_t(1) << 20;
+
+// The content of a quoted string without escapes that fills `data` ("..."), if it is one.
+bool plainQuoted(std::string_view data, std::string_view& content) {
+  if (data.size() < 2 || data.front() != '"' || data.back() != '"') return false;
+  EscapeFinder escapes(data);
+  if (escapes.next(1) != data.size() - 1) return false;
+  content = data.substr(1, data.size() - 2);
+  return true;
+}
+
+// `owned`, when given, holds `input` and may be taken over by a large value.
+bool parseText(std::string_view input, std::string* owned, RegistryData& out, std::string* error) {
   out.keys.clear();
-  std::string text = fromUtf16IfMarked(input);
-  std::string_view body = text;
+  std::string converted;
+  const bool wasUtf16 = fromUtf16IfMarked(input, converted);
+  std::string_view body = wasUtf16 ? std::string_view(converted) : input;
   if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
-  // Views into the text: a value of many MB is copied once, into its value.
+  if (wasUtf16) owned = nullptr;
+  // Views into the text: a value of many MB is copied at most once, into its value.
   std::vector<std::string_view> lines;
   forEachLine(body, [&](std::string_view l) { lines.push_back(l); });
+  // After a value took the text over, the lines after it are read from a copy of them;
+  // `lineBase` keeps the line numbers of messages those of the file.
+  std::string rest;
+  std::size_t lineBase = 0;
+  bool restart = false;
 
   auto fail = [&](std::size_t lineNo, const std::string& why) {
     out.keys.clear();
-    if (error) *error = "line " + std::to_string(lineNo + 1) + ": " + why;
+    if (error) *error = "line " + std::to_string(lineBase + lineNo + 1) + ": " + why;
     return false;
   };
 
@@ -476,7 +562,28 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
       if (current && !skipping) out.deleteValue(current->path, value.name);
       continue;
     }
-    if (!data.empty() && data.front() == '"') {
+    std::string_view content;
+    if (owned && data.size() >= kTakeOverSize && plainQuoted(data, content)) {
+      // A value of many MB that makes up most of the file keeps the file's storage: the
+      // little that follows it is copied instead of the value.
+      const char* after = i + 1 < lines.size() ? lines[i + 1].data() : body.data() + body.size();
+      const std::size_t afterSize = static_cast<std::size_t>(body.data() + body.size() - after);
+      if (afterSize <= content.size() / 4) {
+        rest.assign(after, afterSize);
+        const std::size_t at = static_cast<std::size_t>(content.data() - owned->data());
+        owned->resize(at + content.size());
+        owned->erase(0, at);
+        value.text = std::move(*owned);
+        owned = nullptr;
+        lineBase += i + 1;
+        lines.clear();
+        forEachLine(rest, [&](std::string_view l) { lines.push_back(l); });
+        restart = true;
+      }
+    }
+    if (restart) {
+      value.type = RegistryValue::Type::String;
+    } else if (!data.empty() && data.front() == '"') {
       std::size_t q = 0;
       if (!readQuoted(data, q, value.text) || q != data.size()) {
         return fail(i, "the string value is not closed by a quote");
@@ -500,8 +607,22 @@ bool parseRegistryText(std::string_view input, RegistryData& out, std::string* e
     }
     // A name given twice: the later line wins, as when the file is imported.
     if (current && !skipping) setInKey(*current, std::move(value));
+    if (restart) {
+      restart = false;
+      i = static_cast<std::size_t>(-1);  // the loop goes on at the first line of `rest`
+    }
   }
   return true;
+}
+
+}  // namespace
+
+bool parseRegistryText(std::string_view input, RegistryData& out, std::string* error) {
+  return parseText(input, nullptr, out, error);
+}
+
+bool parseOwnedRegistryText(std::string text, RegistryData& out, std::string* error) {
+  return parseText(text, &text, out, error);
 }
 
 // ---- Registry ----
@@ -635,7 +756,8 @@ bool Registry::modify(Change&& change) {
 }
 
 bool Registry::writeAndKeep(RegistryData data) {
-  if (!writeFileAtomic(file_, data.toText())) return false;
+  if (!writeFileAtomic(file_, [&data](const ByteSink& sink, std::string*) { return data.writeText(sink); }))
+    return false;
   // What was written is what the next read would parse.
   struct stat st;
   std::lock_guard<std::mutex> guard(cache_->mutex);

@@ -27,6 +27,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Files.h"
+
 namespace klq {
 
 struct RegistryValue {
@@ -73,7 +75,10 @@ class RegistryData {
   // Removes the key and everything below it.
   bool deleteKey(std::string_view path);
 
+  // The file's text. writeText hands it to `sink` in pieces instead (false when the sink
+  // refused one): a value of many MB goes out as it is stored, without a copy.
   std::string toText() const;
+  bool writeText(const ByteSink& sink) const;
 
  private:
   // Lower-case path -> position in `keys`; rebuilt when keys were added or removed.
@@ -88,6 +93,9 @@ class RegistryData {
 // is not in the registry file form; `out` is then empty. An empty text is an empty
 // registry.
 bool parseRegistryText(std::string_view text, RegistryData& out, std::string* error = nullptr);
+// The same, taking the text over: a value of many MB that makes up most of it keeps the
+// text's storage instead of a copy.
+bool parseOwnedRegistryText(std::string text, RegistryData& out, std::string* error = nullptr);
 
 // "HKEY_LOCAL_MACHINE\A\B" from "\A\B", "A\\B\", "hkey_local_machine\A\B" keeps the
 // given spelling of the components; "" for an empty path.

@@ -1,8 +1,8 @@
 #include "platform/Text.h"
 
-#include <cstring>
-
 #include <climits>
+#include <cstdint>
+#include <cstring>
 
 namespace klq {
 
@@ -25,9 +25,38 @@ bool equalsIgnoreCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+namespace {
+
+// Eight bytes at once with ASCII capitals folded to small letters; other bytes (high
+// bytes included) are left as they are.
+inline std::uint64_t foldEight(std::uint64_t x) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+  const std::uint64_t low7 = x & ~kHigh;
+  const std::uint64_t atLeastA = low7 + kOnes * (0x80 - 'A');   // high bit: byte >= 'A'
+  const std::uint64_t aboveZ = low7 + kOnes * (0x7F - 'Z');     // high bit: byte > 'Z'
+  const std::uint64_t capital = atLeastA & ~aboveZ & ~x & kHigh;  // and not a high byte
+  return x | (capital >> 2);                                    // 0x80 >> 2 == 0x20
+}
+
+inline std::uint64_t loadEight(const char* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+
+}  // namespace
+
 int compareIgnoreCase(std::string_view a, std::string_view b) {
-  size_t n = a.size() < b.size() ? a.size() : b.size();
-  for (size_t i = 0; i < n; ++i) {
+  const size_t n = a.size() < b.size() ? a.size() : b.size();
+  size_t i = 0;
+  // Sorting a large configuration spends its time here, mostly over long equal
+  // prefixes: skip them eight bytes at a time.
+  for (; i + 8 <= n; i += 8) {
+    const std::uint64_t x = loadEight(a.data() + i), y = loadEight(b.data() + i);
+    if (x != y && foldEight(x) != foldEight(y)) break;
+  }
+  for (; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(toLowerAscii(a[i]));
     unsigned char y = static_cast<unsigned char>(toLowerAscii(b[i]));
     if (x != y) return x < y ? -1 : 1;
@@ -36,21 +65,22 @@ int compareIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() < b.size() ? -1 : 1;
 }
 
+std::uint64_t hashIgnoreCase(std::string_view s) {
+  // Eight folded bytes per multiply: lookups by long names hash as fast as short ones.
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = s.size() * kMul;
+  size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) h = (h ^ foldEight(loadEight(s.data() + i))) * kMul, h ^= h >> 29;
+  std::uint64_t tail = 0;
+  for (size_t k = 0; i + k < s.size(); ++k)
+    tail |= std::uint64_t(static_cast<unsigned char>(toLowerAscii(s[i + k]))) << (8 * k);
+  h = (h ^ tail) * kMul;
+  return h ^ (h >> 32);
+}
+
 std::vector<std::string> splitLines(std::string_view text) {
   std::vector<std::string> lines;
-  size_t start = 0, i = 0;
-  while (i < text.size()) {
-    char c = text[i];
-    if (c == '\r' || c == '\n') {
-      lines.emplace_back(text.substr(start, i - start));
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      ++i;
-      start = i;
-    } else {
-      ++i;
-    }
-  }
-  if (start < text.size()) lines.emplace_back(text.substr(start));
+  forEachLine(text, [&lines](std::string_view line) { lines.emplace_back(line); });
   return lines;
 }
 

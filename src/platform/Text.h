@@ -1,5 +1,7 @@
 #pragma once
 // Byte-string helpers for 8-bit code page text. Letter case rules here are ASCII only.
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,10 +17,32 @@ std::string upperAscii(std::string_view s);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 // Byte-wise comparison after folding ASCII capitals: <0, 0, >0.
 int compareIgnoreCase(std::string_view a, std::string_view b);
+// A hash that is equal for texts equal ignoring ASCII letter case.
+std::uint64_t hashIgnoreCase(std::string_view s);
 
 // Splits text into lines the way a text file reader does: CR LF, LF or a lone CR end a
 // line; a final line break does not start another line; "" gives no lines.
 std::vector<std::string> splitLines(std::string_view text);
+
+// The first CR or LF in [p, end), or end. Eight bytes at a time: a list file of a
+// million short lines is split at the speed of reading it.
+inline const char* findLineBreak(const char* p, const char* end) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+    while (end - p >= 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      const std::uint64_t lf = x ^ (kOnes * '\n'), cr = x ^ (kOnes * '\r');
+      // The lowest flagged byte is exact (only bytes above a match can be flagged wrongly).
+      const std::uint64_t hit = ((lf - kOnes) & ~lf & kHigh) | ((cr - kOnes) & ~cr & kHigh);
+      if (hit) return p + (std::countr_zero(hit) >> 3);
+      p += 8;
+    }
+  }
+  while (p < end && *p != '\n' && *p != '\r') ++p;
+  return p;
+}
 
 // Calls fn(line) for each line of the text, split as splitLines does, with views into
 // the text (no copy of a line is made). fn may return void, or bool to stop on false.
@@ -27,11 +51,7 @@ void forEachLine(std::string_view text, Fn&& fn) {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (p < end) {
-    // The next LF, and a CR before it if any (a CR alone also ends a line).
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
-    const char* stop = lf ? lf : end;
-    const char* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<size_t>(stop - p)));
-    const char* q = cr ? cr : stop;
+    const char* q = findLineBreak(p, end);
     std::string_view line(p, static_cast<size_t>(q - p));
     if (q < end) {
       if (*q == '\r' && q + 1 < end && q[1] == '\n') ++q;

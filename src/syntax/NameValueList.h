@@ -9,11 +9,12 @@
 // sorted place instead.
 //
 // Lookups go through an index of first positions per folded name, so they cost a hash
-// probe instead of a scan; the index gives exactly what a front-to-back scan would.
+// probe instead of a scan; the index gives exactly what a front-to-back scan would. It
+// is built once when first needed after a change in the middle, and appends keep it.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace klq::syntax {
@@ -41,6 +42,11 @@ class NameValueList {
 
   // Replaces or adds; "" removes the first matching line (nothing when none).
   void set(std::string_view key, std::string_view value);
+  // set() for a key whose position indexOf() gave, with no change to the list since:
+  // checking a value and then setting it costs one lookup instead of two.
+  void setAt(long index, std::string_view key, std::string_view value);
+  // The value of line `index` from indexOf() ("" for -1).
+  std::string_view valueAt(long index) const;
 
   // Sorts the lines stably by their case-folded bytes and switches to sorted mode.
   void sort();
@@ -57,11 +63,21 @@ class NameValueList {
  private:
   void rebuildIndex() const;
   void indexAppended(size_t pos) const;
+  // Puts line `pos` in the index unless its name is already there (an earlier line).
+  void indexLine(size_t pos) const;
+  void growIndex() const;
 
   std::vector<std::string> lines_;
   bool sorted_ = false;
-  // folded name -> first position holding it; rebuilt lazily after a middle change.
-  mutable std::unordered_map<std::string, size_t> first_;
+  // Open addressing over folded names: each slot holds the name's hash and the first
+  // position + 1 holding it (0: empty slot). No name is copied, so a large
+  // configuration costs one small table instead of a string per line.
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t pos1 = 0;
+  };
+  mutable std::vector<Slot> slots_;
+  mutable size_t used_ = 0;
   mutable bool indexValid_ = false;
 };
 

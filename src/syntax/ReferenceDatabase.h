@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "syntax/LineList.h"
 #include "syntax/NameValueList.h"
 
 namespace klq::syntax {
@@ -55,7 +56,7 @@ class ReferenceDatabase {
   // What the last load found for the syntax panel's lists: their lines, the formats that
   // have lines (format f at f-1) and the format menu. How the panel shows them is the
   // panel's own business.
-  std::array<std::vector<std::string>, kListCount> lists;
+  std::array<LineList, kListCount> lists;
   std::array<bool, kFormatCount> formatPageVisible{};
   std::vector<FormatMenuItem> formatMenu;
 

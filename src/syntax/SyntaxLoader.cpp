@@ -29,16 +29,22 @@ std::string SyntaxLoader::syntaxPath(const std::string& name) const {
   return programDir_ + "/SYNTAX/" + toSlashes(name);
 }
 
-bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines,
-                             std::string* error) {
-  lines.clear();
+std::optional<std::string> SyntaxLoader::readText(const std::string& path, std::string* error) {
   const std::string real = resolveCase(path);
   // Only regular files (a name that leads to a device or a pipe would read forever or
   // block the load), within the document limit.
   std::optional<std::string> data = readFile(real, error, kDocumentFileLimit);
-  if (!data) return false;
+  if (!data) return std::nullopt;
   size_t nul = data->find('\0');
   if (nul != std::string::npos) data->resize(nul);
+  return data;
+}
+
+bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines,
+                             std::string* error) {
+  lines.clear();
+  std::optional<std::string> data = readText(path, error);
+  if (!data) return false;
   lines = splitLines(*data);
   return true;
 }
@@ -54,14 +60,16 @@ void SyntaxLoader::error(const std::string& rest) {
 }
 
 int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool clear, bool verbose) {
-  std::vector<std::string>& lines = db_.lists[static_cast<size_t>(list)];
+  LineList& lines = db_.lists[static_cast<size_t>(list)];
   if (clear) lines.clear();
   sink_.status(prefix + "... ");
   sink_.processEvents();
 
+  std::string key;
   for (const char* suffix : {"_1stItemForCommonOptions", "_1stItemForFlags"}) {
-    std::string key = prefix + suffix;
-    if (!isDigitsOnly(db_.value(key))) db_.setValue(key, "0");
+    key.assign(prefix).append(suffix);
+    const long at = db_.syntaxValues.indexOf(key);
+    if (!isDigitsOnly(db_.syntaxValues.valueAt(at))) db_.syntaxValues.setAt(at, key, "0");
   }
 
   std::string h = db_.value(prefix + "_HintList");
@@ -73,23 +81,34 @@ int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool cl
   }
 
   int result = 0;
-  std::vector<std::string> fileLines;
+  std::optional<std::string> text;
+  const std::string path = h.empty() ? std::string() : syntaxPath(h);
   // An absent name would point at the SYNTAX folder itself, which is no list file.
-  if (!h.empty() && readLines(syntaxPath(h), fileLines)) {
-    result = static_cast<int>(fileLines.size());
-    lines.insert(lines.end(), std::make_move_iterator(fileLines.begin()),
-                 std::make_move_iterator(fileLines.end()));
+  if (!h.empty() && !(loading_ && missing_.count(path)) && (text = readText(path))) {
+    const size_t before = lines.size();
+    lines.appendText(std::move(*text));
+    result = static_cast<int>(lines.size() - before);
     if (verbose)
       sink_.logLine(" OK >> " + std::to_string(result) + " lines loaded in <" + listName(list) + ">.");
-  } else if (!h.empty() && verbose) {
-    error(")>> File \"" + syntaxPath(h) + "\" not found.");
+  } else if (!h.empty()) {
+    if (loading_) missing_.insert(path);
+    if (verbose) error(")>> File \"" + path + "\" not found.");
   }
-  sink_.listChanged(list, lines);
-  sink_.headingText(list, texts_.countLabel + " " + std::to_string(lines.size()));
+  sink_.listLoaded(list, lines);
+  sink_.listCount(list, texts_.countLabel + " " + std::to_string(lines.size()));
   return result;
 }
 
 bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
+  loading_ = true;
+  missing_.clear();
+  struct EndOfLoad {
+    SyntaxLoader& loader;
+    ~EndOfLoad() {
+      loader.loading_ = false;
+      loader.missing_.clear();
+    }
+  } endOfLoad{*this};
   ReferenceDatabase& db = db_;
   configError_.clear();
   // 1. Reset.
@@ -99,7 +118,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
   db.descriptionLines.clear();
   db.linkLines.clear();
   for (auto& f : db.flagLines) f.clear();
-  sink_.resetPictureArea();
+  sink_.picturesCleared();
 
   sink_.section(" Loading:");
   sink_.status("KLQ.CFG file... ");
@@ -123,7 +142,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
     db.aboutVersion = db.value("Version");
     db.aboutDate = db.value("DateOfRelease");
     db.aboutLanguage = db.value("Language");
-    sink_.aboutRows(db.aboutVersion, db.aboutDate, db.aboutLanguage);
+    sink_.databaseInfo(db.aboutVersion, db.aboutDate, db.aboutLanguage);
     sink_.logLine(" OK >> " + std::to_string(db.syntaxValues.size()) + " lines loaded in <KLQ>.");
 
     // 5. Modes.
@@ -232,7 +251,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
         const Kind kd = static_cast<Kind>(kind);
         const std::string word = kindWord(kd);
         items[kind] = fillSyntaxList(word, itemList(kd), true, true);
-        sink_.captionText(itemList(kd), db.value(word + "_Caption"));
+        sink_.listTitle(itemList(kd), db.value(word + "_Caption"));
 
         const std::string optKey = word + "_IsOptions";
         std::string ov = db.value(optKey);
@@ -246,7 +265,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
                std::to_string(db.syntaxValues.indexOf(optKey)) + "). Was use defoult value=\"NO\".");
           db.setValue(optKey, "NO");
         }
-        sink_.optionsVisible(kd, on);
+        sink_.kindOptions(kd, on);
         if (on) {
           const size_t count = db.lists[static_cast<size_t>(itemList(kd))].size();
           for (size_t n = 0; n < count; ++n)
@@ -254,7 +273,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
           fillSyntaxList(word + "_CommonOption", optionsList(kd), true, true);
           std::string caption = db.value(word + "_CommonOption_Caption");
           if (caption.empty()) caption = db.value(word + "_Option_Caption");
-          sink_.captionText(optionsList(kd), caption);
+          sink_.listTitle(optionsList(kd), caption);
         }
       }
 
@@ -266,9 +285,9 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
         if (n > 0) {
           ++formatsLoaded;
           formatLines += n;
-          sink_.captionText(formatList(f), db.value(prefix + "_Caption"));
+          sink_.listTitle(formatList(f), db.value(prefix + "_Caption"));
         } else {
-          sink_.formatPage(f, false, "");
+          sink_.formatLoaded(f, false, "");
         }
       }
     }
@@ -287,7 +306,7 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
 
   // 14. Format pages and the format menu.
   db.formatMenu.clear();
-  sink_.clearFormatMenu();
+  sink_.formatsCleared();
   for (int p = 0; p < kFormatCount; ++p) {
     if (!db.formatPageVisible[static_cast<size_t>(p)]) continue;
     const int f = p + 1;
@@ -299,10 +318,10 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
       db.setValue(nameKey, nameKey);
       name = std::to_string(f);
     }
-    sink_.formatPage(f, true, "[" + name + "]");
+    sink_.formatLoaded(f, true, "[" + name + "]");
     FormatMenuItem item{"[" + name + "] - " + " {" + caption + "}", p};
     db.formatMenu.push_back(item);
-    sink_.addFormatMenuItem(item);
+    sink_.formatListed(item);
   }
 
   // 15. Summary.

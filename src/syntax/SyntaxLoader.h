@@ -1,45 +1,50 @@
 #pragma once
 // LoadSyntax and FillSyntaxList: read the reference database under ProgramDir/SYNTAX,
 // fill a ReferenceDatabase, and report to the windows through a LoadSink.
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "syntax/ReferenceDatabase.h"
 
 namespace klq::syntax {
 
-// What the loader shows. Every call has an empty default, so a window implements only
-// what it displays. The loader never reads settings or language files itself.
+// What the loader found, reported as it goes. Every call has an empty default, so a
+// listener implements only what it uses. The loader never reads settings or language
+// files itself.
 class LoadSink {
  public:
   virtual ~LoadSink() = default;
-  // One line appended to the comment panel's log.
+  // One line of the load's log.
   virtual void logLine(const std::string& line) {}
-  // Start-up window section and status lines; called at every status change, whether
-  // start-up is running or not (the window decides whether to show them). A window
-  // lets pending events run after each.
+  // The load's current section and step; reported at every change, whether start-up is
+  // running or not (the listener decides whether they matter). A window lets pending
+  // events run after each.
   virtual void section(const std::string& text) {}
   virtual void status(const std::string& text) {}
   // Let pending window events run.
   virtual void processEvents() {}
-  // Step 1 of a load: reset the picture area (image buttons, image box, format-links
-  // menu, picture entries).
-  virtual void resetPictureArea() {}
-  // About window rows 2, 3, 4 (version, date of release, language).
-  virtual void aboutRows(const std::string& version, const std::string& date,
-                         const std::string& language) {}
-  // A list's lines changed (the full new content) and its heading count text.
-  virtual void listChanged(ListId list, const std::vector<std::string>& lines) {}
-  virtual void headingText(ListId list, const std::string& text) {}
-  // A list's centred caption label.
-  virtual void captionText(ListId list, const std::string& text) {}
-  // Options half (and splitter) of a kind's page shown or hidden.
-  virtual void optionsVisible(Kind kind, bool visible) {}
-  // Format page f (1..40) shown with its tab text, or hidden (tab text "").
-  virtual void formatPage(int f, bool visible, const std::string& tabText) {}
-  virtual void clearFormatMenu() {}
-  virtual void addFormatMenuItem(const FormatMenuItem& item) {}
-  // An error message box (title: the main window caption; error icon).
+  // Step 1 of a load: the pictures, format links and picture entries taken from the
+  // previous database no longer apply.
+  virtual void picturesCleared() {}
+  // The configuration's "Version", "DateOfRelease" and "Language" values.
+  virtual void databaseInfo(const std::string& version, const std::string& date,
+                            const std::string& language) {}
+  // A list's full new content, then its count text ("Count: n").
+  virtual void listLoaded(ListId list, const LineList& lines) {}
+  virtual void listCount(ListId list, const std::string& text) {}
+  // A list's title (its "_Caption" value).
+  virtual void listTitle(ListId list, const std::string& text) {}
+  // Whether a kind has options lists ("_IsOptions" is "YES").
+  virtual void kindOptions(Kind kind, bool present) {}
+  // Format f (1..40) has lines, with its title "[name]", or has none (title "").
+  virtual void formatLoaded(int f, bool present, const std::string& title) {}
+  // The list of loaded formats starts again; formatListed follows for each format with
+  // lines, in page order.
+  virtual void formatsCleared() {}
+  virtual void formatListed(const FormatMenuItem& item) {}
+  // An error that needs the user's attention before the load goes on.
   virtual void errorBox(const std::string& text) {}
   // The system's default beep (fast load).
   virtual void beep() {}
@@ -80,6 +85,8 @@ class SyntaxLoader {
   // LF or CR; a NUL byte ends the text.
   static bool readLines(const std::string& path, std::vector<std::string>& lines,
                         std::string* error = nullptr);
+  // The same file's text (up to a NUL byte), unsplit; nullopt when it cannot be read.
+  static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr);
 
  private:
   void warn(const std::string& rest);
@@ -90,6 +97,11 @@ class SyntaxLoader {
   std::string programDir_;
   LoadSink& sink_;
   LoaderTexts texts_;
+  // During one load: list files found missing, so that the many option lists that may
+  // name one missing file do not each search its folder again. Cleared by every load;
+  // a later load or a single list fill looks again.
+  bool loading_ = false;
+  std::unordered_set<std::string> missing_;
 };
 
 }  // namespace klq::syntax

@@ -61,6 +61,74 @@ TEST(Registry, ValuesRoundTripThroughTheFile) {
   EXPECT_NE(text.find("@=\"default value\""), std::string::npos);
 }
 
+TEST(Registry, LargeValuesWithEscapesAreWrittenAndReadByteForByte) {
+  // Values larger than the writer's blocks, with escapes on both sides of block edges and
+  // runs of one kind of escape only (a backslash path, a quoted text).
+  std::string mixed;
+  for (int i = 0; i < 40000; ++i) mixed += (i % 7 == 0) ? "\\x\"" : "abcdefgh";
+  const std::string slashes(150000, '\\'), quotes(70000, '"');
+  const std::string plain(200000, 'p');
+  klq::test::TempDir dir;
+  Registry reg(dir.file("registry.reg"));
+  ASSERT_TRUE(reg.writeString(kS, "Mixed", mixed));
+  ASSERT_TRUE(reg.writeString(kS, "Slashes", slashes));
+  ASSERT_TRUE(reg.writeString(kS, std::string(100, '"'), quotes));
+  ASSERT_TRUE(reg.writeString(kS, "Plain", plain));
+
+  auto quoted = [](const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    return out + "\"";
+  };
+  const std::string expected = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE" + std::string(kS) +
+                               "]\r\n\"Mixed\"=" + quoted(mixed) + "\r\n\"Slashes\"=" + quoted(slashes) + "\r\n" +
+                               quoted(std::string(100, '"')) + "=" + quoted(quotes) + "\r\n\"Plain\"=" +
+                               quoted(plain) + "\r\n";
+  EXPECT_EQ(*klq::readFile(reg.file()), expected);
+  EXPECT_EQ(reg.load().toText(), expected);
+
+  Registry other(reg.file());
+  EXPECT_EQ(other.readString(kS, "Mixed"), mixed);
+  EXPECT_EQ(other.readString(kS, "Slashes"), slashes);
+  EXPECT_EQ(other.readString(kS, std::string(100, '"')), quotes);
+  EXPECT_EQ(other.readString(kS, "Plain"), plain);
+}
+
+TEST(Registry, ParsingATextItOwnsGivesWhatParsingAViewGives) {
+  // A value of some MB keeps the owned text's storage; what follows it is read from a
+  // copy, with the file's line numbers in messages.
+  const std::string big(3u << 20, 'v');
+  const std::string head = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_LOCAL_MACHINE\\A]\r\n\"n\"=\"1\"\r\n";
+  const std::string bigLine = "\"Big\"=\"" + big + "\"\r\n";
+  const std::string cases[] = {
+      head + bigLine,
+      head + bigLine + "\"m\"=dword:00000002\r\n[HKEY_LOCAL_MACHINE\\B]\r\n\"Big\"=\"again\"\r\n",
+      head + bigLine + "\"bad\" 1\r\n",                        // the error names line 6
+      head + bigLine + "\"after\"=\"" + std::string(1u << 20, 'w') + "\"\r\n",  // too much after it
+      head + "\"Esc\"=\"" + big + "\\\\\"\r\n",                 // an escape: copied as before
+      head + bigLine.substr(0, bigLine.size() - 3) + "\r\n",       // not closed
+  };
+  for (const std::string& text : cases) {
+    RegistryData viewed, owned;
+    std::string viewError, ownedError;
+    const bool viewOk = klq::parseRegistryText(text, viewed, &viewError);
+    EXPECT_EQ(klq::parseOwnedRegistryText(text, owned, &ownedError), viewOk);
+    EXPECT_EQ(ownedError, viewError);
+    EXPECT_EQ(owned.toText(), viewed.toText());
+  }
+  std::string error;
+  RegistryData data;
+  EXPECT_FALSE(klq::parseOwnedRegistryText(cases[2], data, &error));
+  EXPECT_EQ(error.rfind("line 6:", 0), 0u) << error;
+  ASSERT_TRUE(klq::parseOwnedRegistryText(cases[1], data));
+  EXPECT_EQ(data.findValue("A", "Big")->text, big);
+  EXPECT_EQ(data.findValue("A", "m")->dword, 2u);
+  EXPECT_EQ(data.findValue("B", "Big")->text, "again");
+}
+
 TEST(Registry, KeysExistAsSectionsOrParentsOfSections) {
   klq::test::TempDir dir;
   std::string file = dir.write("registry.reg",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "SyntaxFixture.h"
 
 namespace klq::test {
@@ -86,20 +88,20 @@ TEST(SyntaxLoader, FullLoadWritesTheWholeLogAndFillsTheModel) {
   EXPECT_TRUE(t.db.flags(Kind::Receiver).empty());
   // After the load the options list shows the common options only.
   EXPECT_EQ(t.db.lists[syntax::optionsList(Kind::Trigger)], std::vector<std::string>{"common"});
-  EXPECT_TRUE(t.sink.optionsShown[Kind::Trigger]);
-  EXPECT_FALSE(t.sink.optionsShown[Kind::Receiver]);
-  EXPECT_EQ(t.sink.headings[syntax::itemList(Kind::Trigger)], "Count: 2");
-  EXPECT_EQ(t.sink.headings[syntax::formatList(2)], "Count: 0");
-  EXPECT_EQ(t.sink.captions[syntax::optionsList(Kind::Trigger)], "Common");
-  EXPECT_EQ(t.sink.captions[syntax::itemList(Kind::Trigger)], "Triggers");
+  EXPECT_TRUE(t.sink.optionsOn[Kind::Trigger]);
+  EXPECT_FALSE(t.sink.optionsOn[Kind::Receiver]);
+  EXPECT_EQ(t.sink.counts[syntax::itemList(Kind::Trigger)], "Count: 2");
+  EXPECT_EQ(t.sink.counts[syntax::formatList(2)], "Count: 0");
+  EXPECT_EQ(t.sink.titles[syntax::optionsList(Kind::Trigger)], "Common");
+  EXPECT_EQ(t.sink.titles[syntax::itemList(Kind::Trigger)], "Triggers");
   // Pages 1 and 3 show; the format without a name shows its number.
-  EXPECT_EQ(t.sink.tabs[1], "[COLORS]");
-  EXPECT_EQ(t.sink.tabs[3], "[3]");
-  EXPECT_FALSE(t.sink.pageVisible[2]);
-  ASSERT_EQ(t.sink.menu.size(), 2u);
-  EXPECT_EQ(t.sink.menu[0], (syntax::FormatMenuItem{"[COLORS] -  {Colors}", 0}));
-  EXPECT_EQ(t.sink.menu[1], (syntax::FormatMenuItem{"[3] -  {Sizes}", 2}));
-  EXPECT_EQ(t.db.formatMenu, t.sink.menu);
+  EXPECT_EQ(t.sink.formatTitles[1], "[COLORS]");
+  EXPECT_EQ(t.sink.formatTitles[3], "[3]");
+  EXPECT_FALSE(t.sink.formatPresent[2]);
+  ASSERT_EQ(t.sink.formats.size(), 2u);
+  EXPECT_EQ(t.sink.formats[0], (syntax::FormatMenuItem{"[COLORS] -  {Colors}", 0}));
+  EXPECT_EQ(t.sink.formats[1], (syntax::FormatMenuItem{"[3] -  {Sizes}", 2}));
+  EXPECT_EQ(t.db.formatMenu, t.sink.formats);
   EXPECT_EQ(t.db.value("Format3_Name"), "Format3_Name");
   // The numeric list keys are defaulted for every prefix that was filled.
   EXPECT_EQ(t.db.value("Format7_1stItemForFlags"), "0");
@@ -113,7 +115,7 @@ TEST(SyntaxLoader, FastLoadSkipsLinksFlagsAndListsAndBeeps) {
   writeBase(t.program);
   t.load();
   auto lists = t.db.lists;
-  t.sink.menu.clear();
+  t.sink.formats.clear();
   t.load(true, true);
   std::vector<std::string> expected = {
       " >> KLQ syntax loading...", " OK >> 31 lines loaded in <KLQ>.", " >> Settings: Fast mode.",
@@ -130,7 +132,7 @@ TEST(SyntaxLoader, FastLoadSkipsLinksFlagsAndListsAndBeeps) {
   EXPECT_EQ(t.db.lists, lists);
   EXPECT_TRUE(t.db.linkLines.empty());
   EXPECT_TRUE(t.db.flags(Kind::Trigger).empty());
-  EXPECT_EQ(t.sink.menu.size(), 2u);
+  EXPECT_EQ(t.sink.formats.size(), 2u);
 }
 
 TEST(SyntaxLoader, MissingConfigurationKeepsThePreviousValues) {
@@ -151,7 +153,7 @@ TEST(SyntaxLoader, MissingConfigurationKeepsThePreviousValues) {
   EXPECT_TRUE(t.db.descriptionLines.empty());
   EXPECT_TRUE(t.db.linkLines.empty());
   EXPECT_TRUE(t.db.flags(Kind::Trigger).empty());
-  EXPECT_EQ(t.sink.pictureResets, 2);
+  EXPECT_EQ(t.sink.pictureClears, 2);
 }
 
 TEST(SyntaxLoader, MessageTextsComeFromTheCaller) {
@@ -252,7 +254,7 @@ TEST(SyntaxLoader, OptionsSwitch) {
     Loaded t;
     t.program.config(std::string("Version=1\nReceiver_IsOptions=") + c.value + "\n");
     t.load(false, false);
-    EXPECT_EQ(t.sink.optionsShown[Kind::Receiver], c.on) << c.value;
+    EXPECT_EQ(t.sink.optionsOn[Kind::Receiver], c.on) << c.value;
     EXPECT_EQ(t.db.value("Receiver_IsOptions"), c.stored) << c.value;
     bool warned = t.sink.loggedEnding(std::string(")>> Parameter \"Receiver_IsOptions\": \"") +
                                 c.value + "\" found, but \"YES\" or \"NO\" expected (line #1). Was "
@@ -298,6 +300,30 @@ TEST(SyntaxLoader, FolderInPlaceOfAListFileCountsAsMissing) {
   EXPECT_TRUE(t.db.lists[0].empty());
 }
 
+TEST(SyntaxLoader, ListFileMissingInOneLoadIsLookedForAgainByTheNext) {
+  // Two option lists name one missing file: both report it in the load; once the file is
+  // there, the same loader reads it at its next load.
+  FixtureProgram program;
+  program.config("Receiver_HintList=Receivers.txt\nReceiver_IsOptions=YES\n"
+                 "Receiver0_Option_HintList=Shared.txt\nReceiver1_Option_HintList=Shared.txt\n");
+  program.syntaxFile("Receivers.txt", "VR\nIF\n");
+  ReferenceDatabase db;
+  RecordingSink sink;
+  SyntaxLoader loader(db, program.dir(), sink);
+  loader.loadSyntax(true, false);
+  const std::string missing = " ERROR (1)>> File \"" + program.dir() + "/SYNTAX/Shared.txt\" not found.";
+  EXPECT_TRUE(sink.logged(missing));
+  EXPECT_TRUE(sink.logged(" ERROR (2)>> File \"" + program.dir() + "/SYNTAX/Shared.txt\" not found."));
+
+  program.syntaxFile("Shared.txt", "opt\n");
+  sink.log.clear();
+  loader.loadSyntax(true, false);
+  EXPECT_FALSE(sink.logged(missing));
+  EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), " OK >> 1 lines loaded in <BoxReceiversOptions>."), 2);
+  // A single fill outside a load looks at the folder as it is now as well.
+  EXPECT_EQ(loader.fillSyntaxList("Receiver0_Option", syntax::optionsList(Kind::Receiver), true, false), 1);
+}
+
 TEST(SyntaxLoader, NonVerboseFillWritesNoLogAndKeepsCounts) {
   Loaded t;
   writeBase(t.program);
@@ -310,7 +336,7 @@ TEST(SyntaxLoader, NonVerboseFillWritesNoLogAndKeepsCounts) {
   EXPECT_EQ(loader.fillSyntaxList("Trigger9_Option", syntax::optionsList(Kind::Trigger), false, false), 0);
   EXPECT_EQ(t.db.lists[syntax::optionsList(Kind::Trigger)],
             (std::vector<std::string>{"opt a", "opt b", "common"}));
-  EXPECT_EQ(t.sink.headings[syntax::optionsList(Kind::Trigger)], "Count: 3");
+  EXPECT_EQ(t.sink.counts[syntax::optionsList(Kind::Trigger)], "Count: 3");
   EXPECT_TRUE(t.sink.log.empty());
   EXPECT_EQ(t.db.warningCount, warnings);
   // Defaults set after sorting go to their sorted place.

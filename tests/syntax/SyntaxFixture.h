@@ -12,25 +12,25 @@ namespace klq::test {
 struct RecordingSink : syntax::LoadSink {
   std::vector<std::string> log;
   std::vector<std::string> boxes;
-  std::map<int, std::string> headings, captions, tabs;
-  std::map<int, bool> pageVisible;
-  std::map<syntax::Kind, bool> optionsShown;
-  std::vector<syntax::FormatMenuItem> menu;
+  std::map<int, std::string> counts, titles, formatTitles;
+  std::map<int, bool> formatPresent;
+  std::map<syntax::Kind, bool> optionsOn;
+  std::vector<syntax::FormatMenuItem> formats;
   int beeps = 0;
-  int pictureResets = 0;
+  int pictureClears = 0;
   void logLine(const std::string& line) override { log.push_back(line); }
   void errorBox(const std::string& text) override { boxes.push_back(text); }
-  void headingText(syntax::ListId l, const std::string& t) override { headings[l] = t; }
-  void captionText(syntax::ListId l, const std::string& t) override { captions[l] = t; }
-  void formatPage(int f, bool visible, const std::string& tab) override {
-    pageVisible[f] = visible;
-    tabs[f] = tab;
+  void listCount(syntax::ListId l, const std::string& t) override { counts[l] = t; }
+  void listTitle(syntax::ListId l, const std::string& t) override { titles[l] = t; }
+  void formatLoaded(int f, bool present, const std::string& title) override {
+    formatPresent[f] = present;
+    formatTitles[f] = title;
   }
-  void clearFormatMenu() override { menu.clear(); }
-  void addFormatMenuItem(const syntax::FormatMenuItem& item) override { menu.push_back(item); }
-  void optionsVisible(syntax::Kind kind, bool visible) override { optionsShown[kind] = visible; }
+  void formatsCleared() override { formats.clear(); }
+  void formatListed(const syntax::FormatMenuItem& item) override { formats.push_back(item); }
+  void kindOptions(syntax::Kind kind, bool present) override { optionsOn[kind] = present; }
   void beep() override { ++beeps; }
-  void resetPictureArea() override { ++pictureResets; }
+  void picturesCleared() override { ++pictureClears; }
   // True when some line ends with `tail` (the running counters left out).
   bool loggedEnding(const std::string& tail) const {
     for (const auto& l : log)

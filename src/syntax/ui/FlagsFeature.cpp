@@ -111,7 +111,7 @@ void FlagsFeature::openDialog(Kind kind, int position) {
 
   const auto& listLines = db.lists[static_cast<std::size_t>(klq::syntax::itemList(kind))];
   const std::string itemText = position < static_cast<int>(listLines.size())
-                                   ? listLines[static_cast<std::size_t>(position)] : std::string();
+                                   ? std::string(listLines[static_cast<std::size_t>(position)]) : std::string();
   const std::string heading =
       ctx_.language().textSlot("Text2") + " {" + itemText.substr(0, itemText.find('\t')) + "}";
   const std::vector<std::string> entries = klq::syntax::flagEntries(

@@ -222,20 +222,20 @@ void SyntaxPanels::processEvents() {
   if (startup_) pumpEvents(false);
 }
 
-void SyntaxPanels::resetPictureArea() {
+void SyntaxPanels::picturesCleared() {
   resetPictures();
   comment_->setImageBoxShown(false);
 }
 
-void SyntaxPanels::aboutRows(const std::string& version, const std::string& date,
-                             const std::string& language) {
+void SyntaxPanels::databaseInfo(const std::string& version, const std::string& date,
+                                const std::string& language) {
   emit aboutRowsChanged(toDisplay(version), toDisplay(date), toDisplay(language));
 }
 
-void SyntaxPanels::listChanged(syntax::ListId list, const std::vector<std::string>& lines) {
+void SyntaxPanels::listLoaded(syntax::ListId list, const syntax::LineList& lines) {
   QStringList shown;
   shown.reserve(static_cast<int>(lines.size()));
-  for (const std::string& l : lines) shown << toDisplay(l);
+  for (std::string_view l : lines) shown << toDisplay(std::string(l));
   SyntaxList* box = nullptr;
   if (list < syntax::kKindCount)
     box = syntax_->itemList(list);
@@ -252,26 +252,26 @@ static ListHeading* headingOf(SyntaxPanel* p, syntax::ListId list) {
   return p->formatHeading(list - 2 * syntax::kKindCount + 1);
 }
 
-void SyntaxPanels::headingText(syntax::ListId list, const std::string& text) {
+void SyntaxPanels::listCount(syntax::ListId list, const std::string& text) {
   headingOf(syntax_, list)->setCountText(toDisplay(text));
 }
 
-void SyntaxPanels::captionText(syntax::ListId list, const std::string& text) {
+void SyntaxPanels::listTitle(syntax::ListId list, const std::string& text) {
   headingOf(syntax_, list)->setCaption(toDisplay(text));
 }
 
-void SyntaxPanels::optionsVisible(Kind kind, bool visible) {
-  syntax_->setOptionsShown(kindIndex(kind), visible);
+void SyntaxPanels::kindOptions(Kind kind, bool present) {
+  syntax_->setOptionsShown(kindIndex(kind), present);
 }
 
-void SyntaxPanels::formatPage(int f, bool visible, const std::string& tabText) {
-  syntax_->setFormatPageVisible(f, visible);
-  if (visible) syntax_->setFormatTabText(f, toDisplay(tabText));
+void SyntaxPanels::formatLoaded(int f, bool present, const std::string& title) {
+  syntax_->setFormatPageVisible(f, present);
+  if (present) syntax_->setFormatTabText(f, toDisplay(title));
 }
 
-void SyntaxPanels::clearFormatMenu() { syntax_->clearFormatMenu(); }
+void SyntaxPanels::formatsCleared() { syntax_->clearFormatMenu(); }
 
-void SyntaxPanels::addFormatMenuItem(const syntax::FormatMenuItem& item) {
+void SyntaxPanels::formatListed(const syntax::FormatMenuItem& item) {
   syntax_->addFormatMenuItem(toDisplay(item.caption), item.page);
 }
 
@@ -312,7 +312,7 @@ void SyntaxPanels::itemClick(Kind kind, int n) {
     if (!syntax::isDigitsOnly(db_.value(word + "_1stItemForCommonOptions"), &first)) first = 0;
     if (n >= first) loader_.fillSyntaxList(word + "_CommonOption", options, false, false);
     ownOptionCount_[kindIndex(kind)] = own;
-    captionText(options, db_.value(key + "_Option_Caption"));
+    listTitle(options, db_.value(key + "_Option_Caption"));
   }
   remembered = n;
 }

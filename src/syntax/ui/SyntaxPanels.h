@@ -154,7 +154,7 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   void findNextArgument();
   // Empties the comment panel's picture area (pictures, format links, their buttons), as
   // a load does; the library panel's click starts with it.
-  void clearPictureArea() { resetPictureArea(); }
+  void clearPictureArea() { picturesCleared(); }
 
   // Picture menu checks (written to the settings at shutdown by the main window).
   bool transparentChecked() const;
@@ -199,16 +199,16 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   void section(const std::string& text) override;
   void status(const std::string& text) override;
   void processEvents() override;
-  void resetPictureArea() override;
-  void aboutRows(const std::string& version, const std::string& date,
-                 const std::string& language) override;
-  void listChanged(syntax::ListId list, const std::vector<std::string>& lines) override;
-  void headingText(syntax::ListId list, const std::string& text) override;
-  void captionText(syntax::ListId list, const std::string& text) override;
-  void optionsVisible(syntax::Kind kind, bool visible) override;
-  void formatPage(int f, bool visible, const std::string& tabText) override;
-  void clearFormatMenu() override;
-  void addFormatMenuItem(const syntax::FormatMenuItem& item) override;
+  void picturesCleared() override;
+  void databaseInfo(const std::string& version, const std::string& date,
+                    const std::string& language) override;
+  void listLoaded(syntax::ListId list, const syntax::LineList& lines) override;
+  void listCount(syntax::ListId list, const std::string& text) override;
+  void listTitle(syntax::ListId list, const std::string& text) override;
+  void kindOptions(syntax::Kind kind, bool present) override;
+  void formatLoaded(int f, bool present, const std::string& title) override;
+  void formatsCleared() override;
+  void formatListed(const syntax::FormatMenuItem& item) override;
   void errorBox(const std::string& text) override;
   void beep() override;
   void insertListChanged() override;
