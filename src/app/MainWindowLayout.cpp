@@ -427,7 +427,7 @@ void TMainForm::wireCommands() {
   for (const auto& [name, id] : kSharedButtons) commands_->shareButton(button(name), id);
   for (QToolButton* b : findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>()) {
     // A button whose only job is to drop its menu down is no command.
-    if (!b->objectName().startsWith("ToolButton") || b->popupMode() == QToolButton::InstantPopup && b->menu())
+    if (!b->objectName().startsWith("ToolButton") || (b->popupMode() == QToolButton::InstantPopup && b->menu()))
       continue;
     connect(b, &QToolButton::clicked, this, [this, b] { commands_->run(commands_->commandOf(b)); });
   }

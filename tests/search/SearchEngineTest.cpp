@@ -123,7 +123,9 @@ TEST(SearchEngine, ReplaceAllTable) {
     const ReplaceAllResult whole =
         replaceAll(c.text, start, end, c.pattern, c.replacement, c.options, cp1252(), true);
     EXPECT_EQ(whole.count, c.count) << c.name;
-    if (whole.count > 0) EXPECT_EQ(whole.spanText, c.expected) << c.name;
+    if (whole.count > 0) {
+      EXPECT_EQ(whole.spanText, c.expected) << c.name;
+    }
     EXPECT_EQ(applyReplacement(c.text, whole), c.expected) << c.name;
   }
 }

@@ -16,8 +16,8 @@ struct KlqResult {
 struct KlqRunOptions {
   std::string input;                                 // bytes fed to standard input
   std::vector<std::pair<std::string, std::string>> env;  // extra environment variables
-  std::string stdoutPath;  // standard output goes there instead ("/dev/full": a full device)
-  std::string stdinPath;   // standard input comes from there instead of `input`
+  std::string stdoutPath{};  // standard output goes there instead ("/dev/full": a full device)
+  std::string stdinPath{};   // standard input comes from there instead of `input`
 };
 
 // The path of the built klq.

@@ -193,7 +193,9 @@ TEST(SyntaxLoader, BeginWordDefaults) {
     // Only the descriptions warning follows the begin word warnings.
     int expected = c.warning.empty() ? 1 : 2;
     EXPECT_EQ(t.db.warningCount, expected) << c.lines;
-    if (!c.warning.empty()) EXPECT_TRUE(t.sink.logged(" WARNING (1" + c.warning)) << c.lines;
+    if (!c.warning.empty()) {
+      EXPECT_TRUE(t.sink.logged(" WARNING (1" + c.warning)) << c.lines;
+    }
   }
 }
 
@@ -232,14 +234,18 @@ TEST(SyntaxLoader, FlagCounts) {
     t.program.config(cfg);
     t.load(false, false);
     EXPECT_EQ(t.db.flags(Kind::Trigger).size(), c.flags) << c.value;
-    if (c.flags) EXPECT_EQ(t.db.flags(Kind::Trigger).back(), "  Flag " + std::to_string(c.flags));
+    if (c.flags) {
+      EXPECT_EQ(t.db.flags(Kind::Trigger).back(), "  Flag " + std::to_string(c.flags));
+    }
     std::string line = std::string("Parameter \"Trigger_NumFlags\": \"") + c.value +
                        "\" found, but digit expected (line #12" +
                        "). Was use defoult value=\"1000\".";
     bool found = false;
     for (const auto& l : t.sink.log) found |= l.find(line) != std::string::npos;
     EXPECT_EQ(found, c.warns) << c.value;
-    if (std::string(c.value) == "-3") EXPECT_TRUE(t.sink.logged(" OK >> -3 lines loaded."));
+    if (std::string(c.value) == "-3") {
+      EXPECT_TRUE(t.sink.logged(" OK >> -3 lines loaded."));
+    }
   }
 }
 

@@ -322,7 +322,9 @@ TEST_F(SyntaxPanelsTest, CaretRuleCases) {
     editor.setSelection(c.at, c.at);
     panels->insertSyntax(c.inserted, editor.selStart());
     EXPECT_EQ(editor.selectedText(), c.selected) << c.inserted;
-    if (!*c.selected) EXPECT_EQ(editor.selStart(), c.caret) << c.inserted;
+    if (!*c.selected) {
+      EXPECT_EQ(editor.selStart(), c.caret) << c.inserted;
+    }
   }
 }
 
