@@ -48,14 +48,17 @@ const std::string& script() {
   return text;
 }
 
+// The script and the outputs, removed when the run ends.
 std::string tempDir() {
-  static const std::string dir = [] {
-    std::string d = std::filesystem::temp_directory_path() / "klq_bench_search_XXXXXX";
-    if (!::mkdtemp(d.data())) std::abort();
-    klq::writeFileAtomic(d + "/in.klq", script());
-    return d;
-  }();
-  return dir;
+  static const struct Made {
+    std::string dir;
+    Made() : dir(std::filesystem::temp_directory_path() / "klq_bench_search_XXXXXX") {
+      if (!::mkdtemp(dir.data())) std::abort();
+      klq::writeFileAtomic(dir + "/in.klq", script());
+    }
+    ~Made() { std::filesystem::remove_all(dir); }
+  } made;
+  return made.dir;
 }
 
 double childCpuMs() {

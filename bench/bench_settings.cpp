@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "platform/Files.h"
@@ -14,10 +16,19 @@
 
 namespace {
 
+// A fresh folder, removed with what it holds when the run ends (some hold 20 MB).
 std::string tempFolder() {
+  static struct Made {
+    std::vector<std::string> dirs;
+    ~Made() {
+      for (const auto& d : dirs) std::filesystem::remove_all(d);
+    }
+  } made;
   char tmpl[] = "/tmp/klq-bench-XXXXXX";
   const char* dir = ::mkdtemp(tmpl);
-  return dir ? dir : "/tmp";
+  if (!dir) std::abort();
+  made.dirs.push_back(dir);
+  return dir;
 }
 
 // A registry file as a long-used installation has it: every setting plus 20 reopen
