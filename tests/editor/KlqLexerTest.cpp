@@ -159,6 +159,7 @@ TEST(KlqLexerLongLines, TypingInALongLineDoesWhatTypingDoes) {
     int selectTo;     // 0: no selection; else a selection from the caret to this column
     bool overtype;
     const char* keys;
+    bool last = false;  // the long line ends the text (its line break deleted)
   } cases[] = {
       {"in the middle", 10000, 0, false, "ab;c"},
       {"after a remark's start", 8, 0, false, "!!IF"},
@@ -168,6 +169,7 @@ TEST(KlqLexerLongLines, TypingInALongLineDoesWhatTypingDoes) {
       {"over a selection", 20, 30, false, "z"},
       {"in overtype", 40, 0, true, "qr"},
       {"a letter of two bytes", 500, 0, false, "\xc3\xa9\xc3\xa9"},
+      {"in the text's last line", 10000, 0, false, "ab", true},
   };
   auto type = [](ScriptEditor& e, const char* keys) {
     for (const QChar ch : QString::fromUtf8(keys)) {
@@ -183,6 +185,13 @@ TEST(KlqLexerLongLines, TypingInALongLineDoesWhatTypingDoes) {
     plain.loadLines({"XJQE", "", ""});
     plain.component()->SendScintilla(Sci::SCI_INSERTTEXT, coloured.start, line.c_str());
     for (ScriptEditor* e : {&coloured.editor, &plain}) {
+      if (c.last) {
+        QsciScintilla* s = e->component();
+        const long length = s->SendScintilla(Sci::SCI_GETLENGTH);
+        const long lastStart = s->SendScintilla(Sci::SCI_POSITIONFROMLINE, 2UL);
+        s->SendScintilla(Sci::SCI_DELETERANGE, lastStart - 2, length - lastStart + 2);
+        s->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+      }
       e->clearUndoHistory();
       e->setCaret(2, c.column);
       if (c.selectTo) e->setSelection(e->selStart(), e->selStart() + c.selectTo - c.column);

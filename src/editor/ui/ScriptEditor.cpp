@@ -822,8 +822,11 @@ bool ScriptEditor::typeInLongLine(const QKeyEvent* key) {
   const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
   const long start = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
   const long end = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line));
+  const long next = line + 1 < send(Sci::SCI_GETLINECOUNT)
+                        ? send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))
+                        : send(Sci::SCI_GETLENGTH);
   const long styledTo = send(Sci::SCI_GETENDSTYLED);
-  if (end - start < KlqLexer::kLongLine || styledTo <= end) return false;
+  if (end - start < KlqLexer::kLongLine || styledTo < next) return false;
   const QByteArray bytes = text.toUtf8();
   sci_->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(pos), bytes.constData());
   lexer_->colourLine(line);
