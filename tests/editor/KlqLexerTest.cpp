@@ -148,9 +148,10 @@ TEST(KlqLexerLongLines, AChangeJustAfterAMarkReadsTheTokenBeforeItAgain) {
   }
 }
 
-// Characters typed in a long line take a shorter way to the screen; what they do to the
-// script, the caret, the undo steps and the colours is what the same keys do in an
-// editor without colouring, which always goes the component's way.
+// Characters typed or deleted in a long line take a shorter way to the screen; what they
+// do to the script, the caret, the undo steps and the colours is what the same keys do
+// in an editor without colouring, which always goes the component's way. "\b" stands
+// for Backspace, "\x7f" for Delete.
 TEST(KlqLexerLongLines, TypingInALongLineDoesWhatTypingDoes) {
   const std::string line = "!?FU1; a remark !!VRv1:S0; caf\xc3\xa9 " + std::string(20000, 'a') + " !!UN:P1/0;";
   struct Case {
@@ -170,11 +171,18 @@ TEST(KlqLexerLongLines, TypingInALongLineDoesWhatTypingDoes) {
       {"in overtype", 40, 0, true, "qr"},
       {"a letter of two bytes", 500, 0, false, "\xc3\xa9\xc3\xa9"},
       {"in the text's last line", 10000, 0, false, "ab", true},
+      {"Backspace in the middle", 10000, 0, false, "\b\b\bxy\b"},
+      {"Delete in the middle", 10000, 0, false, "\x7f\x7fz\x7f"},
+      {"Backspace over a letter of two bytes", 32, 0, false, "\b"},
+      {"Backspace at the line's start", 1, 0, false, "\b"},
+      {"Delete at the line's end", int(line.size()) - 1, 0, false, "\x7f"},
+      {"Backspace over a selection", 20, 30, false, "\b"},
   };
   auto type = [](ScriptEditor& e, const char* keys) {
     for (const QChar ch : QString::fromUtf8(keys)) {
-      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
-      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+      const int code = ch == u'\b' ? Qt::Key_Backspace : ch == QChar(0x7f) ? Qt::Key_Delete : Qt::Key_unknown;
+      QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, QString(ch));
+      QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, QString(ch));
       QApplication::sendEvent(e.component(), &press);
       QApplication::sendEvent(e.component(), &release);
     }

@@ -805,17 +805,27 @@ std::string ScriptEditor::textBeforeCaret() const {
   return text.substr(0, std::min(column, text.size()));
 }
 
-// A character typed in a long line. The component places the caret, which lays the
-// whole line out, before the new character is coloured, and lays it out again when it
-// is painted in its colour; here the character is coloured before the caret is placed,
-// so a key lays the line out once. Anything but a plain character at a plain caret in
-// a coloured line goes the component's way.
-bool ScriptEditor::typeInLongLine(const QKeyEvent* key) {
-  if (!lexer_ || (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+// A character typed in a long line, or one deleted by Backspace or Delete. The
+// component places the caret, which lays the whole line out, before the change is
+// coloured, and lays it out again when it paints the new colours; here the change is
+// coloured before the caret is placed, so a key lays the line out once. Anything but a
+// plain key at a plain caret inside a coloured line goes the component's way.
+bool ScriptEditor::editInLongLine(const QKeyEvent* key) {
+  const Qt::KeyboardModifiers mods = key->modifiers();
+  if (!lexer_ || (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) return false;
+  enum class Edit { Type, Back, Forward } edit;
   const QString text = key->text();
-  if (text.size() != 1 || !text[0].isPrint()) return false;
+  if (key->key() == Qt::Key_Backspace) {
+    edit = Edit::Back;  // with or without Shift
+  } else if (key->key() == Qt::Key_Delete && !(mods & Qt::ShiftModifier)) {
+    edit = Edit::Forward;  // Shift+Delete cuts
+  } else if (text.size() == 1 && text[0].isPrint()) {
+    edit = Edit::Type;
+  } else {
+    return false;
+  }
   if (send(Sci::SCI_GETREADONLY) || send(Sci::SCI_GETOVERTYPE) || send(Sci::SCI_AUTOCACTIVE) ||
-      send(Sci::SCI_GETSELECTIONS) != 1 || hasSelection() ||
+      send(Sci::SCI_GETBACKSPACEUNINDENTS) || send(Sci::SCI_GETSELECTIONS) != 1 || hasSelection() ||
       send(Sci::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL) != 0)
     return false;
   const long pos = send(Sci::SCI_GETCURRENTPOS);
@@ -827,13 +837,25 @@ bool ScriptEditor::typeInLongLine(const QKeyEvent* key) {
                         : send(Sci::SCI_GETLENGTH);
   const long styledTo = send(Sci::SCI_GETENDSTYLED);
   if (end - start < KlqLexer::kLongLine || styledTo < next) return false;
-  const QByteArray bytes = text.toUtf8();
-  sci_->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(pos), bytes.constData());
+  // Deleting across the line's start or end joins lines: the component's way.
+  if ((edit == Edit::Back && pos <= start) || (edit == Edit::Forward && pos >= end)) return false;
+
+  long at = pos, removed = 0;
+  QByteArray bytes;
+  if (edit == Edit::Type) {
+    bytes = text.toUtf8();
+    sci_->SendScintilla(Sci::SCI_INSERTTEXT, static_cast<unsigned long>(pos), bytes.constData());
+  } else {
+    if (edit == Edit::Back) at = send(Sci::SCI_POSITIONBEFORE, static_cast<unsigned long>(pos));
+    removed = (edit == Edit::Back ? pos : send(Sci::SCI_POSITIONAFTER, static_cast<unsigned long>(pos))) - at;
+    send(Sci::SCI_DELETERANGE, static_cast<unsigned long>(at), removed);
+  }
   lexer_->colourLine(line);
-  send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(styledTo + bytes.size()));  // coloured as far as before
-  send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(pos + bytes.size()));
+  // Coloured as far as before.
+  send(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(styledTo + bytes.size() - removed));
+  send(Sci::SCI_GOTOPOS, static_cast<unsigned long>(at + bytes.size()));
   send(Sci::SCI_CHOOSECARETX);
-  emit sci_->SCN_CHARADDED(text[0].unicode());
+  if (edit == Edit::Type) emit sci_->SCN_CHARADDED(text[0].unicode());
   return true;
 }
 
@@ -857,7 +879,7 @@ bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
         k->ignore();
         return true;
       }
-      if (watched == sci_ && typeInLongLine(k)) return true;
+      if (watched == sci_ && editInLongLine(k)) return true;
       break;
     }
     case QEvent::KeyRelease:

@@ -199,7 +199,7 @@ class ScriptEditor : public QWidget {
  private:
   long docPos(int position) const;      // spec position -> document byte
   int specPos(long docPosition) const;  // document byte -> spec position
-  bool typeInLongLine(const QKeyEvent* key);
+  bool editInLongLine(const QKeyEvent* key);
   // Characters between two document positions.
   long charCount(long from, long to) const;
   long lineStartPos(int number) const;
