@@ -72,9 +72,9 @@ std::string toCodePage(const Common& c, const char* what, const std::string& utf
 bool inEditorForm(std::string_view bytes) {
   if (bytes.empty()) return true;
   if (bytes.size() < 2 || bytes.substr(bytes.size() - 2) != "\r\n") return false;
-  for (size_t i = bytes.find_first_of("\r\n"); i != std::string_view::npos;
-       i = bytes.find_first_of("\r\n", i + 2)) {
-    if (bytes[i] != '\r' || i + 1 >= bytes.size() || bytes[i + 1] != '\n') return false;
+  const char* end = bytes.data() + bytes.size();
+  for (const char* p = klq::findLineBreak(bytes.data(), end); p < end; p = klq::findLineBreak(p + 2, end)) {
+    if (p[0] != '\r' || p + 1 >= end || p[1] != '\n') return false;
   }
   return true;
 }
