@@ -349,22 +349,13 @@ void LibraryFeature::browserSave() {
   if (row < 0 || size_t(row) >= list_.size()) return;
   const std::string path = list_.at(size_t(row)).path;
   const CodePage& page = codePage();
-  std::string title, description, script;
-  int line = 0;
-  QString where;
-  if (!toPage(page, browser_->title(), title, &line))
-    where = text::kTitleBox;
-  else if (!toPage(page, browser_->description(), description, &line))
-    where = QString(text::kDescriptionLine).arg(line);
-  else if (!toPage(page, browser_->script(), script, &line))
-    where = QString(text::kScriptLine).arg(line);
-  if (!where.isEmpty()) {
-    ui::message(browser_.get(),
-                QString(text::kNotStored).arg(native(q(path)), where, QString::fromLatin1(page.name())),
-                messageTitle(), MsgIcon::Error);
+  const QString script = browser_->script();
+  std::string title, bytes;
+  if (!itemFileBytes(q(path), browser_->title(), browser_->description(),
+                     [&](std::string& out, int* line) { return toPage(page, script, out, line); },
+                     browser_.get(), title, bytes))
     return;
-  }
-  if (!writeItem(q(path), libraryFileBytes(title, description, script), browser_.get())) return;
+  if (!writeItem(q(path), bytes, browser_.get())) return;
   list_.setShownName(size_t(row), title);
   page_->list()->item(row)->setText(shown(title));
   page_->dateLabel()->setText(ui::LibraryPage::unknownDate());
@@ -424,25 +415,38 @@ bool LibraryFeature::boxesFilled() {
 }
 
 bool LibraryFeature::itemBytes(const QString& path, std::string& bytes) {
-  const CodePage& page = codePage();
   ui::ScriptEditor& editor = ctx_.editor();
-  editor.setCodePage(page);
-  std::string title, description, script;
+  editor.setCodePage(codePage());
+  std::string title;
+  return itemFileBytes(
+      path, titleBox_->text(), descriptionBox_->toPlainText(),
+      [&](std::string& script, int* line) {
+        if (!editor.textChecked(script, line)) return false;
+        if (script.size() >= 2) script.resize(script.size() - 2);  // no break after the last line
+        return true;
+      },
+      ctx_.mainWindow(), title, bytes);
+}
+
+bool LibraryFeature::itemFileBytes(const QString& path, const QString& titleText, const QString& descriptionText,
+                                   const std::function<bool(std::string&, int*)>& scriptText,
+                                   QWidget* messageParent, std::string& title, std::string& bytes) {
+  const CodePage& page = codePage();
+  std::string description, script;
   int line = 0;
   QString where;
-  if (!toPage(page, titleBox_->text(), title, &line))
+  if (!toPage(page, titleText, title, &line))
     where = text::kTitleBox;
-  else if (!toPage(page, descriptionBox_->toPlainText(), description, &line))
+  else if (!toPage(page, descriptionText, description, &line))
     where = QString(text::kDescriptionLine).arg(line);
-  else if (!editor.textChecked(script, &line))
+  else if (!scriptText(script, &line))
     where = QString(text::kScriptLine).arg(line);
   if (!where.isEmpty()) {
-    ui::message(ctx_.mainWindow(),
+    ui::message(messageParent,
                 QString(text::kNotStored).arg(native(path), where, QString::fromLatin1(page.name())),
                 messageTitle(), MsgIcon::Error);
     return false;
   }
-  if (script.size() >= 2) script.resize(script.size() - 2);  // no break after the last line
   bytes = libraryFileBytes(title, description, script);
   return true;
 }

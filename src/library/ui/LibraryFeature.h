@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -72,6 +73,13 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
   // The item's file bytes from the boxes and the editor; false (after saying why) when
   // a character does not fit the code page.
   bool itemBytes(const QString& path, std::string& bytes);
+  // The library file of an item from its title, description and script (`scriptText`
+  // gives the script in the code page, or false with the line it cannot hold); false,
+  // after saying which part holds the character, when one does not fit. `title` is the
+  // title in the code page.
+  bool itemFileBytes(const QString& path, const QString& titleText, const QString& descriptionText,
+                     const std::function<bool(std::string&, int*)>& scriptText, QWidget* messageParent,
+                     std::string& title, std::string& bytes);
   bool writeItem(const QString& path, const std::string& bytes, QWidget* messageParent);
   void afterSave(int topLine, int caret);
   void releaseBrowseButton();

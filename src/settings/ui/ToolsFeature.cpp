@@ -205,24 +205,15 @@ void ToolsFeature::openLink(const klq::WebLink& link) {
 
 QString ToolsFeature::programPath() const { return ctx_.programDir() + "/klq-se"; }
 
-bool ToolsFeature::registerAssociations() {
-  klq::FileAssociations associations(s(programPath()));
-  std::string error;
-  for (const klq::FileTypeRecord& type : klq::fileTypeRecords()) {
-    if (!associations.registerType(type, &error)) {
-      lastError_ = q(error);
-      return false;
-    }
-  }
-  lastError_.clear();
-  return true;
-}
+bool ToolsFeature::registerAssociations() { return forEveryFileType(&klq::FileAssociations::registerType); }
 
-bool ToolsFeature::unregisterAssociations() {
+bool ToolsFeature::unregisterAssociations() { return forEveryFileType(&klq::FileAssociations::unregisterType); }
+
+bool ToolsFeature::forEveryFileType(bool (klq::FileAssociations::*change)(const klq::FileTypeRecord&, std::string*)) {
   klq::FileAssociations associations(s(programPath()));
   std::string error;
   for (const klq::FileTypeRecord& type : klq::fileTypeRecords()) {
-    if (!associations.unregisterType(type, &error)) {
+    if (!(associations.*change)(type, &error)) {
       lastError_ = q(error);
       return false;
     }

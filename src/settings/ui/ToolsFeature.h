@@ -55,6 +55,9 @@ class ToolsFeature : public QObject, public klq::app::Feature {
   QString programPath() const;
 
  private:
+  // Registers or removes each file type by `change`; false, with lastError(), at the
+  // first that fails.
+  bool forEveryFileType(bool (klq::FileAssociations::*change)(const klq::FileTypeRecord&, std::string*));
   void addLinkItems();
   bool openHelpFile(const QString& path, klq::HelpTopic topic);
   // A text of the active language file, in the code page converted for the window.
