@@ -344,6 +344,18 @@ TEST_F(LibraryWindow, SaveAsWritesTheItemUnderTheLibraryFolder) {
   EXPECT_EQ(readFile(saved)->substr(0, 14), "Title=Second\r\n");
 }
 
+TEST_F(LibraryWindow, SaveRefusesWhatTheCodePageCannotHoldAndNamesThePart) {
+  start();
+  const std::string before = library_.read("b.klql");
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(path("b.klql")));
+  descriptionBox()->setPlainText("fine\nnot \u4E2D");
+  form_->commands().run("ToolButton26");
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_TRUE(messages_.shown[0].text.contains("line 2 of the description")) << messages_.shown[0].text.toStdString();
+  EXPECT_EQ(messages_.shown[0].icon, MsgIcon::Error);
+  EXPECT_EQ(library_.read("b.klql"), before);
+}
+
 TEST_F(LibraryWindow, SaveNeedsTitleAndDescription) {
   start();
   const std::string before = library_.read("b.klql");
