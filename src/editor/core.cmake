@@ -2,6 +2,7 @@ klq_core_library(editor
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CodePage.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KlqTokenizer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LineScanMarks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/KlqFile.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Bookmarks.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReopenList.cpp

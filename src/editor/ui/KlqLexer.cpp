@@ -19,12 +19,6 @@ namespace {
 // run, so an edit changes the pieces of its own run only.
 constexpr size_t kMaxPieceBytes = 29;
 constexpr int kTwinOffset = 64;
-
-// Characters between two marks.
-constexpr int kMarkEvery = 1024;
-// Bytes a token may read past its own end (a few characters), with room to spare: a
-// mark this close before a change may stand on a token that looked at the changed text.
-constexpr long kLookAhead = 16;
 }  // namespace
 
 QColor toQColor(std::uint32_t c) {
@@ -50,11 +44,11 @@ KlqLexer::KlqLexer(QObject* parent)
 void KlqLexer::setCodePage(const klq::CodePage& page) {
   codePage_ = &page;
   syn_.SetCodePage(&page);
-  forgetMarks();
+  marks_.forget();
 }
 
 void KlqLexer::setEditor(QsciScintilla* editor) {
-  forgetMarks();
+  marks_.forget();
   QsciLexerCustom::setEditor(editor);
 }
 
@@ -153,60 +147,18 @@ void KlqLexer::styleText(int start, int end) {
 
 void KlqLexer::colourLine(long line) {
   if (!editor()) return;
-  syn_.SetRange(line == markedLine_ ? markedStartRange_ : rsUnknown);
+  syn_.SetRange(line == marks_.line() ? marks_.startRange() : rsUnknown);
   colourOneLine(line);
 }
 
-void KlqLexer::forgetMarks() {
-  markedLine_ = markedStart_ = -1;
-  marks_.clear();
-  changedFrom_ = changedTo_ = -1;
-}
-
 void KlqLexer::textChanging(long position, long length, bool insert) {
-  if (markedLine_ < 0 || length <= 0) return;
   QsciScintilla* ed = editor();
-  if (!ed) return forgetMarks();
-  const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(markedLine_));
-  if (position > lineEnd) return;  // after the line
-  const long end = insert ? position : position + length;
-  const long delta = insert ? length : -length;
+  if (marks_.line() < 0 || !ed) return;
+  const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(marks_.line()));
   const bool joinsLines =
       !insert && ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)) !=
-                     ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end));
-  if (joinsLines || (position < markedStart_ && end > markedStart_)) return forgetMarks();
-  if (end < markedStart_) {
-    // Before the line: the line moves as a whole.
-    markedStart_ += delta;
-    for (Mark& m : marks_) m.pos += delta;
-    if (changedFrom_ >= 0) {
-      changedFrom_ += delta;
-      changedTo_ += delta;
-    }
-    return;
-  }
-  // In the line: marks in deleted text go, those after the change move with their text.
-  std::vector<Mark> kept;
-  kept.reserve(marks_.size());
-  for (const Mark& m : marks_) {
-    if (m.pos < position) {
-      kept.push_back(m);
-    } else if (m.pos >= end) {
-      kept.push_back(m);
-      kept.back().pos += delta;
-    }
-  }
-  marks_ = std::move(kept);
-  const long changedEnd = insert ? position + length : position;
-  if (changedFrom_ < 0) {
-    changedFrom_ = position;
-    changedTo_ = changedEnd;
-    return;
-  }
-  if (changedTo_ >= end) changedTo_ += delta;
-  else if (changedTo_ > position) changedTo_ = position;
-  changedFrom_ = std::min(changedFrom_, position);
-  changedTo_ = std::max(changedTo_, changedEnd);
+                     ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + length));
+  marks_.textChanging(position, length, insert, lineEnd, joinsLines);
 }
 
 void KlqLexer::colourOneLine(long line) {
@@ -220,29 +172,12 @@ void KlqLexer::colourOneLine(long line) {
   const TRangeState startRange = syn_.range();
   const bool longLine = textEnd - from >= kLongLine;
 
-  // Where the scan begins: the line's start, or the last mark well before a change.
-  long segStart = from;
-  TSynKLQSyn::ScanState begin{0, startRange, tkNull};
-  size_t keptMarks = 0;
-  bool resync = false;
-  if (longLine && markedLine_ == line && markedStart_ == from && markedStartRange_ == startRange &&
-      changedFrom_ >= 0) {
-    // A mark just before the change may stand after a token that looked at the change.
-    while (keptMarks < marks_.size() && marks_[keptMarks].pos + kLookAhead <= changedFrom_) ++keptMarks;
-    if (keptMarks > 0) {
-      --keptMarks;  // the scan resumes at this mark and takes it again
-      segStart = marks_[keptMarks].pos;
-      begin = marks_[keptMarks].state;
-    }
-    resync = true;
-  } else if (longLine) {
-    forgetMarks();
-    markedLine_ = line;
-    markedStart_ = from;
-    markedStartRange_ = startRange;
-  } else if (line == markedLine_) {
-    forgetMarks();
-  }
+  // Where the scan begins: the line's start, or (in a long line) the last mark well
+  // before a change.
+  LineScanMarks::Start begin{from, {0, startRange, tkNull}};
+  if (longLine) begin = marks_.begin(line, from, startRange);
+  else if (line == marks_.line()) marks_.forget();
+  const long segStart = begin.pos;
 
   // The characters from there on in the code page, one byte each. A line of plain ASCII
   // is read where it lies; otherwise each character's UTF-8 length is kept so the styles
@@ -274,35 +209,20 @@ void KlqLexer::colourOneLine(long line) {
   }
 
   styles_.assign(static_cast<size_t>(segLength), char(0));
-  syn_.ResumeLine(chars, int(line) + 1, begin);
-  std::vector<Mark> fresh;
-  size_t candidate = keptMarks;
+  syn_.ResumeLine(chars, int(line) + 1, begin.state);
   long resyncAt = -1;
-  int resyncIndex = 0;
-  TSynKLQSyn::ScanState before = begin;
+  TSynKLQSyn::ScanState before = begin.state;
   size_t out = 0;
-  int consumed = begin.run;
+  int consumed = begin.state.run;
   int previousStyle = -1;
-  int nextMark = begin.run;
   while (!syn_.GetEol()) {
     const int style = styleOf(syn_.GetTokenID());
-    if (style != previousStyle) {
-      // A style run starts here. Where the scan stands as it stood before the change,
-      // past the change, the rest of the line is coloured as it was.
-      const long tokenPos = segStart + long(out);
-      if (resync) {
-        while (candidate < marks_.size() && marks_[candidate].pos < tokenPos) ++candidate;
-        if (candidate < marks_.size() && marks_[candidate].pos == tokenPos && tokenPos >= changedTo_ &&
-            marks_[candidate].style == char(style) && marks_[candidate].state.sameAs(before)) {
-          resyncAt = tokenPos;
-          resyncIndex = consumed;
-          break;
-        }
-      }
-      if (longLine && before.run >= nextMark) {
-        fresh.push_back({tokenPos, before, char(style)});
-        nextMark = before.run + kMarkEvery;
-      }
+    // Where a style run starts past the change and the scan stands as it stood before,
+    // the rest of the line is coloured as it was.
+    if (style != previousStyle && longLine && marks_.runStarts(segStart + long(out), before, char(style))) {
+      resyncAt = segStart + long(out);
+      marks_.resynced(consumed);
+      break;
     }
     previousStyle = style;
     const int tokenEnd = syn_.GetTokenPos() + syn_.GetTokenLen();
@@ -312,7 +232,7 @@ void KlqLexer::colourOneLine(long line) {
       consumed = tokenEnd;
     } else {
       for (; consumed < tokenEnd; ++consumed)
-        for (unsigned k = 0; k < charLength_[size_t(consumed - begin.run)]; ++k) styles_[out++] = char(style);
+        for (unsigned k = 0; k < charLength_[size_t(consumed - begin.state.run)]; ++k) styles_[out++] = char(style);
     }
     before = syn_.state();
     syn_.Next();
@@ -326,22 +246,8 @@ void KlqLexer::colourOneLine(long line) {
   if (resyncAt >= 0) startStyling(int(to));  // the rest is coloured as it was
 
   if (!longLine) return;
-  if (resyncAt >= 0) {
-    // The marks past the point keep their states; their character indexes move with the
-    // characters the change added or removed.
-    std::vector<Mark> after(marks_.begin() + long(candidate), marks_.end());
-    const int shift = resyncIndex - after.front().state.run;
-    marks_.resize(keptMarks);
-    marks_.insert(marks_.end(), fresh.begin(), fresh.end());
-    for (Mark& m : after) m.state.run += shift;
-    marks_.insert(marks_.end(), after.begin(), after.end());
-    syn_.SetRange(markedEndRange_);
-  } else {
-    marks_.resize(keptMarks);
-    marks_.insert(marks_.end(), fresh.begin(), fresh.end());
-    markedEndRange_ = syn_.range();
-  }
-  changedFrom_ = changedTo_ = -1;
+  if (resyncAt >= 0) syn_.SetRange(marks_.endRange());  // the range the line ended in before
+  else marks_.finished(syn_.range());
 }
 
 }  // namespace klq::ui

@@ -5,6 +5,7 @@
 // only from the last mark before the edit to the first one after it where the scan
 // stands as it stood before.
 #include "editor/KlqTokenizer.h"
+#include "editor/LineScanMarks.h"
 
 #include <Qsci/qscilexercustom.h>
 
@@ -58,14 +59,6 @@ class KlqLexer : public QsciLexerCustom {
   // `charLength`: the UTF-8 length of each character, nullptr when all are one byte.
   static void splitLongRuns(char* styles, const unsigned char* charLength, size_t bytes);
   void colourOneLine(long line);
-  void forgetMarks();
-
-  // Where the scan of the marked line stood at a token that starts a new style run.
-  struct Mark {
-    long pos;  // document position
-    TSynKLQSyn::ScanState state;
-    char style;  // of the token there
-  };
 
   TSynKLQSyn syn_;
   const klq::CodePage* codePage_;
@@ -74,13 +67,7 @@ class KlqLexer : public QsciLexerCustom {
   std::string lineBytes_;
   std::vector<unsigned char> charLength_;  // UTF-8 length of each code page byte
   std::string styles_;
-  long markedLine_ = -1;
-  long markedStart_ = -1;             // the marked line's start position
-  TRangeState markedStartRange_ = rsUnknown;
-  TRangeState markedEndRange_ = rsUnknown;
-  std::vector<Mark> marks_;
-  long changedFrom_ = -1;  // the part of the marked line changed since it was coloured
-  long changedTo_ = -1;
+  klq::LineScanMarks marks_;  // of the last long line coloured
   int kindStyle_[kTokenKindCount];
 };
 
