@@ -8,7 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -30,6 +32,8 @@ bool isDirectory(const std::string& path) {
 }
 
 namespace {
+
+constexpr char kTempSuffix[] = ".klq-tmp";
 
 std::string sizeText(std::uint64_t limit) {
   if (limit % (1 << 20) == 0) return std::to_string(limit >> 20) + " MB";
@@ -186,30 +190,225 @@ WriteWay chooseWay(const std::string& target, const struct stat* st, std::string
   return WriteWay::Replace;
 }
 
-// The old content is read first and put back when the write fails half way.
+void (*g_inPlaceProbe)(int) = nullptr;
+void probe(int step) {
+  if (g_inPlaceProbe) g_inPlaceProbe(step);
+}
+
+bool lockExclusive(int fd, bool wait) {
+  while (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
+bool readAllAt(int fd, std::string& out, std::uint64_t limit, std::string* error) {
+  out.clear();
+  if (::lseek(fd, 0, SEEK_SET) != 0) {
+    if (error) *error = std::strerror(errno);
+    return false;
+  }
+  return readAll(fd, out, limit, error);
+}
+
+bool syncedWrite(int fd, std::string_view bytes) {
+  return writeAllAt(fd, bytes.data(), bytes.size(), 0) &&
+         ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+std::uint64_t contentHash(std::string_view bytes) {
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+constexpr char kKeptSuffix[] = ".klq-old";
+constexpr char kKeptMagic[] = "klq in-place write 1\n";
+
+// A file made with mkstemps from `tmpl` (ending "XXXXXX" + suffix), opened and locked
+// for this process. A cleaner in another process may take a file in the moment between
+// its making and its lock: then it is gone (no links) and another name is tried.
+int makeLockedFile(const std::string& tmpl, int suffixLength, std::string& made) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::vector<char> name(tmpl.begin(), tmpl.end());
+    name.push_back('\0');
+    int fd = ::mkostemps(name.data(), suffixLength, O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (lockExclusive(fd, true) && ::fstat(fd, &st) == 0 && st.st_nlink > 0) {
+      made = name.data();
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+// Opens a file that some writer left behind when no process holds its lock any more:
+// the descriptor (locked) when it is still the file at `path`, else -1.
+int takeAbandoned(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  struct stat held, now;
+  if (!lockExclusive(fd, false) || ::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode) ||
+      ::lstat(path.c_str(), &now) != 0 || now.st_dev != held.st_dev || now.st_ino != held.st_ino) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+bool endsWith(const std::string& s, std::string_view tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// Removes the temporary files of writes in `dir` that were killed before they ended.
+void removeAbandonedTemporaries(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (name.size() > 1 && name[0] == '.' && endsWith(name, kTempSuffix)) names.push_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : names) {
+    const std::string path = joinPath(dir, name);
+    int fd = takeAbandoned(path);
+    if (fd < 0) continue;
+    ::unlink(path.c_str());
+    ::close(fd);
+  }
+}
+
+// The kept copy of an in-place write: a header, the target's path and its old content.
+struct KeptCopy {
+  std::uint64_t dev = 0, ino = 0, oldSize = 0, newSize = 0, newHash = 0;
+  std::string target;
+  std::size_t contentAt = 0;
+};
+
+std::string keptHeader(const KeptCopy& k) {
+  return std::string(kKeptMagic) + std::to_string(k.dev) + " " + std::to_string(k.ino) + " " +
+         std::to_string(k.oldSize) + " " + std::to_string(k.newSize) + " " + std::to_string(k.newHash) +
+         " " + std::to_string(k.target.size()) + "\n" + k.target + "\n";
+}
+
+bool parseKept(const std::string& bytes, KeptCopy& k) {
+  const std::size_t magic = sizeof kKeptMagic - 1;
+  if (bytes.compare(0, magic, kKeptMagic) != 0) return false;
+  const std::size_t eol = bytes.find('\n', magic);
+  if (eol == std::string::npos) return false;
+  unsigned long long f[6];
+  if (std::sscanf(bytes.substr(magic, eol - magic).c_str(), "%llu %llu %llu %llu %llu %llu", &f[0], &f[1], &f[2],
+                  &f[3], &f[4], &f[5]) != 6)
+    return false;
+  k.dev = f[0], k.ino = f[1], k.oldSize = f[2], k.newSize = f[3], k.newHash = f[4];
+  const std::size_t pathLength = f[5];
+  if (bytes.size() < eol + 1 + pathLength + 1) return false;
+  k.target = bytes.substr(eol + 1, pathLength);
+  k.contentAt = eol + 1 + pathLength + 1;
+  // A copy cut short was never complete, so its write never began.
+  return bytes.size() - k.contentAt == k.oldSize;
+}
+
+// Puts the old content back when the target is still the file that was being written
+// and does not hold the whole new content.
+bool restoreKept(const std::string& keptBytes) {
+  KeptCopy k;
+  if (!parseKept(keptBytes, k)) return false;
+  int fd = ::open(k.target.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return false;
+  bool restored = false;
+  struct stat st;
+  std::string now;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && std::uint64_t(st.st_dev) == k.dev &&
+      std::uint64_t(st.st_ino) == k.ino && lockExclusive(fd, true) &&
+      readAllAt(fd, now, kDocumentFileLimit, nullptr) &&
+      !(now.size() == k.newSize && contentHash(now) == k.newHash)) {
+    restored = syncedWrite(fd, std::string_view(keptBytes).substr(k.contentAt));
+  }
+  ::close(fd);
+  return restored;
+}
+
+// The old content is kept on disk first and put back when the write fails half way.
 bool writeInPlace(const std::string& target, const std::string& bytes, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
   };
-  std::string oldError;
-  std::optional<std::string> old = readFile(target, &oldError);
-  if (!old) return fail(oldError);
-  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+  int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
   if (fd < 0) return fail(std::strerror(errno));
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     return fail("is not a regular file");
   }
-  if (writeAllAt(fd, bytes.data(), bytes.size(), 0) &&
-      ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0) {
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  // Writers of the same file take turns: each one's output lands whole.
+  std::string old, why;
+  if (!lockExclusive(fd, true) || !readAllAt(fd, old, kDocumentFileLimit, &why)) {
+    if (why.empty()) why = std::strerror(errno);
+    ::close(fd);
+    return fail(why);
+  }
+  probe(0);
+
+  const std::string keptDir = interruptedWritesDir();
+  std::string kept;
+  int keptFd = -1;
+  if (makeFolderTree(keptDir, true))
+    keptFd = makeLockedFile(joinPath(keptDir, "XXXXXX") + kKeptSuffix, int(sizeof kKeptSuffix - 1), kept);
+  if (keptFd < 0) {
+    why = std::strerror(errno);
+    ::close(fd);
+    return fail("the old content cannot be kept in " + keptDir + " while the file is written (" + why + ")");
+  }
+  KeptCopy k;
+  k.dev = st.st_dev, k.ino = st.st_ino, k.oldSize = old.size(), k.newSize = bytes.size();
+  k.newHash = contentHash(bytes);
+  k.target = target;
+  const std::string header = keptHeader(k);
+  auto dropKept = [&] {
+    ::unlink(kept.c_str());
+    ::close(keptFd);
+  };
+  if (!writeAllAt(keptFd, header.data(), header.size(), 0) ||
+      !writeAllAt(keptFd, old.data(), old.size(), static_cast<off_t>(header.size())) || ::fsync(keptFd) != 0) {
+    why = std::strerror(errno);
+    dropKept();
+    ::close(fd);
+    return fail("the old content cannot be kept in " + keptDir + " while the file is written (" + why + ")");
+  }
+  probe(1);
+
+  // In pieces, so that a test can stop the write between them.
+  constexpr std::size_t kPiece = std::size_t(1) << 20;
+  bool ok = true;
+  int step = 2;
+  for (std::size_t at = 0; ok && at < bytes.size(); at += kPiece) {
+    const std::size_t n = std::min(kPiece, bytes.size() - at);
+    ok = writeAllAt(fd, bytes.data() + at, n, static_cast<off_t>(at));
+    if (ok) probe(step++);
+  }
+  ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
+  if (ok) probe(step++);
+  ok = ok && ::fsync(fd) == 0;
+  if (ok) {
+    probe(step++);
+    dropKept();
+    probe(step++);
     if (::close(fd) != 0) return fail(std::strerror(errno));
     return true;
   }
-  std::string why = std::strerror(errno);
-  writeAllAt(fd, old->data(), old->size(), 0);
-  if (::ftruncate(fd, static_cast<off_t>(old->size())) == 0) ::fsync(fd);
+  why = std::strerror(errno);
+  if (syncedWrite(fd, old)) dropKept();  // else the kept copy puts it back later
+  else ::close(keptFd);
   ::close(fd);
   return fail(why);
 }
@@ -224,12 +423,11 @@ ReplaceResult replaceByRename(const std::string& target, const ByteProducer& pro
   };
   std::string dir = dirName(target);
   if (dir.empty()) dir = ".";
-  std::string tmpl = joinPath(dir, "." + baseName(target) + ".XXXXXX");
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = ::mkstemp(name.data());
+  removeAbandonedTemporaries(dir);
+  std::string tmp;
+  int fd = makeLockedFile(joinPath(dir, "." + baseName(target) + ".XXXXXX") + kTempSuffix,
+                          int(sizeof kTempSuffix - 1), tmp);
   if (fd < 0) return fail(std::strerror(errno));
-  std::string tmp(name.data());
   auto drop = [&](const std::string& why) {
     ::close(fd);
     ::unlink(tmp.c_str());
@@ -263,23 +461,30 @@ ReplaceResult replaceByRename(const std::string& target, const ByteProducer& pro
   }, &sinkError);
   if (!produced) return drop(sinkError.empty() ? std::string("the content could not be made") : sinkError);
   if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) return drop(std::strerror(errno));
-  if (::close(fd) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return fail(why);
-  }
-  if (::rename(tmp.c_str(), target.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    ::unlink(tmp.c_str());
-    return fail(why);
-  }
+  // Renamed while still locked, so that no cleaner takes it for abandoned.
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return drop(std::strerror(errno));
+  if (::close(fd) != 0) return fail(std::strerror(errno));
   return ReplaceResult::Done;
 }
 
 }  // namespace
 
+namespace {
+
+// A chain of links that never ends in a file (a link to itself, a loop) is no target:
+// writing through would replace the last link of the chain with a file.
+bool isLinkLoop(const std::string& target) {
+  struct stat st;
+  return ::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+constexpr char kLinkLoop[] = "is a symbolic link that leads round in a loop";
+
+}  // namespace
+
 std::string writeRefusal(const std::string& path) {
   const std::string target = linkTarget(path);
+  if (isLinkLoop(target)) return kLinkLoop;
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   std::string why;
@@ -287,7 +492,12 @@ std::string writeRefusal(const std::string& path) {
 }
 
 bool writeFileAtomic(const std::string& path, const ByteProducer& produce, std::string* error) {
+  recoverInterruptedWrites();
   const std::string target = linkTarget(path);
+  if (isLinkLoop(target)) {
+    if (error) *error = kLinkLoop;
+    return false;
+  }
   struct stat st;
   const bool exists = ::stat(target.c_str(), &st) == 0;
   std::string why;
@@ -325,25 +535,59 @@ bool folderWritable(const std::string& dir) {
          ::access(dir.c_str(), W_OK | X_OK) == 0;
 }
 
-std::string userDataDir() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
+namespace {
+
+std::string xdgFolder(const char* variable, const char* fallback) {
+  const char* xdg = std::getenv(variable);
   std::string base;
   if (xdg && *xdg == '/') {
     base = xdg;
   } else {
     const char* home = std::getenv("HOME");
-    base = std::string(home && *home ? home : ".") + "/.local/share";
+    base = std::string(home && *home ? home : ".") + fallback;
   }
   return joinPath(base, "klq-se");
 }
 
-namespace {
+}  // namespace
 
-bool makeFolderTree(const std::string& dir) {
+std::string userDataDir() { return xdgFolder("XDG_DATA_HOME", "/.local/share"); }
+std::string userStateDir() { return xdgFolder("XDG_STATE_HOME", "/.local/state"); }
+std::string interruptedWritesDir() { return joinPath(userStateDir(), "interrupted-writes"); }
+
+bool makeFolderTree(const std::string& dir, bool privateMode) {
   if (dir.empty() || isDirectory(dir)) return true;
-  if (!makeFolderTree(dirName(dir))) return false;
-  return ::mkdir(dir.c_str(), 0755) == 0 || errno == EEXIST;
+  if (!makeFolderTree(dirName(dir), privateMode)) return false;
+  return ::mkdir(dir.c_str(), privateMode ? 0700 : 0755) == 0 || errno == EEXIST;
 }
+
+void setInPlaceWriteProbe(void (*p)(int step)) { g_inPlaceProbe = p; }
+
+int recoverInterruptedWrites() {
+  const std::string dir = interruptedWritesDir();
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return 0;
+  std::vector<std::string> names;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (endsWith(name, kKeptSuffix)) names.push_back(name);
+  }
+  ::closedir(d);
+  int restored = 0;
+  for (const std::string& name : names) {
+    const std::string path = joinPath(dir, name);
+    int fd = takeAbandoned(path);  // a running write holds its copy's lock
+    if (fd < 0) continue;
+    std::string bytes;
+    if (readAllAt(fd, bytes, kDocumentFileLimit + (std::uint64_t(1) << 20), nullptr) && restoreKept(bytes))
+      ++restored;
+    ::unlink(path.c_str());
+    ::close(fd);
+  }
+  return restored;
+}
+
+namespace {
 
 // Copies a regular file unless the target exists.
 void seedCopy(const std::string& from, const std::string& to) {

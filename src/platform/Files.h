@@ -46,10 +46,17 @@ std::optional<std::string> readStandardInput(std::string* error = nullptr,
 //  - the new content goes to a temporary file in the same folder, flushed to disk and
 //    renamed over the target, keeping its owner, group and mode: a crash or a full disk
 //    never leaves a half-written file;
+//  - a link that leads to itself or round in a loop is refused, and stays;
+//  - the temporary file is named ".NAME.XXXXXX.klq-tmp" and locked while it is written;
+//    each write removes those in its folder that no process holds any more (left by a
+//    write that was killed);
 //  - where the rename could not keep the file as it is (several hard links, an owner or
 //    group that cannot be set, a folder without write permission), the file is written
-//    in place after its old content was read; a failed in-place write puts the old
-//    content back.
+//    in place under an exclusive lock on it (concurrent writers take turns, so the file
+//    ends as one writer's whole output). The old content is first kept in a copy in
+//    interruptedWritesDir() until the new one is written and synced: a write killed half
+//    way is undone by recoverInterruptedWrites(), so the file is always whole, old or
+//    new. A failed in-place write puts the old content back at once.
 // On failure `error` says why (the system's text for system errors, so a full disk
 // reads as strerror(ENOSPC)) and the target is unchanged.
 bool writeFileAtomic(const std::string& path, const std::string& bytes, std::string* error = nullptr);
@@ -65,6 +72,18 @@ bool writeFileAtomic(const std::string& path, const ByteProducer& produce, std::
 // Why the rule above refuses to write `path` ("" when it may be written). A missing
 // file may be written when its folder exists.
 std::string writeRefusal(const std::string& path);
+
+// Where in-place writes keep the old content while they run:
+// $XDG_STATE_HOME/klq-se/interrupted-writes (default ~/.local/state/klq-se/...).
+std::string interruptedWritesDir();
+// Puts back the old content of every in-place write whose process ended before it was
+// done (a file that meanwhile holds the whole new content, or was replaced or removed,
+// is left as it is) and removes the kept copies. Every write and every start calls it;
+// returns how many files were put back.
+int recoverInterruptedWrites();
+// Test hook: called with a growing number at each step of an in-place write (a test
+// kills the process there).
+void setInPlaceWriteProbe(void (*probe)(int step));
 
 // The final target of a chain of symbolic links (the path itself when it is no link);
 // the target need not exist.
@@ -95,6 +114,10 @@ class FileLock {
 bool folderWritable(const std::string& dir);
 // $XDG_DATA_HOME/klq-se, or ~/.local/share/klq-se when the variable is unset or relative.
 std::string userDataDir();
+// $XDG_STATE_HOME/klq-se, or ~/.local/state/klq-se likewise.
+std::string userStateDir();
+// Makes a folder and those above it (mode 0700 for the new ones when `privateMode`).
+bool makeFolderTree(const std::string& dir, bool privateMode = false);
 // The folder for the writable files: `programDir` when it is writable, else
 // userDataDir(), made when missing and seeded with the program folder's Bookmarks.ini,
 // InsList.INI and the files of its Scripts folder where the data folder has none.

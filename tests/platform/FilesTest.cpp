@@ -1,14 +1,22 @@
 #include "platform/Files.h"
+#include "support/ScopedEnv.h"
 #include "support/TempDir.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 
 using namespace klq;
+using klq::test::ScopedEnv;
 using klq::test::TempDir;
 
 TEST(Files, AtomicWriteReplacesContentAndKeepsPermissions) {
@@ -202,6 +210,136 @@ TEST(FilesWriteRule, OwnerGroupAndModeAreKept) {
   EXPECT_EQ(st.st_gid, 4322u);
   EXPECT_EQ(st.st_mode & 0777, 0664u);
   EXPECT_EQ(dir.read("owned.klq"), "new");
+}
+
+TEST(FilesWriteRule, LinkLoopsAreRefusedAndStay) {
+  TempDir dir;
+  ASSERT_EQ(::symlink("self", dir.file("self").c_str()), 0);
+  ASSERT_EQ(::symlink("b", dir.file("a").c_str()), 0);
+  ASSERT_EQ(::symlink("a", dir.file("b").c_str()), 0);
+  for (const char* name : {"self", "a", "b"}) {
+    SCOPED_TRACE(name);
+    std::string err;
+    EXPECT_FALSE(writeFileAtomic(dir.file(name), "text", &err));
+    EXPECT_NE(err.find("loop"), std::string::npos) << err;
+    EXPECT_FALSE(writeRefusal(dir.file(name)).empty());
+    EXPECT_TRUE(S_ISLNK(statOf(dir.file(name)).st_mode));
+  }
+}
+
+namespace {
+std::vector<std::string> entriesOf(const std::string& folder) {
+  std::vector<std::string> out;
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (dirent* e = ::readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") out.push_back(e->d_name);
+    ::closedir(d);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+}  // namespace
+
+TEST(FilesWriteRule, TemporariesOfKilledWritesGoAtTheNextWriteThere) {
+  TempDir dir;
+  dir.write("a.klq", "a");
+  // Left by a killed write: nobody holds it.
+  dir.write(".a.klq.Qw3rTy.klq-tmp", "half");
+  // A write still running holds its temporary's lock.
+  const std::string running = dir.write(".b.klq.AbCdEf.klq-tmp", "busy");
+  int held = ::open(running.c_str(), O_RDWR);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX), 0);
+  // Hidden files of the user are not temporaries of this program.
+  dir.write(".a.klq.Qw3rTy", "mine");
+  std::string err;
+  ASSERT_TRUE(writeFileAtomic(dir.file("c.klq"), "c", &err)) << err;
+  ::close(held);
+  EXPECT_EQ(entriesOf(dir.path()),
+            (std::vector<std::string>{".a.klq.Qw3rTy", ".b.klq.AbCdEf.klq-tmp", "a.klq", "c.klq"}));
+}
+
+namespace {
+int g_killAt = -1;
+void killAtStep(int step) {
+  if (step == g_killAt) ::raise(SIGKILL);
+}
+
+std::string numberedLines(const char* word, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += std::string(word) + " line " + std::to_string(i) + "\r\n";
+  return out;
+}
+}  // namespace
+
+// A write killed at any step of an in-place write leaves the file whole, old or new,
+// once the next start (or write) has looked at what was left.
+TEST(FilesWriteRule, InPlaceWriteKilledAtAnyStepLeavesTheFileWhole) {
+  TempDir dir;
+  ScopedEnv state("XDG_STATE_HOME", dir.file("state"));
+  const std::string oldText = numberedLines("old", 1000);      // ~17 KB
+  const std::string newText = numberedLines("new", 250000);    // ~4.5 MB: several pieces
+  const std::string a = dir.write("a.klq", oldText);
+  ASSERT_EQ(::link(a.c_str(), dir.file("b.klq").c_str()), 0);  // written in place
+  int cutSeen = 0, newSeen = 0;
+  bool finished = false;
+  for (int step = 0; step < 40 && !finished; ++step) {
+    SCOPED_TRACE("killed at step " + std::to_string(step));
+    ASSERT_TRUE(writeFileAtomic(a, oldText));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      g_killAt = step;
+      setInPlaceWriteProbe(&killAtStep);
+      ::_exit(writeFileAtomic(a, newText) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), 0);
+      finished = true;
+    } else {
+      ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    const std::string before = dir.read("a.klq");
+    if (before != oldText && before != newText) ++cutSeen;
+    recoverInterruptedWrites();
+    const std::string after = dir.read("a.klq");
+    EXPECT_TRUE(after == oldText || after == newText) << after.size() << " bytes";
+    EXPECT_EQ(dir.read("b.klq"), after);
+    if (after == newText) ++newSeen;
+    EXPECT_TRUE(entriesOf(interruptedWritesDir()).empty());
+  }
+  EXPECT_TRUE(finished);
+  EXPECT_GE(cutSeen, 3);  // the kills did land in the middle of the write
+  EXPECT_GE(newSeen, 1);
+}
+
+// Writers of one hard-linked file at once: the file ends as one writer's whole output.
+TEST(FilesWriteRule, ConcurrentInPlaceWritersTakeTurns) {
+  TempDir dir;
+  ScopedEnv state("XDG_STATE_HOME", dir.file("state"));
+  const std::string a = dir.write("a.klq", "old");
+  ASSERT_EQ(::link(a.c_str(), dir.file("b.klq").c_str()), 0);
+  const std::vector<std::string> outputs = {numberedLines("first", 200000), numberedLines("second", 90000),
+                                            numberedLines("third", 5000), numberedLines("fourth", 10)};
+  for (int round = 0; round < 4; ++round) {
+    std::vector<pid_t> children;
+    for (const std::string& out : outputs) {
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) ::_exit(writeFileAtomic(a, out) ? 0 : 1);
+      children.push_back(child);
+    }
+    for (pid_t child : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string result = dir.read("a.klq");
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), result), outputs.end())
+        << "round " << round << ": " << result.size() << " bytes";
+  }
 }
 
 // ---- the program's writable files ----
