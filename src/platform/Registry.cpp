@@ -226,7 +226,7 @@ enum class ReadState { Missing, Ok, Damaged, Unreadable };
 ReadState readRegistry(const std::string& file, RegistryData& data, std::string* why) {
   data.keys.clear();
   std::string error;
-  std::optional<std::string> bytes = readFile(file, &error);
+  std::optional<std::string> bytes = readFile(file, &error, kConfigFileLimit);
   if (!bytes) {
     if (!pathExists(file)) return ReadState::Missing;
     if (why) *why = error;
@@ -234,6 +234,11 @@ ReadState readRegistry(const std::string& file, RegistryData& data, std::string*
   }
   if (!parseOwnedRegistryText(std::move(*bytes), data, why)) return ReadState::Damaged;
   return ReadState::Ok;
+}
+
+void reportLeftDamaged(const std::string& file, const std::string& why) {
+  report(file, "the settings file " + file + " is damaged (" + why +
+                   "); it is left as it is and default settings are used");
 }
 
 // Under the lock: moves a damaged file aside (when it still is damaged) and reports it.
@@ -245,8 +250,7 @@ void setDamagedFileAside(const std::string& file, const std::string& why) {
   // Without the lock (a read-only folder) the file is not moved, but still reported.
   std::string aside = lock.held() ? moveAside(file) : std::string();
   if (aside.empty()) {
-    report(file, "the settings file " + file + " is damaged (" + why +
-                     "); it is left as it is and default settings are used");
+    reportLeftDamaged(file, why);
   } else {
     report(file, "the settings file " + file + " is damaged (" + why + "); it was kept as " +
                      aside + " and default settings are used");
@@ -642,12 +646,74 @@ std::string Registry::defaultPath() {
   return joinPath(joinPath(base, "klq-se"), "registry.reg");
 }
 
+namespace {
+
+// One held change, replayed on the file's content as it is at the flush.
+struct HeldChange {
+  enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue } kind;
+  std::string path;
+  RegistryValue value;  // SetValue; DeleteValue: its name
+};
+
+bool applyHeld(RegistryData& data, const HeldChange& c) {
+  switch (c.kind) {
+    case HeldChange::Kind::CreateKey:
+      if (data.findKey(c.path)) return false;
+      data.createKey(c.path);
+      return true;
+    case HeldChange::Kind::DeleteKey: return data.deleteKey(c.path);
+    case HeldChange::Kind::SetValue: return data.setValue(c.path, c.value);
+    case HeldChange::Kind::DeleteValue: return data.deleteValue(c.path, c.value.name);
+  }
+  return false;
+}
+
+bool sameValue(const RegistryValue& a, const RegistryValue& b) {
+  return a.type == b.type && a.text == b.text && a.dword == b.dword && a.raw == b.raw && a.name == b.name;
+}
+
+// What turned `before` into `after`, as changes that can be replayed on other content.
+std::vector<HeldChange> differences(const RegistryData& before, const RegistryData& after) {
+  using Kind = HeldChange::Kind;
+  std::vector<HeldChange> out;
+  std::vector<std::string> deleted;
+  for (const RegistryKey& key : before.keys)
+    if (!after.findKey(key.path)) {
+      out.push_back({Kind::DeleteKey, key.path, {}});
+      deleted.push_back(key.path);
+    }
+  for (const RegistryKey& key : after.keys) {
+    const RegistryKey* old = before.findKey(key.path);
+    for (const std::string& gone : deleted)
+      if (old && isBelow(key.path, gone)) old = nullptr;  // went with the key above it
+    if (!old) out.push_back({Kind::CreateKey, key.path, {}});
+    for (const RegistryValue& v : key.values) {
+      if (v.type == RegistryValue::Type::Comment) continue;
+      const RegistryValue* was = old ? old->find(v.name) : nullptr;
+      if (!was || !sameValue(*was, v)) out.push_back({Kind::SetValue, key.path, v});
+    }
+    if (!old) continue;
+    for (const RegistryValue& v : old->values) {
+      if (v.type == RegistryValue::Type::Comment || key.find(v.name)) continue;
+      RegistryValue name;
+      name.name = v.name;
+      out.push_back({Kind::DeleteValue, key.path, std::move(name)});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 struct Registry::Cache {
   std::mutex mutex;
   bool valid = false;
   bool missing = false;
   struct stat st {};
   std::shared_ptr<const RegistryData> data;
+  // Writes held in this process, oldest first; `data` includes them.
+  bool holding = false;
+  std::vector<HeldChange> held;
 };
 
 namespace {
@@ -677,13 +743,19 @@ std::shared_ptr<const RegistryData> Registry::snapshot() const {
       report(file_, "the settings file " + file_ + " cannot be read (" + why +
                         "); default settings are used");
       data->keys.clear();
-      break;
+      for (const HeldChange& c : cache_->held) applyHeld(*data, c);
+      // Not kept: a write must find the file unreadable again and leave it alone.
+      cache_->valid = false;
+      return data;
     case ReadState::Damaged:
-      setDamagedFileAside(file_, why);
+      if (readOnly_) reportLeftDamaged(file_, why);
+      else setDamagedFileAside(file_, why);
       data->keys.clear();
+      for (const HeldChange& c : cache_->held) applyHeld(*data, c);
       cache_->valid = false;  // moved aside: the next read sees what is there now
       return data;
   }
+  for (const HeldChange& c : cache_->held) applyHeld(*data, c);
   // The state seen before the read: a change during the read shows at the next stat.
   cache_->valid = true;
   cache_->missing = missing;
@@ -696,7 +768,19 @@ RegistryData Registry::load() const { return *snapshot(); }
 
 template <class Change>
 bool Registry::modify(Change&& change) {
-  if (!makeFolders(dirName(file_))) return false;
+  if (holdingWrites()) {
+    // Changed in memory only; what changed is kept to be replayed at the flush.
+    std::shared_ptr<const RegistryData> view = snapshot();
+    auto next = std::make_shared<RegistryData>(*view);
+    if (!change(*next)) return true;
+    std::vector<HeldChange> changes = differences(*view, *next);
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    if (cache_->data == view) cache_->data = std::move(next);
+    else cache_->valid = false;  // the file changed meanwhile: the next read replays
+    for (HeldChange& c : changes) cache_->held.push_back(std::move(c));
+    return true;
+  }
+  if (readOnly_ || !makeFolders(dirName(file_))) return false;
   FileLock lock(file_);
   if (!lock.held()) return false;
   RegistryData data;
@@ -770,6 +854,54 @@ bool Registry::writeAndKeep(RegistryData data) {
 
 bool Registry::update(const std::function<bool(RegistryData&)>& change) {
   return modify([&](RegistryData& d) { return change(d); });
+}
+
+void Registry::holdWrites() {
+  std::lock_guard<std::mutex> guard(cache_->mutex);
+  cache_->holding = true;
+}
+
+bool Registry::holdingWrites() const {
+  std::lock_guard<std::mutex> guard(cache_->mutex);
+  return cache_->holding;
+}
+
+bool Registry::flush() {
+  std::vector<HeldChange> held;
+  {
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    held = cache_->held;
+  }
+  if (held.empty()) return true;
+  bool holding;
+  {
+    std::lock_guard<std::mutex> guard(cache_->mutex);
+    holding = cache_->holding;
+    cache_->holding = false;
+    cache_->held.clear();
+    cache_->valid = false;
+  }
+  // Replayed on the file as it is now, under its lock.
+  const bool ok = modify([&](RegistryData& d) {
+    bool changed = false;
+    for (const HeldChange& c : held) changed = applyHeld(d, c) || changed;
+    return changed;
+  });
+  std::lock_guard<std::mutex> guard(cache_->mutex);
+  cache_->holding = holding;
+  if (!ok) {
+    held.insert(held.end(), std::make_move_iterator(cache_->held.begin()), std::make_move_iterator(cache_->held.end()));
+    cache_->held = std::move(held);
+    cache_->valid = false;
+  }
+  return ok;
+}
+
+bool Registry::endHold() {
+  const bool ok = flush();
+  std::lock_guard<std::mutex> guard(cache_->mutex);
+  cache_->holding = false;
+  return ok;
 }
 
 bool Registry::keyExists(std::string_view path) const { return snapshot()->keyExists(path); }

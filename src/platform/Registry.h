@@ -16,6 +16,11 @@
 // again only when its identity, size or times changed (one stat per read). Every write takes an exclusive lock on a
 // lock file beside it, re-reads the file, changes one thing and replaces the file
 // atomically, so two objects or two processes never lose each other's writes.
+// A process may hold its writes (holdWrites): they are then kept in memory, seen by its
+// own reads, and applied at flush() to the file as it is then, under the lock, so that
+// what another process wrote meanwhile stays.
+// The file is read under the configuration file limit (kConfigFileLimit); a larger one
+// is reported and never replaced.
 // A file that is not in this form reads as empty; it is renamed aside to
 // "<file>.damaged-<timestamp>" (never overwritten) and reported once on standard error.
 #include <cstdint>
@@ -139,6 +144,18 @@ class Registry {
   // the current content and returns whether it changed anything.
   bool update(const std::function<bool(RegistryData&)>& change);
 
+  // While held, writes change only what this object reads; flush() writes them all with
+  // one replacement of the file (nothing when nothing changed). Ending the hold flushes.
+  // False when the file could not be written (the writes stay held for the next flush).
+  void holdWrites();
+  bool endHold();
+  bool flush();
+  bool holdingWrites() const;
+
+  // For a program that only reads the settings (the command line): it never writes,
+  // locks or moves the file (a damaged one is reported and left as it is).
+  void setReadOnly() { readOnly_ = true; }
+
  private:
   template <class Change>
   bool modify(Change&& change);
@@ -149,6 +166,7 @@ class Registry {
 
   std::string file_;
   std::shared_ptr<Cache> cache_;
+  bool readOnly_ = false;
 };
 
 }  // namespace klq

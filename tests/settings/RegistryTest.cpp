@@ -13,6 +13,7 @@
 
 using klq::Registry;
 using klq::RegistryData;
+using klq::RegistryValue;
 
 namespace {
 
@@ -451,4 +452,88 @@ TEST(Registry, DamagedFileThatCannotBeMovedAsideIsStillReported) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_NE(problems[0].find("left as it is"), std::string::npos);
   EXPECT_EQ(*klq::readFile(file), "garbage");
+}
+
+// ---- held writes: one replacement of the file for many changes ----
+
+TEST(Registry, HeldWritesAreReadAtOnceAndWrittenAtTheFlushWithWhatOthersWrote) {
+  klq::test::TempDir dir;
+  const std::string file = dir.file("registry.reg");
+  Registry mine(file), other(file);
+  ASSERT_TRUE(mine.writeInt32(kS, "Gone", 1));
+  ASSERT_TRUE(mine.writeInt32("\\SOFTWARE\\Old", "x", 1));
+  const std::string before = *klq::readFile(file);
+
+  mine.holdWrites();
+  ASSERT_TRUE(mine.writeInt32(kS, "StartNum", 5));
+  ASSERT_TRUE(mine.writeString(kS, "LastFile", "/a.klq"));
+  ASSERT_TRUE(mine.deleteValue(kS, "Gone"));
+  ASSERT_TRUE(mine.update([](RegistryData& d) {
+    d.deleteKey("\\SOFTWARE\\Old");
+    d.setValue("\\SOFTWARE\\New", {RegistryValue::Type::String, "s", "text", 0, {}});
+    return true;
+  }));
+  EXPECT_EQ(*klq::readFile(file), before);  // nothing written yet
+  EXPECT_EQ(mine.readInt32(kS, "StartNum"), 5);
+  EXPECT_EQ(mine.readInt32(kS, "Gone"), std::nullopt);
+  EXPECT_FALSE(mine.keyExists("\\SOFTWARE\\Old"));
+
+  // Another copy writes meanwhile: both are seen, and both stay.
+  ASSERT_TRUE(other.writeInt32(kS, "FontSize", 12));
+  EXPECT_EQ(mine.readInt32(kS, "FontSize"), 12);
+  EXPECT_EQ(mine.readInt32(kS, "StartNum"), 5);
+
+  ASSERT_TRUE(mine.flush());
+  Registry fresh(file);
+  EXPECT_EQ(fresh.readInt32(kS, "StartNum"), 5);
+  EXPECT_EQ(fresh.readString(kS, "LastFile"), "/a.klq");
+  EXPECT_EQ(fresh.readInt32(kS, "FontSize"), 12);
+  EXPECT_EQ(fresh.readInt32(kS, "Gone"), std::nullopt);
+  EXPECT_FALSE(fresh.keyExists("\\SOFTWARE\\Old"));
+  EXPECT_EQ(fresh.readString("\\SOFTWARE\\New", "s"), "text");
+
+  // Still held after a flush; a flush with nothing held writes nothing.
+  struct stat st1, st2;
+  ASSERT_EQ(::stat(file.c_str(), &st1), 0);
+  ASSERT_TRUE(mine.flush());
+  ASSERT_EQ(::stat(file.c_str(), &st2), 0);
+  EXPECT_EQ(st1.st_ino, st2.st_ino);
+  ASSERT_TRUE(mine.writeInt32(kS, "StartNum", 6));
+  EXPECT_EQ(Registry(file).readInt32(kS, "StartNum"), 5);
+  ASSERT_TRUE(mine.endHold());
+  EXPECT_EQ(Registry(file).readInt32(kS, "StartNum"), 6);
+}
+
+// The settings file is a configuration file: one beyond that limit is not read whole
+// (a 300 MB file would cost every start), is reported and is never replaced.
+TEST(Registry, SettingsFileIsReadUnderTheConfigurationLimit) {
+  klq::test::TempDir dir;
+  klq::takeFileProblems();
+  const std::string file = dir.write("registry.reg", "Windows Registry Editor Version 5.00\r\n");
+  ASSERT_EQ(::truncate(file.c_str(), static_cast<off_t>(klq::kConfigFileLimit + 1)), 0);
+  testing::internal::CaptureStderr();
+  Registry reg(file);
+  EXPECT_EQ(reg.readInt32(kS, "StartNum"), std::nullopt);
+  EXPECT_FALSE(reg.writeInt32(kS, "StartNum", 1));
+  testing::internal::GetCapturedStderr();
+  std::vector<std::string> problems = klq::takeFileProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("larger than 64 MB"), std::string::npos) << problems[0];
+  struct stat st;
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(std::uint64_t(st.st_size), klq::kConfigFileLimit + 1);
+}
+
+TEST(Registry, AReadOnlyRegistryNeverLocksOrMovesTheFile) {
+  klq::test::TempDir dir;
+  const std::string file = dir.write("registry.reg", "garbage");
+  testing::internal::CaptureStderr();
+  Registry reg(file);
+  reg.setReadOnly();
+  EXPECT_EQ(reg.readInt32(kS, "StartNum"), std::nullopt);
+  EXPECT_FALSE(reg.writeInt32(kS, "StartNum", 1));
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(*klq::readFile(file), "garbage");
+  EXPECT_FALSE(klq::pathExists(file + ".lock"));
+  EXPECT_TRUE(damagedCopies(dir.path()).empty());
 }
