@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "editor/FastInsertList.h"
+#include "editor/KlqFile.h"
 #include "editor/InsertListFile.h"
 #include "editor/ScriptInformation.h"
 #include "platform/Files.h"
@@ -62,6 +63,7 @@ int runInfo(const Args& in) {
     return fail("usage: klq info [--max-flag N] FILE");
   if (maxText.empty()) {
     Registry registry;
+    registry.setReadOnly();  // only read: no lock file, nothing moved
     SettingsStore settings(registry, executableDir());
     maxFlag = settings.getInt(Setting::AboutScriptDialogue_MaxFlagNumber);
   }
@@ -71,7 +73,8 @@ int runInfo(const Args& in) {
     if (::getcwd(cwd, sizeof cwd)) path = joinPath(cwd, path);
   }
   std::string error;
-  const auto bytes = readFile(path, &error);
+  // A binary or UTF-16 file is no script.
+  const auto bytes = readScriptFile(path, &error);
   if (!bytes) return fail("cannot read \"" + path + "\": " + error);
   const ScriptInfo info = scriptInformation(splitLines(*bytes), path, maxFlag, 0, 0);
   // The clipboard text as it is (rows joined by CR LF), ended by the usual LF.

@@ -24,6 +24,7 @@ std::string shortDateToday() {
 int runConvert(const klq::cli::Args& args) {
   if (args.empty()) return klq::cli::fail("usage: klq convert FILE...");
   klq::Registry registry;
+  registry.setReadOnly();  // only read: no lock file, nothing moved
   klq::converter::HeaderValues values;
   values.writePoweredBy = [&registry] {
     return klq::converter::writePoweredBy(registry);

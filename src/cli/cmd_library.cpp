@@ -6,6 +6,7 @@
 // \n, \t and \\. Values are the file's bytes in its code page.
 #include "cli/Command.h"
 #include "editor/CodePage.h"
+#include "editor/KlqFile.h"
 #include "library/LibraryFile.h"
 #include "library/LibraryList.h"
 #include "platform/Files.h"
@@ -57,7 +58,7 @@ int runShow(const Args& args) {
 
 // A text file as the editor reads a script: its lines joined by CR LF, no final break.
 bool readEditorText(const std::string& path, std::string& text, std::string& error) {
-  const auto bytes = klq::readFile(path, &error);
+  const auto bytes = klq::readScriptFile(path, &error);  // a binary or UTF-16 file is refused
   if (!bytes) {
     error = "cannot read \"" + path + "\": " + error;
     return false;
@@ -81,6 +82,7 @@ int runWrite(const Args& given) {
 
   // The title comes in UTF-8; the file holds the code page of the editor's settings.
   klq::Registry registry;
+  registry.setReadOnly();  // only read: no lock file, nothing moved
   klq::SettingsStore settings(registry, klq::cli::executableDir());
   const klq::CodePage& page = klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
   std::string titleBytes;

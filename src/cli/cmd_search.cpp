@@ -13,6 +13,7 @@
 // selection: START the position of its first character, END the one after its last.
 #include "cli/Command.h"
 #include "editor/CodePage.h"
+#include "editor/KlqFile.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -20,6 +21,7 @@
 #include "settings/InterfaceTexts.h"
 #include "settings/SettingsStore.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -51,6 +53,7 @@ std::string takeCommon(Args& args, Common& c, bool backward) {
     break;
   }
   klq::Registry registry;
+  registry.setReadOnly();  // only read: no lock file, nothing moved
   klq::SettingsStore settings(registry, klq::cli::executableDir());
   c.page = &klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
   return {};
@@ -80,7 +83,7 @@ bool inEditorForm(std::string_view bytes) {
 }
 
 bool readScript(const std::string& path, std::string& text, std::string& error) {
-  auto bytes = klq::readFile(path, &error);
+  auto bytes = klq::readScriptFile(path, &error);  // a binary or UTF-16 file is refused
   if (!bytes) {
     error = "cannot read \"" + path + "\": " + error;
     return false;
@@ -119,7 +122,10 @@ int runReplace(const Args& given) {
   Common c;
   if (std::string e = takeCommon(args, c, false); !e.empty()) return fail(e);
   std::string outPath;
+  // An empty name (an unset shell variable) is no name: it must not mean "over FILE".
+  const bool outGiven = std::find(args.begin(), args.end(), "-o") != args.end();
   if (!klq::cli::takeOption(args, "-o", outPath)) return fail("-o needs a file name");
+  if (outGiven && outPath.empty()) return fail("-o needs a file name, not an empty one");
   if (args.size() != 3)
     return fail(
         "usage: klq replace [--match-case] [--whole-word] [--range START END] [-o OUT] TEXT "

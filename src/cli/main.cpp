@@ -173,6 +173,8 @@ int main(int argc, char** argv) {
     if (args.empty()) return 2;
     return finishOutput(0);
   }
+  // A write that a kill cut short is put back before any command reads the file.
+  klq::recoverInterruptedWrites();
   auto it = registry().find(args[0]);
   if (it == registry().end()) return fail("unknown command '" + args[0] + "' (see klq --help)");
   args.erase(args.begin());

@@ -68,7 +68,8 @@ std::string libraryFileBytes(std::string_view title, std::string_view descriptio
 }
 
 std::optional<LibraryFile> readLibraryFile(const std::string& path, std::string* error) {
-  const auto bytes = klq::readFile(path, error);
+  // A binary or UTF-16 file is no item (cut at the byte, a save would lose the rest).
+  const auto bytes = klq::readScriptFile(path, error);
   if (!bytes) return std::nullopt;
   return parseLibraryFile(*bytes);
 }

@@ -56,7 +56,15 @@ TEST_F(KlqCommand, ScriptsHoldingZeroBytesAreRefused) {
   const std::string wide = dir.write("wide.klq", utf16);
   const std::string out = dir.write("out.klq", "keep");
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {"tokens", wide}, {"tokens", "--count", wide}, {"to-klq", wide, out}, {"textres", wide}}) {
+           {"tokens", wide},
+           {"tokens", "--count", wide},
+           {"to-klq", wide, out},
+           {"textres", wide},
+           {"info", wide},
+           {"find", "X", wide},
+           {"replace", "X", "Y", wide},
+           {"library", "write", out, "--title", "T", "--script-file", wide},
+           {"library", "write", out, "--title", "T", "--description-file", wide}}) {
     klq::test::KlqResult r = runKlq(args);
     EXPECT_EQ(r.code, 2) << args[0];
     EXPECT_EQ(r.err, "klq: cannot read \"" + wide + "\": holds zero bytes\n") << args[0];
@@ -67,6 +75,28 @@ TEST_F(KlqCommand, ScriptsHoldingZeroBytesAreRefused) {
   EXPECT_EQ(in.err, "klq: cannot read standard input: holds zero bytes\n");
   EXPECT_EQ(dir.read("out.klq"), "keep");
   EXPECT_EQ(dir.read("wide.klq"), utf16);
+}
+
+// Writing through a link that never ends in a file would replace the link with a file.
+TEST_F(KlqCommand, OutputsThatAreLinkLoopsAreRefusedAndStay) {
+  const std::string in = dir.write("in.klq", "XJQE\r\n");
+  ASSERT_EQ(::symlink("self.klq", dir.file("self.klq").c_str()), 0);
+  ASSERT_EQ(::symlink("b.klq", dir.file("a.klq").c_str()), 0);
+  ASSERT_EQ(::symlink("a.klq", dir.file("b.klq").c_str()), 0);
+  for (const std::string& target : {dir.file("self.klq"), dir.file("a.klq")}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"to-klq", in, target},
+             {"replace", "-o", target, "XJQE", "Q", in},
+             {"library", "write", target, "--title", "T", "--script-file", in}}) {
+      klq::test::KlqResult r = runKlq(args);
+      EXPECT_EQ(r.code, 2) << args[0] << " " << target;
+      EXPECT_NE(r.err.find("loop"), std::string::npos) << r.err;
+      struct stat st;
+      ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+      EXPECT_TRUE(S_ISLNK(st.st_mode)) << args[0] << " " << target;
+    }
+  }
+  EXPECT_EQ(dir.read("in.klq"), "XJQE\r\n");
 }
 
 TEST_F(KlqCommand, AFifoOrADeviceIsNoScript) {

@@ -99,3 +99,14 @@ TEST(LibraryFileIo, WritesAtomicallyAndReportsFailures) {
 }
 
 }  // namespace
+
+// A UTF-16 or binary file is no item: cut at its first zero byte, a save would lose the rest.
+TEST(LibraryFileIo, AFileHoldingZeroBytesIsRefused) {
+  klq::test::TempDir dir;
+  const std::string wide("T\0i\0t\0l\0e\0=\0x\0\r\0\n\0", 18);
+  const std::string path = dir.write("wide.klql", wide);
+  std::string error;
+  EXPECT_FALSE(readLibraryFile(path, &error));
+  EXPECT_EQ(error, "holds zero bytes");
+  EXPECT_EQ(dir.read("wide.klql"), wide);
+}

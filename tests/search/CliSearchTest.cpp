@@ -1,4 +1,5 @@
 // `klq find` and `klq replace` from the outside.
+#include "platform/Files.h"
 #include "support/RunKlq.h"
 #include "support/TempDir.h"
 
@@ -54,6 +55,29 @@ TEST_F(CliSearch, FindReportsNothingFound) {
   EXPECT_EQ(r.err, "Text \"xyz\" not found.\n");
   r = klq({"find", "--range", "2", "2", "b", file});  // an empty range holds nothing
   EXPECT_EQ(r.code, 1);
+}
+
+// An unset shell variable gives an empty -o: that must not mean "over FILE".
+TEST_F(CliSearch, ReplaceRefusesAnEmptyOutputName) {
+  const std::string file = dir_.write("a.klq", "cat\r\n");
+  const KlqResult r = klq({"replace", "-o", "", "cat", "dog", file});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("-o"), std::string::npos) << r.err;
+  EXPECT_EQ(dir_.read("a.klq"), "cat\r\n");
+}
+
+// A command that only reads the settings never makes a lock file beside them, nor
+// moves a damaged one.
+TEST_F(CliSearch, FindLeavesTheSettingsFolderAsItIs) {
+  const std::string file = dir_.write("a.klq", "cat\r\n");
+  for (const char* settings : {"Windows Registry Editor Version 5.00\r\n", "damaged\r\n"}) {
+    config_.write("klq-se/registry.reg", settings);
+    EXPECT_EQ(klq({"find", "cat", file}).code, 0);
+    EXPECT_EQ(klq({"replace", "cat", "dog", file}).code, 0);
+    EXPECT_FALSE(klq::pathExists(config_.file("klq-se/registry.reg.lock"))) << settings;
+    EXPECT_EQ(config_.read("klq-se/registry.reg"), settings);
+    dir_.write("a.klq", "cat\r\n");
+  }
 }
 
 TEST_F(CliSearch, BadArgumentsAreRefused) {
