@@ -21,8 +21,11 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <utility>
+
 #include "app/AppIcon.h"
 #include "app/MainWindowContext.h"
+#include "app/RecoveryCopy.h"
 #include "editor/ui/CompletionFeature.h"
 #include "editor/ui/ScriptInformationFeature.h"
 #include "syntax/ui/FlagsFeature.h"
@@ -124,6 +127,9 @@ bool checkSyntaxConfiguration(const QString& programDir) {
 
 TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplashF* splash)
     : QMainWindow(nullptr), ProgramDir(programDir), args_(args), splash_(splash) {
+  // The settings file is written once at the end of the start-up, when the user applies
+  // settings and once at the end, whatever changed in between.
+  registry_.holdWrites();
   setObjectName("TMainForm");
   while (ProgramDir.size() > 1 && ProgramDir.endsWith('/')) ProgramDir.chop(1);
   if (!splash_) {
@@ -145,12 +151,21 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplash
   wireCommands();
   createFeatures();
   runStartup();
+  registry_.flush();
 }
 
 TMainForm::~TMainForm() {
   writeShutdownSettings();
-  forEachFeature([](klq::app::Feature& f) { f.shutdown(); });
+  if (!std::exchange(featuresShutDown_, true)) forEachFeature([](klq::app::Feature& f) { f.shutdown(); });
+  registry_.endHold();
   features_.clear();
+}
+
+void TMainForm::endBySignal() {
+  if (auto* recovery = context_->feature<klq::app::RecoveryCopy>()) recovery->keepForNextStart();
+  writeShutdownSettings();
+  if (!std::exchange(featuresShutDown_, true)) forEachFeature([](klq::app::Feature& f) { f.shutdown(); });
+  registry_.endHold();
 }
 
 void TMainForm::createFeatures() {
@@ -170,6 +185,7 @@ void TMainForm::createFeatures() {
   features_.push_back(std::make_unique<klq::ui::ScriptInformationFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::FlagsFeature>(*context_));
   features_.push_back(std::make_unique<klq::search::SearchFeature>(*context_));
+  features_.push_back(std::make_unique<klq::app::RecoveryCopy>(*context_));
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();
@@ -416,6 +432,7 @@ void TMainForm::applyEditorLook() {
 void TMainForm::applySettings() {
   applyEditorLook();
   forEachFeature([](klq::app::Feature& f) { f.applySettings(); });
+  registry_.flush();  // what the user applied is kept at once
 }
 
 void TMainForm::loadSyntax() {

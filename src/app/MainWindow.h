@@ -139,6 +139,12 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   // Writes what shutdown keeps (geometry, panels, last folder and file). Runs once; the
   // destructor calls it when nobody did.
   void writeShutdownSettings();
+  // The program is ended by a signal: asks nothing, keeps unsaved changes in a recovery
+  // copy, writes what shutdown keeps and the held settings. The caller then ends the
+  // process.
+  void endBySignal();
+  // Whether the start-up sequence is still running.
+  bool starting() const { return starting_; }
 
  signals:
   // The first activation ran (settings dialog and script information window done).
@@ -200,6 +206,7 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   bool fastFlag_ = false;
   bool firstActivation_ = true;
   bool shutdownWritten_ = false;
+  bool featuresShutDown_ = false;
 
   klq::Registry registry_;
   TSplashF* splash_ = nullptr;

@@ -3,14 +3,18 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
-#include <QSocketNotifier>
 
-#include <sys/socket.h>
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <exception>
 #include <memory>
+#include <thread>
 
 #include "app/StartupWindow.h"
 #include "app/MainWindow.h"
@@ -31,43 +35,72 @@ void showStartupError(const QString& text) {
   klq::ui::message(nullptr, text, QString(), klq::ui::MsgIcon::Error);
 }
 
-// A termination request (session end, `kill`) closes the main window the ordinary way,
-// so the close question and the shutdown writes run. The signal handler only notes the
-// request and writes a byte; the event loop does the rest. It is installed before the
-// start-up, so a request during the start-up ends the program once the window is made,
-// without showing it.
+// A termination request (SIGTERM, SIGHUP, SIGINT: a logout, a shutdown, `kill`, Ctrl+C)
+// ends the program within a second whatever it is doing, asking nothing: a question
+// that nobody answers would keep it until it is killed. The handler only writes a byte;
+// a watcher thread asks the main thread to end (unsaved changes into a recovery copy,
+// the shutdown settings written), and ends the process itself when the main thread does
+// not take the request in time (a long start-up, a long computation: nothing of the
+// user's is unsaved then that the periodic recovery copy does not hold).
 int g_signalPipe[2] = {-1, -1};
-volatile std::sig_atomic_t g_terminate = 0;
-QPointer<QWidget> g_mainWindow;
+std::atomic<QCoreApplication*> g_app{nullptr};
+std::atomic<bool> g_endTaken{false};
+QPointer<TMainForm> g_mainWindow;
 
 void onTerminate(int) {
-  g_terminate = 1;
   const char byte = 1;
   [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
 
-void closeOnTerminate() {
-  if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0) return;
-  auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
-    char byte;
-    [[maybe_unused]] ssize_t n = ::read(g_signalPipe[0], &byte, 1);
-    if (g_mainWindow) g_mainWindow->close();
-  });
+void endNow() {
+  std::fflush(nullptr);
+  ::_exit(0);
+}
+
+// Runs on the main thread.
+void endBySignal() {
+  if (g_endTaken.exchange(true)) return;
+  // A window still being built is left alone: nothing in it is the user's yet.
+  if (g_mainWindow && !g_mainWindow->starting()) g_mainWindow->endBySignal();
+  endNow();
+}
+
+void watchForTermination() {
+  char byte;
+  while (::read(g_signalPipe[0], &byte, 1) < 0)
+    if (errno != EINTR) return;
+  if (QCoreApplication* app = g_app.load())
+    QMetaObject::invokeMethod(app, &endBySignal, Qt::QueuedConnection);
+  using namespace std::chrono_literals;
+  for (int i = 0; i < 8 && !g_endTaken.load(); ++i) std::this_thread::sleep_for(100ms);
+  if (!g_endTaken.load()) endNow();
+  // Taken: the settings and the recovery copy are being written; a write that hangs
+  // (a lock held elsewhere) does not keep the program for ever.
+  std::this_thread::sleep_for(10s);
+  endNow();
+}
+
+void endOnTermination() {
+  if (::pipe2(g_signalPipe, O_CLOEXEC) != 0) return;
   struct sigaction action {};
   action.sa_handler = onTerminate;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGINT, &action, nullptr);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(sig, &action, nullptr);
+  std::thread(watchForTermination).detach();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // From the first moment: a request during the start-up is acted on as well.
+  endOnTermination();
+  // Writes that a kill cut short are put back before anything is read.
+  klq::recoverInterruptedWrites();
   QApplication app(argc, argv);
   app.setApplicationName("klq-se");
   app.setApplicationVersion(KLQ_VERSION);
+  g_app = &app;
 
   // 1. The reference database must be there.
   const QString programDir = findProgramDir();
@@ -75,7 +108,6 @@ int main(int argc, char** argv) {
 
   QStringList args = app.arguments();
   args.removeFirst();
-  closeOnTerminate();
 
   // 2-5. Start-up window, main window, event loop.
   try {
@@ -83,11 +115,12 @@ int main(int argc, char** argv) {
     splash.showStartup();
     std::unique_ptr<TMainForm> mainForm = std::make_unique<TMainForm>(programDir, args, &splash);
     splash.hide();
-    if (g_terminate) return 0;  // asked to end during the start-up: the window's end writes run
     g_mainWindow = mainForm.get();
     mainForm->show();
     const int rc = app.exec();
     (void)rc;
+    g_endTaken = true;  // closing the ordinary way: a signal now waits for the end writes
+    g_mainWindow = nullptr;
     mainForm.reset();
   } catch (const std::exception& e) {
     // 6. An error that ends the start-up is shown; the exit code stays 0.
@@ -95,5 +128,6 @@ int main(int argc, char** argv) {
   } catch (...) {
     showStartupError("Unexpected error.");
   }
+  g_app = nullptr;
   return 0;
 }

@@ -28,6 +28,9 @@ class MainFormFixture : public ::testing::Test {
     // File associations that a test applies go to a folder of the test's own.
     if (const char* old = std::getenv("XDG_DATA_HOME")) oldData_ = old;
     ::setenv("XDG_DATA_HOME", (config_.path() + "/data").c_str(), 1);
+    // Recovery copies and kept old contents too.
+    if (const char* old = std::getenv("XDG_STATE_HOME")) oldState_ = old;
+    ::setenv("XDG_STATE_HOME", (config_.path() + "/state").c_str(), 1);
     // The shipped sample database loads without warnings.
     std::filesystem::copy(KLQ_SOURCE_DIR "/data/SYNTAX", program_.dir() + "/SYNTAX",
                           std::filesystem::copy_options::recursive);
@@ -42,6 +45,10 @@ class MainFormFixture : public ::testing::Test {
       ::setenv("XDG_DATA_HOME", oldData_->c_str(), 1);
     else
       ::unsetenv("XDG_DATA_HOME");
+    if (oldState_)
+      ::setenv("XDG_STATE_HOME", oldState_->c_str(), 1);
+    else
+      ::unsetenv("XDG_STATE_HOME");
   }
 
   TMainForm& start(const QStringList& args = {}) {
@@ -85,6 +92,7 @@ class MainFormFixture : public ::testing::Test {
  private:
   std::optional<std::string> oldXdg_;
   std::optional<std::string> oldData_;
+  std::optional<std::string> oldState_;
 };
 
 }  // namespace klq::test

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Smoke run of the desktop program: start it under Xvfb, wait for its main window, save
-# a screenshot to <build>/smoke-main-window.png, close it with SIGTERM (which closes the
-# window the ordinary way) and check that it ended with exit code 0 and wrote its
-# shutdown settings.
+# a screenshot to <build>/smoke-main-window.png, end it with SIGTERM (which ends it
+# without questions, as a logout does) and check that it ended with exit code 0 and wrote
+# its shutdown settings.
 #   smoke.sh <path to klq-se> <build folder>
 set -euo pipefail
 exe=$1

@@ -380,7 +380,7 @@ void LibraryFeature::ToolButton9Click() {
 
 bool LibraryFeature::openLibraryItem(const QString& path) {
   if (!isLibraryItemPath(s(path))) return false;
-  const auto bytes = readFile(s(path));
+  const auto bytes = readScriptFile(s(path));  // a binary or UTF-16 file is refused too
   if (!bytes) return false;  // the script branch reports the error and keeps the document
   const LibraryFile file = parseLibraryFile(*bytes);
   showItemPanel(true);
