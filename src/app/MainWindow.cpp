@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include "app/AppIcon.h"
+#include "check/ui/SyntaxCheckFeature.h"
 #include "app/MainWindowContext.h"
 #include "editor/ui/CompletionFeature.h"
 #include "editor/ui/ScriptInformationFeature.h"
@@ -170,6 +171,7 @@ void TMainForm::createFeatures() {
   features_.push_back(std::make_unique<klq::ui::ScriptInformationFeature>(*context_));
   features_.push_back(std::make_unique<klq::ui::FlagsFeature>(*context_));
   features_.push_back(std::make_unique<klq::search::SearchFeature>(*context_));
+  features_.push_back(std::make_unique<klq::ui::SyntaxCheckFeature>(*context_));
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();
