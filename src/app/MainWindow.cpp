@@ -26,6 +26,7 @@
 #include "app/AppIcon.h"
 #include "app/MainWindowContext.h"
 #include "app/RecoveryCopy.h"
+#include "check/ui/SyntaxCheckFeature.h"
 #include "editor/ui/CompletionFeature.h"
 #include "editor/ui/ScriptInformationFeature.h"
 #include "syntax/ui/FlagsFeature.h"
@@ -186,6 +187,7 @@ void TMainForm::createFeatures() {
   features_.push_back(std::make_unique<klq::ui::FlagsFeature>(*context_));
   features_.push_back(std::make_unique<klq::search::SearchFeature>(*context_));
   features_.push_back(std::make_unique<klq::app::RecoveryCopy>(*context_));
+  features_.push_back(std::make_unique<klq::ui::SyntaxCheckFeature>(*context_));
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();

@@ -278,6 +278,27 @@ const std::vector<TextSection> kSections = {
         {"NoAddress", "No address is set for \"%s\". The settings value \"%s\" holds it."},
         {"OpenFailed", "No program is set up to open \"%s\"."},
     }},
+    // The syntax check (F6): its results list, the status bar line and its messages.
+    // "NotClosed" (default "\"%s\" is not closed by \";\"") is read too, but a language
+    // file cannot hold a text wrapped in quotes as written, so it has no row here.
+    {"SyntaxCheck", {
+        {"Caption", "Check results"},
+        {"Line", "Line"},
+        {"Column", "Column"},
+        {"Severity", "Severity"},
+        {"Message", "Message"},
+        {"Error", "error"},
+        {"Warning", "warning"},
+        {"Found", "Errors: %d, Warnings: %d"},
+        {"NothingFound", "Check syntax: no errors, no warnings."},
+        {"UnknownReceiver", "unknown receiver \"%s\""},
+        {"UnknownTrigger", "unknown trigger \"%s\""},
+        {"UnknownInstruction", "unknown instruction \"%s\""},
+        {"StringNotClosed", "string is not closed by \"^\""},
+        {"MacroNotClosed", "macro is not closed by \"$\""},
+        {"NoBeginWord", "no \"%s\" before the first command"},
+        {"UnknownLetter", "\"%s\" has no command \"%s\" in the reference"},
+    }},
 };
 
 const std::vector<MainWindowText> kMainWindow = {

@@ -526,10 +526,10 @@ TEST_F(MainForm, F5WithoutMarkersLeavesTheCaretAtTheStart) {
   EXPECT_FALSE(form_->editor()->hasSelection());
 }
 
-TEST_F(MainForm, CheckSyntaxOnlyEnablesItsButton) {
+TEST_F(MainForm, CheckSyntaxIsEnabledWithAScriptAndLeavesItAlone) {
   start();
   activate();
-  EXPECT_FALSE(button("ToolButton6")->isEnabled());
+  EXPECT_TRUE(button("ToolButton6")->isEnabled());
   form_->editor()->setText("!?GS;");
   key(Qt::Key_F6);
   EXPECT_TRUE(button("ToolButton6")->isEnabled());
@@ -753,9 +753,10 @@ TEST_F(MainForm, EnterOnTheTriggersListInsertsTheTrigger) {
 
 TEST_F(MainForm, ControlsDisabledAtStart) {
   start();
-  for (const char* name : {"ToolButton6", "ToolButton26", "ToolButton23"})
+  for (const char* name : {"ToolButton26", "ToolButton23"})
     EXPECT_FALSE(button(name)->isEnabled()) << name;
-  for (const char* name : {"ToolButton37", "ToolButton1", "ToolButton14", "ToolButton7", "ToolButton31"})
+  // Check syntax: enabled whenever a script is open, as the start-up script is.
+  for (const char* name : {"ToolButton6", "ToolButton37", "ToolButton1", "ToolButton14", "ToolButton7", "ToolButton31"})
     EXPECT_TRUE(button(name)->isEnabled()) << name;
   for (const char* name : {"RunVael3", "Mapeditor1", "Cmdeditor", "Klqsm1", "ResEd1"})
     EXPECT_FALSE(item(name)->isEnabled()) << name;

@@ -86,11 +86,6 @@ void EditorCommands::attach(klq::app::CommandTable& commands) {
   commands.on(cmd::GoToSymbol, [this, box] { if (box) goToSymbol(box); });
   commands.on(cmd::GoToLine, [this, box] { if (box) goToLine(box); });
   commands.on(cmd::NextArgument, [this] { nextNonFilledArgument(); });
-  // No syntax check exists: the command only leaves its button enabled.
-  commands.on(cmd::CheckSyntax, [&commands] {
-    commands.setEnabled(cmd::CheckSyntax, false);
-    commands.setEnabled(cmd::CheckSyntax, true);
-  });
 
   // The menu's own look when it opens; the paste state needs the clipboard, so it is
   // asked then and when the command runs.

@@ -29,6 +29,10 @@ namespace klq::ui {
 
 using Sci = QsciScintillaBase;
 
+// The marks' indicators: the first two that the component leaves to its user.
+constexpr int kErrorIndicator = 8;
+constexpr int kWarningIndicator = 9;
+
 // Double clicks and word moves take the tokenizer's identifier characters. Only the
 // ASCII ones are set: the text is UTF-8, whose other characters the component classes
 // by their Unicode category (letters are word characters, as for the tokenizer).
@@ -171,6 +175,10 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   // start of the text (it counts the characters up to it), which made every edit in a
   // large script slow. Undo tokens come too (see replaceRange).
   send(Sci::SCI_SETMODEVENTMASK, Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE | Sci::SC_MOD_CONTAINER);
+  send(Sci::SCI_INDICSETSTYLE, kErrorIndicator, Sci::INDIC_SQUIGGLEPIXMAP);
+  send(Sci::SCI_INDICSETFORE, kErrorIndicator, 0x0000E0);  // red (the component's colours are BGR)
+  send(Sci::SCI_INDICSETSTYLE, kWarningIndicator, Sci::INDIC_SQUIGGLEPIXMAP);
+  send(Sci::SCI_INDICSETFORE, kWarningIndicator, 0x0090F0);  // amber
   // Built-in colours until the settings say otherwise.
   const QPalette palette = QApplication::palette();
   setPaperColour(palette.color(QPalette::Base));
@@ -666,6 +674,20 @@ void ScriptEditor::onModified(int position, int type, const char*, int length, i
     return;
   }
   if (!(type & (Sci::SC_MOD_BEFOREINSERT | Sci::SC_MOD_BEFOREDELETE))) return;
+  if (marked_) {
+    // A changed line loses its marks (inserted text would otherwise take the mark of
+    // the text before it).
+    const long first = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position));
+    const long last = (type & Sci::SC_MOD_BEFOREDELETE)
+                          ? send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position + length))
+                          : first;
+    const long from = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(first));
+    const long to = send(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(last));
+    for (int indicator : {kErrorIndicator, kWarningIndicator}) {
+      send(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
+      send(Sci::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(from), to - from);
+    }
+  }
   if (lexer_) lexer_->textChanging(position, length, (type & Sci::SC_MOD_BEFOREINSERT) != 0);
   changePending_ = true;
   if (type & Sci::SC_PERFORMED_UNDO) {
@@ -693,6 +715,58 @@ void ScriptEditor::onModified(int position, int type, const char*, int length, i
     redoCount_ = 0;
   }
   if (ownEditDepth_ == 0 && compoundDepth_ == 0) queueAnnouncement();
+}
+
+// --- marks ------------------------------------------------------------------------------
+
+void ScriptEditor::setMarks(const std::vector<Mark>& marks) {
+  clearMarks();
+  const int lines = lineCount();
+  int line = 0;
+  long lineStart = 0, lineEnd = 0, pos = 0;
+  int column = 1;
+  int current = -1;
+  for (const Mark& m : marks) {
+    if (m.line < 1 || m.line > lines || m.column < 1 || m.length < 1) continue;
+    if (m.line != line || m.column < column) {
+      line = m.line;
+      lineStart = pos = lineStartPos(line);
+      lineEnd = lineEndPos(line);
+      column = 1;
+    }
+    // Characters may take several bytes: walk on from the last mark of the line.
+    if (m.column > column) pos = send(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(pos), m.column - column);
+    column = m.column;
+    if (pos >= lineEnd || (m.column > 1 && pos <= lineStart)) continue;  // past the line
+    long end = send(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(pos), m.length);
+    if (end <= pos || end > lineEnd) end = lineEnd;  // 0: past the document's end
+    const int indicator = m.kind == MarkKind::Error ? kErrorIndicator : kWarningIndicator;
+    if (indicator != current) {
+      send(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
+      current = indicator;
+    }
+    send(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(pos), end - pos);
+    marked_ = true;
+  }
+}
+
+void ScriptEditor::clearMarks() {
+  if (!marked_) return;
+  const long length = send(Sci::SCI_GETLENGTH);
+  for (int indicator : {kErrorIndicator, kWarningIndicator}) {
+    send(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(indicator));
+    send(Sci::SCI_INDICATORCLEARRANGE, 0, length);
+  }
+  marked_ = false;
+}
+
+bool ScriptEditor::hasMark(MarkKind kind, int line, int column) const {
+  if (line < 1 || line > lineCount() || column < 1) return false;
+  const long start = lineStartPos(line);
+  const long pos = column == 1 ? start : send(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), column - 1);
+  if (pos >= lineEndPos(line)) return false;
+  const int indicator = kind == MarkKind::Error ? kErrorIndicator : kWarningIndicator;
+  return send(Sci::SCI_INDICATORVALUEAT, static_cast<unsigned long>(indicator), pos) != 0;
 }
 
 // --- clipboard --------------------------------------------------------------------------

@@ -184,6 +184,21 @@ class ScriptEditor : public QWidget {
   // For the few helpers that tie keys to editor commands (key table) only.
   QsciScintilla* component() const { return sci_; }
 
+  // --- marks (places a check found) ----------------------------------------------------
+  // A squiggle under a place, one colour per kind, until the text of its line changes.
+  // Columns count characters from 1; a mark ends at its line's end.
+  enum class MarkKind { Error, Warning };
+  struct Mark {
+    MarkKind kind;
+    int line;
+    int column;
+    int length;
+  };
+  // Replaces every mark; marks on one line come ordered by column.
+  void setMarks(const std::vector<Mark>& marks);
+  void clearMarks();
+  bool hasMark(MarkKind kind, int line, int column) const;
+
   // --- pop-up lists (the completion pop-up) -------------------------------------------
   // A pop-up attached to the editor sees every key before the key hook and the text
   // component; it returns true when it took the key.
@@ -264,6 +279,7 @@ class ScriptEditor : public QWidget {
   std::map<long, ViewState> views_;  // undo token of a replaceRange -> view before it
   long nextToken_ = 1;
   long pendingRestore_ = 0;
+  bool marked_ = false;  // some mark may be set
 };
 
 }  // namespace klq::ui
