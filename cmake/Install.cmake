@@ -4,7 +4,8 @@
 #   PREFIX/share/             the desktop entry, the program and file type icons and the MIME packages
 set(KLQ_INSTALL_PROGRAM_DIR lib/klq-se)
 
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${KLQ_INSTALL_PROGRAM_DIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/ DESTINATION ${KLQ_INSTALL_PROGRAM_DIR}
+        PATTERN ".git*" EXCLUDE)
 set(KLQ_INSTALLED_PROGRAMS)
 if(TARGET klq)
   install(TARGETS klq RUNTIME DESTINATION ${KLQ_INSTALL_PROGRAM_DIR})
@@ -37,3 +38,37 @@ if(TARGET klq-se AND TARGET klq-desktop-files)
       message(FATAL_ERROR \"writing the desktop files failed\")
     endif()")
 endif()
+
+# What a Linux tool ships beside itself (sources in packaging/):
+#   PREFIX/share/man/man1/klq.1.gz, klq-se.1.gz                  manual pages
+#   PREFIX/share/bash-completion/completions/klq                completion of klq
+#   PREFIX/share/metainfo/org.example.klq_se.metainfo.xml        AppStream metadata
+#   PREFIX/share/doc/klq-se/copyright, changelog.gz               Debian's package documents
+set(KLQ_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
+set(KLQ_PACKAGING_BUILD_DIR ${PROJECT_BINARY_DIR}/packaging)
+set(KLQ_METAINFO org.example.klq_se.metainfo.xml)
+configure_file(${KLQ_PACKAGING_DIR}/${KLQ_METAINFO} ${KLQ_PACKAGING_BUILD_DIR}/${KLQ_METAINFO} @ONLY)
+if(NOT DEFINED KLQ_PACKAGE_MAINTAINER)
+  set(KLQ_PACKAGE_MAINTAINER "The KLQ Script Editor developers <klq-se@example.org>")
+endif()
+configure_file(${KLQ_PACKAGING_DIR}/changelog.in ${KLQ_PACKAGING_BUILD_DIR}/changelog @ONLY)
+
+# Compressed without a name or time stamp, so that the same sources give the same files.
+set(KLQ_GZIPPED)
+foreach(source IN ITEMS klq.1 klq-se.1 changelog)
+  if(source MATCHES "\\.1$")
+    configure_file(${KLQ_PACKAGING_DIR}/${source}.in ${KLQ_PACKAGING_BUILD_DIR}/${source} @ONLY)
+  endif()
+  add_custom_command(OUTPUT ${KLQ_PACKAGING_BUILD_DIR}/${source}.gz
+    COMMAND gzip -9n -c ${source} > ${source}.gz
+    WORKING_DIRECTORY ${KLQ_PACKAGING_BUILD_DIR}
+    DEPENDS ${KLQ_PACKAGING_BUILD_DIR}/${source}
+    COMMENT "Compressing ${source}")
+  list(APPEND KLQ_GZIPPED ${KLQ_PACKAGING_BUILD_DIR}/${source}.gz)
+endforeach()
+add_custom_target(packaging_files ALL DEPENDS ${KLQ_GZIPPED})
+
+install(FILES ${KLQ_PACKAGING_BUILD_DIR}/klq.1.gz ${KLQ_PACKAGING_BUILD_DIR}/klq-se.1.gz DESTINATION share/man/man1)
+install(FILES ${KLQ_PACKAGING_DIR}/klq.bash-completion DESTINATION share/bash-completion/completions RENAME klq)
+install(FILES ${KLQ_PACKAGING_BUILD_DIR}/${KLQ_METAINFO} DESTINATION share/metainfo)
+install(FILES ${KLQ_PACKAGING_DIR}/copyright ${KLQ_PACKAGING_BUILD_DIR}/changelog.gz DESTINATION share/doc/klq-se)

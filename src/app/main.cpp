@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <thread>
@@ -92,7 +93,24 @@ void endOnTermination() {
 
 }  // namespace
 
+// --help and --version answer on standard output without opening a window. A script
+// named "--help" is opened as "./--help".
+constexpr const char* kUsage =
+    "usage: klq-se [FILE] [/FAST!]\n"
+    "  FILE     a script (*.KLQ) or library item (*.KLQL) to open\n"
+    "  /FAST!   load only the first part of the reference database (any letter case)\n"
+    "  --help, --version\n"
+    "The reference database is read from SYNTAX/KLQ.CFG in the program's folder. See klq-se(1).\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("klq-se %s\n", KLQ_VERSION);
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 2;
+  }
   // From the first moment: a request during the start-up is acted on as well.
   endOnTermination();
   // Writes that a kill cut short are put back before anything is read.

@@ -171,6 +171,14 @@ int main(int argc, char** argv) {
     out << "usage: klq COMMAND [ARGS]\n";
     for (const auto& [name, e] : registry()) out << "  klq " << name << " " << e.usage << "\n";
     if (args.empty()) return 2;
+    out << "  klq --help | --version\n\n"
+           "--program-dir DIR reads the reference database under DIR instead of klq's own folder.\n"
+           "Exit status: 0 success, 1 a negative answer (nothing found, a check that failed),\n"
+           "2 an error (usage, a file that cannot be read or written). See klq(1).\n";
+    return finishOutput(0);
+  }
+  if (args[0] == "--version" || args[0] == "-V") {
+    std::cout << "klq " << KLQ_VERSION << "\n";
     return finishOutput(0);
   }
   // A write that a kill cut short is put back before any command reads the file.

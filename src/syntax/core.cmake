@@ -8,4 +8,5 @@ klq_core_library(syntax
     ${CMAKE_CURRENT_LIST_DIR}/SyntaxSearch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InsertRules.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FlagConditions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReferenceHtml.cpp
   DEPENDS klq_platform klq_settings klq_editor)

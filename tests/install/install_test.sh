@@ -14,7 +14,9 @@ fail() { echo "install: $*"; exit 1; }
 for f in lib/klq-se/klq-se lib/klq-se/klq lib/klq-se/SYNTAX/KLQ.CFG lib/klq-se/Languages/Default.ini \
          share/applications/klq-se.desktop share/icons/hicolor/scalable/apps/klq-se.svg \
          share/icons/hicolor/scalable/mimetypes/text-x-klq-script.svg \
-         share/mime/packages/klq-se-klq-script.xml share/mime/packages/klq-se-klq-library.xml; do
+         share/mime/packages/klq-se-klq-script.xml share/mime/packages/klq-se-klq-library.xml \
+         lib/klq-se/Help/index.html share/man/man1/klq.1.gz share/man/man1/klq-se.1.gz \
+         share/bash-completion/completions/klq share/metainfo/org.example.klq_se.metainfo.xml; do
   [[ -e "$prefix/$f" ]] || fail "$f is missing"
 done
 for p in klq-se klq; do

@@ -219,7 +219,7 @@ TEST(HelpFiles, HtmlReferenceUnderTheGameFolderOrTheProgramFolder) {
   EXPECT_EQ(htmlReferencePage(dir.file("prog") + "/", dir.file("gone")), dir.file("prog/KLQ_Help/INDEX.htm"));
   EXPECT_TRUE(isHtmlHelpFile("help/KLQ.HTM"));
   EXPECT_FALSE(isHtmlHelpFile("klq.hlp"));
-  EXPECT_EQ(helpAnchor(HelpTopic::LibraryBrowser), "topic14");
+  EXPECT_EQ(helpPageName(HelpTopic::LibraryBrowser), "library-browser.html");
 }
 
 }  // namespace

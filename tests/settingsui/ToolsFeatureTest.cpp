@@ -16,6 +16,7 @@
 #include "settings/FileAssociations.h"
 #include "settings/SettingsStore.h"
 #include "settings/ui/ToolsFeature.h"
+#include "support/ScopedEnv.h"
 
 namespace klq::test {
 namespace {
@@ -122,18 +123,13 @@ TEST_F(ToolsFeatureTest, FailedStartIsReported) {
       << lastMessage().toStdString();
 }
 
-TEST_F(ToolsFeatureTest, HelpFilesOpenWithTheSystemsHandlerOrSayWhichIsMissing) {
-  start();
-  form_->commands().run(klq::app::cmd::LanguageHelp);
-  EXPECT_EQ(lastMessage().toStdString(), "File \"" + programDir() + "/klq.hlp\" not found!");
-  form_->commands().run(klq::app::cmd::HtmlReference);
-  EXPECT_EQ(lastMessage().toStdString(), "File \"" + programDir() + "/KLQ_Help/INDEX.htm\" not found!");
-  EXPECT_TRUE(desktop_.opened.empty());
-
+TEST_F(ToolsFeatureTest, HelpFilesOpenWithTheSystemsHandlerWhenPresent) {
   program_.raw("KLQ.HLP", "help");
   program_.raw("help/editor.htm", "<html/>");
   program_.raw("KLQ_Help/INDEX.htm", "<html/>");
+  program_.raw("Help/index.html", "<html/>");
   program_.raw("Languages/Default.ini", "[Information]\r\nKLQ_SE_Help=help\\editor.htm\r\n");
+  start();
   form_->ApplyLanguage(QString::fromStdString(programDir() + "/Languages/Default.ini"));
   const std::size_t shown = messages_.shown.size();
   form_->commands().run(klq::app::cmd::LanguageHelp);
@@ -142,10 +138,63 @@ TEST_F(ToolsFeatureTest, HelpFilesOpenWithTheSystemsHandlerOrSayWhichIsMissing) 
   form_->commands().run(klq::app::cmd::HtmlReference);
   ASSERT_EQ(desktop_.opened.size(), 4u);
   EXPECT_EQ(desktop_.opened[0].toLocalFile().toStdString(), programDir() + "/KLQ.HLP");  // letter case found
+  // A translated manual that the language file names opens, at its start.
   EXPECT_EQ(desktop_.opened[1].toLocalFile().toStdString(), programDir() + "/help/editor.htm");
-  EXPECT_EQ(desktop_.opened[2].fragment(), "topic14");
+  EXPECT_EQ(desktop_.opened[2].toLocalFile().toStdString(), programDir() + "/help/editor.htm");
   EXPECT_EQ(desktop_.opened[3].toLocalFile().toStdString(), programDir() + "/KLQ_Help/INDEX.htm");
   EXPECT_EQ(messages_.shown.size(), shown);
+}
+
+TEST_F(ToolsFeatureTest, TheManualOpensAtTheWindowsPageOrSaysWhatIsMissing) {
+  start();
+  tools()->editorHelp(HelpTopic::SettingsDialog);
+  EXPECT_EQ(lastMessage().toStdString(), "File \"" + programDir() + "/klq_se.hlp\" not found!");
+  EXPECT_TRUE(desktop_.opened.empty());
+
+  program_.raw("Help/index.html", "<html/>");
+  program_.raw("Help/settings.html", "<html/>");
+  program_.raw("Help/library-browser.html", "<html/>");
+  tools()->editorHelp(HelpTopic::SettingsDialog);
+  tools()->editorHelp(HelpTopic::LibraryBrowser);
+  form_->commands().run(klq::app::cmd::EditorHelp);
+  tools()->editorHelp(HelpTopic::FileConverter);  // its page is missing: the contents
+  QStringList opened;
+  for (const QUrl& url : desktop_.opened) opened << url.toLocalFile().mid(int(programDir().size()));
+  EXPECT_EQ(opened, (QStringList{"/Help/settings.html", "/Help/library-browser.html", "/Help/index.html",
+                                 "/Help/index.html"}));
+}
+
+TEST_F(ToolsFeatureTest, WithoutLanguageHelpTheReferenceMadeFromTheDatabaseOpens) {
+  TempDir cache;
+  ScopedEnv cacheHome("XDG_CACHE_HOME", cache.path());
+  start();
+  const std::size_t shown = messages_.shown.size();
+  const std::string folder = cache.path() + "/klq-se/reference";
+  form_->commands().run(klq::app::cmd::LanguageHelp);
+  ASSERT_EQ(desktop_.opened.size(), 1u);
+  EXPECT_EQ(desktop_.opened[0].toLocalFile().toStdString(), folder + "/index.html");
+  EXPECT_EQ(desktop_.opened[0].fragment(), "");
+  const std::string triggers = readFile(folder + "/triggers.html").value_or("");
+  EXPECT_NE(triggers.find("<section id=\"Trigger0\">"), std::string::npos);
+
+  // A selected word opens the first entry that begins with it.
+  klq::ui::ScriptEditor& editor = form_->context().editor();
+  editor.setText("!?gl;");
+  editor.setSelection(1, 5);
+  form_->commands().run(klq::app::cmd::LanguageHelp);
+  ASSERT_EQ(desktop_.opened.size(), 2u);
+  EXPECT_EQ(desktop_.opened[1].toLocalFile().toStdString(), folder + "/triggers.html");
+  EXPECT_EQ(desktop_.opened[1].fragment(), "Trigger1");
+
+  // The HTML reference falls back to it as well; a reload makes it again.
+  std::filesystem::remove(folder + "/triggers.html");
+  form_->commands().run(klq::app::cmd::HtmlReference);
+  EXPECT_EQ(desktop_.opened.back().toLocalFile().toStdString(), folder + "/index.html");
+  EXPECT_FALSE(pathExists(folder + "/triggers.html"));
+  form_->commands().run(klq::app::cmd::ReloadSyntax);
+  form_->commands().run(klq::app::cmd::HtmlReference);
+  EXPECT_TRUE(pathExists(folder + "/triggers.html"));
+  EXPECT_EQ(messages_.shown.size(), shown) << lastMessage().toStdString();
 }
 
 TEST_F(ToolsFeatureTest, HtmlReferenceComesFromTheGameFolderFirst) {

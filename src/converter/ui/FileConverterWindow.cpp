@@ -10,6 +10,7 @@
 #include "settings/SettingsStore.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
@@ -187,6 +188,8 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const klq::Langu
   connect(ToolButton1, &QToolButton::clicked, this, [this] { close(); });
   connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
   connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
+  // F1 is the window's help key, as in every window with a Help button.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, ToolButton3, &QToolButton::click);
 
   // The folder of the last use, when the settings key opens without being created.
   klq::SettingsStore settings(registry_, {});

@@ -3,6 +3,7 @@
 #include "editor/CodePage.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -64,6 +65,8 @@ TInfoScriptForm::TInfoScriptForm(QWidget* parent, const QString& title, const kl
   connect(help, &QPushButton::clicked, this, [this] {
     if (help_) help_(kHelpTopic);
   });
+  // F1 is the window's help key, as in every window with a Help button.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, help, &QPushButton::click);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);

@@ -1,28 +1,38 @@
 #include "editor/ui/EditorHelp.h"
 
-#include "platform/Files.h"
+#include "editor/CodePage.h"
+#include "editor/ui/ScriptEditor.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Dialogs.h"
+#include "settings/HelpFiles.h"
+#include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QUrl>
+#include <QWidget>
 
 namespace klq::ui {
 
-void openEditorHelp(klq::app::AppContext& context, int topic) {
-  const std::string path =
-      klq::resolveCase(context.language().editorHelpPath(context.programDir().toStdString()));
-  if (!klq::pathExists(path)) {
-    const QString text = QString::fromStdString(context.language().message(
-        2, {QDir::toNativeSeparators(QString::fromStdString(path)).toStdString()}));
-    message(context.mainWindow(), text, context.caption(), MsgIcon::Warning);
+void openEditorHelp(klq::app::AppContext& context, int topic, QWidget* parent) {
+  const std::string programDir = context.programDir().toStdString();
+  const std::string named = context.language().editorHelpPath(programDir);
+  QWidget* owner = parent ? parent : context.mainWindow();
+  const auto file = klq::editorHelpFile(named, programDir, klq::helpTopic(topic));
+  if (!file) {
+    const std::string path = QDir::toNativeSeparators(QString::fromStdString(named)).toStdString();
+    const QString text = QString::fromStdString(context.editor().codePage().toUtf8(context.language().message(2, {path})));
+    message(owner, text, parent ? parent->windowTitle() : context.caption(), MsgIcon::Warning);
     return;
   }
-  // A help viewer that knows topics takes the fragment; others open the file.
-  QUrl url = QUrl::fromLocalFile(QString::fromStdString(path));
-  url.setFragment(QString::number(topic));
-  QDesktopServices::openUrl(url);
+  const QString local = QString::fromStdString(*file);
+  if (!DesktopService::current().openUrl(QUrl::fromLocalFile(local)))
+  {
+    const std::string text = klq::formatTemplate(context.language().text("ExternalTools", "OpenFailed"),
+                                                 {QDir::toNativeSeparators(local).toStdString()});
+    message(owner, QString::fromStdString(context.editor().codePage().toUtf8(text)),
+            parent ? parent->windowTitle() : context.caption(), MsgIcon::Warning);
+  }
 }
 
 }  // namespace klq::ui

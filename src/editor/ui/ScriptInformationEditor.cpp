@@ -5,6 +5,7 @@
 #include "settings/LanguageFile.h"
 
 #include <QDialogButtonBox>
+#include <QShortcut>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,8 @@ TVersionForm::TVersionForm(QWidget* parent, const klq::LanguageFile& language, c
   connect(help, &QPushButton::clicked, this, [this] {
     if (help_) help_(kHelpTopic);
   });
+  // F1 is the window's help key, as in every window with a Help button.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, help, &QPushButton::click);
 
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(form);

@@ -5,6 +5,7 @@
 #include "settings/LanguageFile.h"
 
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -118,6 +119,8 @@ TBr_lib::TBr_lib(QWidget* parent) : QWidget(parent, Qt::Tool) {
   connect(ToolButton6, &QToolButton::clicked, this, [this] {
     if (help_) help_(kHelpContext);
   });
+  // F1 is the window's help key, as in every window with a Help button.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, ToolButton6, &QToolButton::click);
   setEditMode(false);
 }
 

@@ -7,6 +7,7 @@
 #include "editor/ui/BookmarkBar.h"
 #include "editor/ui/BookmarksFeature.h"
 #include "editor/ui/CurrentDocument.h"
+#include "editor/ui/EditorHelp.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "library/LibraryFile.h"
@@ -204,15 +205,8 @@ void LibraryFeature::hideBrowser() {
   if (browser_ && browser_->isVisible()) browser_->close();
 }
 
-void LibraryFeature::openHelp(int /*context*/) {
-  // The system's handler opens the help file; it has no notion of context numbers.
-  const QString path = q(ctx_.language().editorHelpPath(s(ctx_.programDir())));
-  if (QFileInfo(path).isFile()) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    return;
-  }
-  ui::message(browser_ ? static_cast<QWidget*>(browser_.get()) : ctx_.mainWindow(),
-              messageText(3, {native(path)}), messageTitle(), MsgIcon::Warning);
+void LibraryFeature::openHelp(int context) {
+  klq::ui::openEditorHelp(ctx_, context, browser_ ? static_cast<QWidget*>(browser_.get()) : nullptr);
 }
 
 // ---- the library list -----------------------------------------------------------------------

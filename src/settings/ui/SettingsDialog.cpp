@@ -1,6 +1,7 @@
 #include "settings/ui/SettingsDialog.h"
 
 #include <QApplication>
+#include <QShortcut>
 #include <QDesktopServices>
 #include <QDir>
 #include <QHBoxLayout>
@@ -10,7 +11,9 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "editor/ui/EditorHelp.h"
 #include "platform/Files.h"
+#include "settings/HelpFiles.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/ui/PageTexts.h"
 
@@ -49,6 +52,8 @@ TSettings_F::TSettings_F(klq::app::AppContext& ctx, std::vector<klq::app::Settin
   connect(apply, &QPushButton::clicked, this, &TSettings_F::Apply);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, &TSettings_F::help);
+  // F1 is the window's help key, as in every window with a Help button.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, help, &QPushButton::click);
 
   for (klq::app::SettingsPage* page : pages_) PageControl1->addTab(page->widget(PageControl1), page->title());
   PageControl1->setCurrentIndex(0);
@@ -88,16 +93,4 @@ void TSettings_F::Ok() {
   accept();
 }
 
-void TSettings_F::help() {
-  // The editor's help file with the system's handler (its topics have no address here).
-  const std::string path = ctx_.language().editorHelpPath(ctx_.programDir().toStdString());
-  const std::string found = klq::resolveCase(path);
-  if (klq::pathExists(found) && !klq::isDirectory(found)) {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(found)));
-    return;
-  }
-  message(this,
-          QString::fromStdString(codePageOf(ctx_).toUtf8(
-              ctx_.language().message(2, {QDir::toNativeSeparators(QString::fromStdString(path)).toStdString()}))),
-          windowTitle(), MsgIcon::Warning);
-}
+void TSettings_F::help() { klq::ui::openEditorHelp(ctx_, int(klq::HelpTopic::SettingsDialog), this); }

@@ -1,6 +1,7 @@
 #include "settings/ui/ToolsFeature.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QMenu>
 #include <QUrl>
@@ -10,6 +11,7 @@
 
 #include "app/CommandTable.h"
 #include "editor/CodePage.h"
+#include "editor/ui/EditorHelp.h"
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"
 #include "platform/ui/Desktop.h"
@@ -19,6 +21,7 @@
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
 #include "settings/WebLinks.h"
+#include "syntax/ReferenceHtml.h"
 
 namespace klq::ui {
 
@@ -57,6 +60,8 @@ QString siteName(const klq::WebLink& link) {
 }  // namespace
 
 ToolsFeature::ToolsFeature(klq::app::AppContext& ctx) : ctx_(ctx) { addLinkItems(); }
+
+ToolsFeature::~ToolsFeature() = default;
 
 void ToolsFeature::addLinkItems() {
   QWidget* window = ctx_.mainWindow();
@@ -152,24 +157,56 @@ void ToolsFeature::runTool(const klq::ExternalTool& tool) {
 // ---- help ------------------------------------------------------------------------------
 
 void ToolsFeature::languageHelp() {
-  // The selected word would pick the keyword of a help viewer's index; opened with
-  // the system's handler, the file opens at its start.
-  openHelpFile(q(ctx_.language().languageHelpPath(s(ctx_.programDir()))), klq::HelpTopic::Contents);
+  const std::string file = ctx_.language().languageHelpPath(s(ctx_.programDir()));
+  if (klq::isProgramFile(klq::resolveCase(file))) {
+    // The selected word would pick the keyword of a help viewer's index; opened with
+    // the system's handler, the file opens at its start.
+    openHelpFile(q(file));
+    return;
+  }
+  klq::ui::ScriptEditor& editor = ctx_.editor();
+  openMadeReference(editor.hasSelection() ? editor.selectedText() : std::string());
 }
 
-void ToolsFeature::editorHelp(klq::HelpTopic topic) {
-  openHelpFile(q(ctx_.language().editorHelpPath(s(ctx_.programDir()))), topic);
+void ToolsFeature::syntaxLoaded() { reference_.reset(); }
+
+void ToolsFeature::openMadeReference(const std::string& word) {
+  const std::string folder = klq::referenceCacheDir();
+  if (!reference_ || !klq::isProgramFile(folder + "/index.html")) {
+    klq::syntax::ReferenceHtmlOptions options;
+    options.programDir = s(ctx_.programDir());
+    options.charset = ctx_.editor().codePage().name();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto reference = std::make_unique<klq::syntax::ReferenceHtml>(ctx_.database(), options);
+    std::string error;
+    const bool written = reference->write(folder, &error);
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+      warn(QString::fromStdString(error));
+      return;
+    }
+    reference_ = std::move(reference);
+  }
+  // Only the first line of a selection names an entry.
+  const std::string first = word.substr(0, word.find_first_of("\r\n"));
+  std::string address = first.empty() ? std::string() : reference_->addressOf(first);
+  if (address.empty()) address = "index.html";
+  const std::size_t hash = address.find('#');
+  QUrl url = QUrl::fromLocalFile(q(folder + "/" + address.substr(0, hash)));
+  if (hash != std::string::npos) url.setFragment(q(address.substr(hash + 1)));
+  if (!DesktopService::current().openUrl(url))
+    warn(format("ExternalTools", "OpenFailed", {QDir::toNativeSeparators(url.toLocalFile())}));
 }
 
-bool ToolsFeature::openHelpFile(const QString& path, klq::HelpTopic topic) {
+void ToolsFeature::editorHelp(klq::HelpTopic topic) { openEditorHelp(ctx_, int(topic)); }
+
+bool ToolsFeature::openHelpFile(const QString& path) {
   const std::string file = klq::resolveCase(s(path));
   if (!klq::isProgramFile(file)) {
     warn(format("Messages", "Message3", {QDir::toNativeSeparators(path)}));
     return false;
   }
-  QUrl url = QUrl::fromLocalFile(q(file));
-  if (klq::isHtmlHelpFile(file) && topic != klq::HelpTopic::Contents) url.setFragment(q(klq::helpAnchor(topic)));
-  if (DesktopService::current().openUrl(url)) return true;
+  if (DesktopService::current().openUrl(QUrl::fromLocalFile(q(file)))) return true;
   warn(format("ExternalTools", "OpenFailed", {QDir::toNativeSeparators(q(file))}));
   return false;
 }
@@ -177,7 +214,7 @@ bool ToolsFeature::openHelpFile(const QString& path, klq::HelpTopic topic) {
 void ToolsFeature::htmlReference() {
   const std::string page = klq::htmlReferencePage(s(ctx_.programDir()), ctx_.settings().gameDir());
   if (!klq::isProgramFile(page)) {
-    warn(format("Messages", "Message3", {QDir::toNativeSeparators(q(page))}));
+    openMadeReference({});
     return;
   }
   if (!DesktopService::current().openUrl(QUrl::fromLocalFile(q(page))))

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include "app/Feature.h"
 #include "settings/FileAssociations.h"
 #include "settings/HelpFiles.h"
@@ -15,6 +17,9 @@
 namespace klq {
 struct ExternalTool;
 struct WebLink;
+namespace syntax {
+class ReferenceHtml;
+}
 }
 
 namespace klq::ui {
@@ -25,8 +30,11 @@ class ToolsFeature : public QObject, public klq::app::Feature {
  public:
   // Adds the link items to the main window's "?" menu (its captions are fixed texts).
   explicit ToolsFeature(klq::app::AppContext& ctx);
+  ~ToolsFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;
+  // The reference made from the database is made again after a reload.
+  void syntaxLoaded() override;
   // The Run commands are enabled exactly when their program files exist; the
   // associations follow "AssKLQ" and "AssKLQL" where those values are set.
   void applySettings() override;
@@ -36,12 +44,17 @@ class ToolsFeature : public QObject, public klq::app::Feature {
   // Starts the tool of the Run command, or says "Message3" and disables the command.
   void runTool(const klq::ExternalTool& tool);
 
-  // F1: the language reference help (at the selected word when there is one).
+  // F1: the language reference help; without a help file, the reference made from the
+  // database, at the entry that begins with the selected word when there is one.
   void languageHelp();
   // The editor help file at a topic (the auxiliary windows' help buttons).
   void editorHelp(klq::HelpTopic topic = klq::HelpTopic::Contents);
-  // The HTML language reference under the game folder or the program folder.
+  // The HTML language reference under the game folder or the program folder; without
+  // it, the reference made from the database.
   void htmlReference();
+  // Makes the reference from the loaded database in the user's cache folder (once per
+  // load) and opens it at the entry that begins with `word` ("" for its contents).
+  void openMadeReference(const std::string& word);
   void openLink(const klq::WebLink& link);
 
   // Registers (or removes) both file types; false when a file could not be written,
@@ -59,7 +72,8 @@ class ToolsFeature : public QObject, public klq::app::Feature {
   // first that fails.
   bool forEveryFileType(bool (klq::FileAssociations::*change)(const klq::FileTypeRecord&, std::string*));
   void addLinkItems();
-  bool openHelpFile(const QString& path, klq::HelpTopic topic);
+  // The language help file with the system's handler, or "Message3" when it is missing.
+  bool openHelpFile(const QString& path);
   // A text of the active language file, in the code page converted for the window.
   QString text(const char* section, const char* key) const;
   QString format(const char* section, const char* key, const QStringList& args) const;
@@ -67,6 +81,7 @@ class ToolsFeature : public QObject, public klq::app::Feature {
 
   klq::app::AppContext& ctx_;
   klq::app::CommandTable* commands_ = nullptr;
+  std::unique_ptr<klq::syntax::ReferenceHtml> reference_;
   QString lastError_;
 };
 

@@ -5,6 +5,7 @@
 #include "settings/LanguageFile.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -114,6 +115,8 @@ TFlagsForm::TFlagsForm(QWidget* parent, const klq::LanguageFile& language, const
   connect(help, &QPushButton::clicked, this, [this] {
     if (handlers_.help) handlers_.help(kHelpTopic);
   });
+  // F1 is the window's help key, as in every window with a Help button.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, help, &QPushButton::click);
 
   setFixedSize(380, 360);
   layout->activate();  // the list's width is known from here on

@@ -9,6 +9,7 @@
 #include "settings/InterfaceTexts.h"
 
 #include <QAction>
+#include <QShortcut>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -203,6 +204,8 @@ TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const klq::LanguageFile& l
   connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
   connect(ToolButton9, &QToolButton::clicked, this, [this] { ToolButton9Click(); });
   connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
+  // F1 is the window's help key, as in every window with a Help button.
+  connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, ToolButton6, &QToolButton::click);
   connect(ToolButton4, &QToolButton::clicked, this, [this] { close(); });
   connect(Toseparatethemessages1, &QAction::triggered, this,
           [this] { Toseparatethemessages1Click(); });
