@@ -39,7 +39,10 @@ int runInsList(const Args& in) {
   if (!args.empty()) return fail("usage: klq inslist [--program-dir DIR]");
   syntax::ReferenceDatabase db;
   QuietSink sink;
-  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, true);
+  syntax::SyntaxLoader loader(db, dir, sink);
+  // The list is made from the configuration alone.
+  loader.setParts({.descriptions = false, .links = false, .listLines = false, .countUnkept = false});
+  loader.loadSyntax(true, true);
   const auto list = buildFastInsertList(db.beginWord, db.value("InsListIns"), db.value("InsListCap"),
                                         readInsertListFile(resolveCase(dir + "/InsList.INI")));
   std::string out;
