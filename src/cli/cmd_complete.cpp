@@ -76,7 +76,7 @@ int runInfo(const Args& in) {
   std::string error;
   const auto bytes = readFile(path, &error);
   if (!bytes) return fail("cannot read \"" + path + "\": " + error);
-  const ScriptInfo info = scriptInformation(splitLines(*bytes), path, maxFlag, 0, 0);
+  const ScriptInfo info = scriptInformationOfText(*bytes, path, maxFlag, 0, 0);
   // The clipboard text as it is (rows joined by CR LF), ended by the usual LF.
   std::cout << scriptInformationText(info) << "\n";
   return 0;
