@@ -18,12 +18,17 @@ class CollectingSink : public syntax::LoadSink {
   void errorBox(const std::string& text) override { std::cerr << text << "\n"; }
 };
 
-std::string crlfToLf(const std::string& text) {
+std::string crlfToLf(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
+  for (size_t at = 0; at < text.size();) {
+    const size_t crlf = text.find("\r\n", at);
+    if (crlf == std::string_view::npos) {
+      out.append(text.substr(at));
+      break;
+    }
+    out.append(text.substr(at, crlf - at));
+    at = crlf + 1;  // the LF stays
   }
   return out;
 }
@@ -112,7 +117,7 @@ int runSearch(const Args& in) {
   std::cout << crlfToLf(syntax::searchHeader(text)) << "\n";
   const syntax::SearchResult r = syntax::streamSyntaxSearch(
       db, text, [] { return static_cast<bool>(std::cout); },
-      [](std::string_view piece) { std::cout << crlfToLf(std::string(piece)) << "\n"; });
+      [](std::string_view piece) { std::cout << crlfToLf(piece) << "\n"; });
   std::cout << syntax::searchFooter(r.stopped) << "\n";
   return 0;
 }
