@@ -4,6 +4,9 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
@@ -178,6 +181,49 @@ void BM_OneLargeListLoad(benchmark::State& state) {
   state.counters["read_floor_ms"] = floor / 3 * 1000;
 }
 BENCHMARK(BM_OneLargeListLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A database whose 100 receivers' option lists all name one 10 MB list file, and a list
+// file that says it is 2 GB of zero bytes after two lines: each loads in about the time
+// of reading its files once (the sparse one only to its first zero byte).
+struct OddDatabase {
+  std::string dir;
+  explicit OddDatabase(bool sparse) {
+    char tmpl[] = "/tmp/klq-bench-syntax-odd-XXXXXX";
+    dir = ::mkdtemp(tmpl);
+    ::mkdir((dir + "/SYNTAX").c_str(), 0700);
+    std::string cfg = "Version=1\r\nLanguage=E\r\nDateOfRelease=1\r\nComment=c\r\nDescriptions=D.txt\r\n";
+    if (sparse) {
+      cfg += "Trigger_HintList=Sparse.txt\r\n";
+      klq::writeFileAtomic(dir + "/SYNTAX/Sparse.txt", "first\r\nsecond\r\n");
+      if (::truncate((dir + "/SYNTAX/Sparse.txt").c_str(), off_t(2) << 30) != 0) std::abort();
+    } else {
+      cfg += "Receiver_HintList=R.txt\r\nReceiver_IsOptions=YES\r\n";
+      std::string receivers, options;
+      for (int i = 0; i < 100; ++i) {
+        cfg += "Receiver" + std::to_string(i) + "_Option_HintList=Big.txt\r\n";
+        receivers += "!!R" + std::to_string(i) + "\r\n";
+      }
+      while (options.size() < (10u << 20)) options += "option line " + std::to_string(options.size()) + "\r\n";
+      klq::writeFileAtomic(dir + "/SYNTAX/R.txt", receivers);
+      klq::writeFileAtomic(dir + "/SYNTAX/Big.txt", options);
+    }
+    klq::writeFileAtomic(dir + "/SYNTAX/KLQ.CFG", cfg);
+    klq::writeFileAtomic(dir + "/SYNTAX/D.txt", "d\r\n");
+  }
+  ~OddDatabase() { std::filesystem::remove_all(dir); }
+};
+
+void BM_OddDatabaseLoad(benchmark::State& state) {
+  OddDatabase odd(state.range(0) != 0);
+  for (auto _ : state) {
+    ReferenceDatabase db;
+    LoadSink sink;
+    SyntaxLoader(db, odd.dir, sink).loadSyntax(true, false);
+    benchmark::DoNotOptimize(db.lists[3].size());
+  }
+}
+BENCHMARK(BM_OddDatabaseLoad)->ArgName("sparse")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 
 BENCHMARK(BM_FullLoadSorted)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_FastLoad)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

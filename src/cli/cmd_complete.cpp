@@ -40,7 +40,10 @@ int runInsList(const Args& in) {
   if (!args.empty()) return fail("usage: klq inslist [--program-dir DIR]");
   syntax::ReferenceDatabase db;
   QuietSink sink;
-  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, true);
+  syntax::SyntaxLoader loader(db, dir, sink);
+  // The list is made from the configuration alone.
+  loader.setParts({.descriptions = false, .links = false, .listLines = false, .countUnkept = false});
+  loader.loadSyntax(true, true);
   const auto list = buildFastInsertList(db.beginWord, db.value("InsListIns"), db.value("InsListCap"),
                                         readInsertListFile(resolveCase(dir + "/InsList.INI")));
   std::string out;
@@ -76,7 +79,7 @@ int runInfo(const Args& in) {
   // A binary or UTF-16 file is no script.
   const auto bytes = readScriptFile(path, &error);
   if (!bytes) return fail("cannot read \"" + path + "\": " + error);
-  const ScriptInfo info = scriptInformation(splitLines(*bytes), path, maxFlag, 0, 0);
+  const ScriptInfo info = scriptInformationOfText(*bytes, path, maxFlag, 0, 0);
   // The clipboard text as it is (rows joined by CR LF), ended by the usual LF.
   std::cout << scriptInformationText(info) << "\n";
   return 0;

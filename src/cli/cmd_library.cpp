@@ -45,26 +45,57 @@ int runList(const Args& args) {
   return finish();
 }
 
+// field(decodeMultiline(value)) written in blocks, so that a large item is never held
+// decoded and escaped whole: the decoding turns each pair of backslashes, found from the
+// left, into a line break, and the escaping is made character by character.
+void writeDecodedField(std::string_view value) {
+  constexpr size_t kBlock = size_t(1) << 16;
+  auto plain = [](std::string_view text) {
+    for (size_t at = 0; at < text.size(); at += kBlock) std::cout << field(text.substr(at, kBlock));
+  };
+  const std::string lineBreak = field("\r\n");
+  for (size_t at = 0; at < value.size();) {
+    const size_t pair = value.find("\\\\", at);
+    if (pair == std::string_view::npos) {
+      plain(value.substr(at));
+      break;
+    }
+    plain(value.substr(at, pair - at));
+    std::cout << lineBreak;
+    at = pair + 2;
+  }
+}
+
 int runShow(const Args& args) {
   if (args.size() != 1) return usage();
   std::string error;
   const auto item = klq::library::readLibraryFile(args[0], &error);
   if (!item) return fail("cannot read \"" + args[0] + "\": " + error);
-  std::cout << "Title\t" << field(item->title) << "\n"
-            << "Description\t" << field(item->decodedDescription()) << "\n"
-            << "Script\t" << field(item->decodedScript()) << "\n";
+  std::cout << "Title\t" << field(item->title) << "\n";
+  std::cout << "Description\t";
+  writeDecodedField(item->description);
+  std::cout << "\nScript\t";
+  writeDecodedField(item->script);
+  std::cout << "\n";
   return finish();
 }
 
-// A text file as the editor reads a script: its lines joined by CR LF, no final break.
+// A text file as the editor reads a script: its lines joined by line breaks, no final
+// break.
 bool readEditorText(const std::string& path, std::string& text, std::string& error) {
-  const auto bytes = klq::readScriptFile(path, &error);  // a binary or UTF-16 file is refused
+  auto bytes = klq::readScriptFile(path, &error);  // a binary or UTF-16 file is refused
   if (!bytes) {
     error = "cannot read \"" + path + "\": " + error;
     return false;
   }
-  text = klq::joinLinesCrLf(klq::splitLines(*bytes));
-  if (!text.empty()) text.resize(text.size() - 2);  // no break after the last line
+  // Made in the file's own bytes, so that a large file is not held twice: a lone CR
+  // becomes a LF (the item's encoding makes the same of LF and CR LF) and the break
+  // after the last line goes.
+  text = std::move(*bytes);
+  for (size_t i = 0; i < text.size(); ++i)
+    if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) text[i] = '\n';
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  if (!text.empty() && text.back() == '\r') text.pop_back();
   return true;
 }
 

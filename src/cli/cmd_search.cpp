@@ -21,6 +21,8 @@
 #include "settings/InterfaceTexts.h"
 #include "settings/SettingsStore.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <iostream>
 
@@ -83,12 +85,17 @@ bool inEditorForm(std::string_view bytes) {
 }
 
 bool readScript(const std::string& path, std::string& text, std::string& error) {
-  auto bytes = klq::readScriptFile(path, &error);  // a binary or UTF-16 file is refused
+  // Room for the text in the editor's form (at most twice the file, every byte a line
+  // feed), so that it is made in place; room never filled is never touched.
+  struct stat st {};
+  const size_t room = ::stat(path.c_str(), &st) == 0 && st.st_size > 0 ? size_t(st.st_size) : 0;
+  auto bytes = klq::readScriptFile(path, &error, room);  // a binary or UTF-16 file is refused
   if (!bytes) {
     error = "cannot read \"" + path + "\": " + error;
     return false;
   }
-  text = inEditorForm(*bytes) ? std::move(*bytes) : klq::linesCrLf(*bytes);
+  if (!inEditorForm(*bytes)) klq::toCrLfLinesInPlace(*bytes);
+  text = std::move(*bytes);
   return true;
 }
 
@@ -104,13 +111,27 @@ int runFind(const Args& given) {
   if (!readScript(args[1], text, error)) return fail(error);
 
   const klq::search::TextSearch search(pattern, c.options, *c.page);
-  const int end = c.hasRange ? c.end : int(text.size()) + 1;
+  // The occurrences go out as they are found, in the order findAll gives them.
+  int start = c.start, end = c.hasRange ? c.end : int(text.size()) + 1;
   std::string out;
-  for (const auto& occ : search.findAll(text, c.start, end))
-    out += std::to_string(occ.start) + "\t" + std::to_string(occ.end) + "\n";
+  bool any = false;
+  while (start < end) {
+    const auto occ = search.find(text, start, end);
+    if (!occ) break;
+    any = true;
+    out += std::to_string(occ->start) + "\t" + std::to_string(occ->end) + "\n";
+    if (out.size() >= (size_t(1) << 16)) {
+      std::cout << out;
+      out.clear();
+    }
+    if (c.options.backwards)
+      end = occ->start;
+    else
+      start = occ->end;
+  }
   std::cout << out;
   std::cout.flush();
-  if (out.empty()) {
+  if (!any) {
     std::cerr << klq::formatTemplate(klq::defaultText("Messages", "Message7"), {args[0]}) << "\n";
     return 1;
   }

@@ -18,21 +18,36 @@ class CollectingSink : public syntax::LoadSink {
   void errorBox(const std::string& text) override { std::cerr << text << "\n"; }
 };
 
-std::string crlfToLf(const std::string& text) {
+std::string crlfToLf(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    out += text[i];
+  for (size_t at = 0; at < text.size();) {
+    const size_t crlf = text.find("\r\n", at);
+    if (crlf == std::string_view::npos) {
+      out.append(text.substr(at));
+      break;
+    }
+    out.append(text.substr(at, crlf - at));
+    at = crlf + 1;  // the LF stays
   }
   return out;
 }
 
 // Loads the database for a command that answers from it: false, with the load's error
 // on standard error, when the configuration file cannot be read.
-bool loadForAnswers(syntax::ReferenceDatabase& db, const std::string& dir) {
+// The parts of the database a command keeps: a lookup answers from the configuration
+// (list files are only counted), a search needs the descriptions too, a description its
+// links as well. Nothing else is read.
+constexpr syntax::LoadParts kForLookup{
+    .descriptions = false, .links = false, .listLines = false, .countUnkept = false};
+constexpr syntax::LoadParts kForSearch{
+    .descriptions = true, .links = false, .listLines = false, .countUnkept = false};
+constexpr syntax::LoadParts kForDescribe{.descriptions = true, .links = true, .listLines = false};
+
+bool loadForAnswers(syntax::ReferenceDatabase& db, const std::string& dir, syntax::LoadParts parts) {
   CollectingSink sink;
   syntax::SyntaxLoader loader(db, dir, sink);
+  loader.setParts(parts);
   if (loader.loadSyntax(true, false)) return true;
   const std::string cfg = loader.programDir() + "/SYNTAX/KLQ.CFG";
   std::cerr << "klq: cannot load the reference database: \"" << cfg << "\" " << loader.configError() << "\n";
@@ -55,7 +70,9 @@ int runSyntaxLog(const Args& in) {
   if (!args.empty()) return fail("usage: klq syntax-log [--fast] [--program-dir DIR]");
   syntax::ReferenceDatabase db;
   CollectingSink sink;
-  syntax::SyntaxLoader(db, dir, sink).loadSyntax(true, fast);
+  syntax::SyntaxLoader loader(db, dir, sink);
+  loader.setParts({.descriptions = false, .links = false, .listLines = false});  // the log counts them
+  loader.loadSyntax(true, fast);
   for (const auto& line : sink.log) std::cout << line << "\n";
   return 0;
 }
@@ -65,7 +82,7 @@ int runLookup(const Args& in) {
   std::string dir = programDir(args), key;
   if (!takeSingle(args, key)) return fail("usage: klq lookup KEY [--program-dir DIR]");
   syntax::ReferenceDatabase db;
-  if (!loadForAnswers(db, dir)) return 1;
+  if (!loadForAnswers(db, dir, kForLookup)) return 1;
   std::cout << db.value(key) << "\n";
   return 0;
 }
@@ -75,7 +92,7 @@ int runDescribe(const Args& in) {
   std::string dir = programDir(args), key;
   if (!takeSingle(args, key)) return fail("usage: klq describe KEY [--program-dir DIR]");
   syntax::ReferenceDatabase db;
-  if (!loadForAnswers(db, dir)) return 1;
+  if (!loadForAnswers(db, dir, kForDescribe)) return 1;
   syntax::DescriptionOptions options;
   options.withPictures = true;
   options.illustrating = true;
@@ -84,6 +101,8 @@ int runDescribe(const Args& in) {
   std::cout << crlfToLf(unescape(d.text)) << "\n";
   for (const auto& e : d.imageEntries) std::cout << "image: " << e << "\n";
   for (const auto& f : d.formatLinks) std::cout << "format-link: " << f.caption << "\n";
+  if (d.formatLinksLeftOut > 0)
+    std::cout << "format-link: " << syntax::formatLinksCutNote(d.formatLinksLeftOut) << "\n";
   return 0;
 }
 
@@ -92,9 +111,14 @@ int runSearch(const Args& in) {
   std::string dir = programDir(args), text;
   if (!takeSingle(args, text)) return fail("usage: klq search TEXT [--program-dir DIR]");
   syntax::ReferenceDatabase db;
-  if (!loadForAnswers(db, dir)) return 1;
-  syntax::SearchResult r = syntax::syntaxSearch(db, text);
-  if (!r.text.empty()) std::cout << crlfToLf(r.text) << "\n";
+  if (!loadForAnswers(db, dir, kForSearch)) return 1;
+  if (text.empty()) return 0;
+  // Each result goes out as it is found: the output may be far larger than memory.
+  std::cout << crlfToLf(syntax::searchHeader(text)) << "\n";
+  const syntax::SearchResult r = syntax::streamSyntaxSearch(
+      db, text, [] { return static_cast<bool>(std::cout); },
+      [](std::string_view piece) { std::cout << crlfToLf(piece) << "\n"; });
+  std::cout << syntax::searchFooter(r.stopped) << "\n";
   return 0;
 }
 

@@ -91,6 +91,10 @@ struct ScriptInfo {
 // flags 1 to maxFlag + 1 are listed.
 ScriptInfo scriptInformation(const std::vector<std::string>& lines, std::string_view documentPath,
                              int maxFlag, int undoCount, int redoCount, const InfoTexts& texts = {});
+// The same for a text whose lines are split as splitLines does, without a list of
+// lines: a large script costs no more than itself.
+ScriptInfo scriptInformationOfText(std::string_view text, std::string_view documentPath, int maxFlag,
+                                   int undoCount, int redoCount, const InfoTexts& texts = {});
 // The text "Copy" puts on the clipboard: the rows joined by CR LF.
 std::string scriptInformationText(const ScriptInfo& info);
 

@@ -11,14 +11,6 @@ constexpr std::string_view kTitle = "Title";
 constexpr std::string_view kDescription = "Description";
 constexpr std::string_view kScript = "Script";
 
-void appendLine(std::string& out, std::string_view key, std::string_view value) {
-  if (value.empty()) return;
-  out += key;
-  out += '=';
-  out += value;
-  out += "\r\n";
-}
-
 std::string oneLine(std::string_view title) {
   std::string out;
   out.reserve(title.size());
@@ -50,20 +42,57 @@ std::string encodeMultiline(std::string_view text) {
 std::string decodeMultiline(std::string_view value) { return klq::unescape(value); }
 
 LibraryFile parseLibraryFile(std::string_view bytes) {
-  const std::vector<std::string> lines = klq::splitLines(bytes);
+  // One pass over the lines without a list of them: a plain script of millions of lines
+  // costs no more than itself.
   LibraryFile f;
-  f.title = klq::headerValue(lines, kTitle);
-  f.description = klq::headerValue(lines, kDescription);
-  f.script = klq::headerValue(lines, kScript);
+  std::string* const values[] = {&f.title, &f.description, &f.script};
+  const std::string_view keys[] = {kTitle, kDescription, kScript};
+  bool found[3] = {};
+  int left = 3;
+  klq::forEachLine(bytes, [&](std::string_view line) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return true;
+    for (int k = 0; k < 3; ++k) {
+      if (found[k] || !klq::equalsIgnoreCase(line.substr(0, eq), keys[k])) continue;
+      found[k] = true;
+      values[k]->assign(line.substr(eq + 1));
+      --left;
+    }
+    return left > 0;
+  });
   return f;
+}
+
+void forEachLibraryFilePiece(std::string_view title, std::string_view description, std::string_view script,
+                             const std::function<void(std::string_view)>& out) {
+  const std::string titleLine = oneLine(title);
+  if (!titleLine.empty()) {
+    out(kTitle);
+    out("=");
+    out(titleLine);
+    out("\r\n");
+  }
+  // The multi-line values are encoded in blocks, never whole.
+  std::string block;
+  auto encoded = [&](std::string_view key, std::string_view text) {
+    if (text.find_first_not_of('\r') == std::string_view::npos) return;  // encodes to nothing
+    out(key);
+    out("=");
+    constexpr size_t kBlock = size_t(1) << 16;
+    for (size_t at = 0; at < text.size(); at += kBlock) {
+      block = encodeMultiline(text.substr(at, kBlock));
+      out(block);
+    }
+    out("\r\n");
+  };
+  encoded(kDescription, description);
+  encoded(kScript, script);
 }
 
 std::string libraryFileBytes(std::string_view title, std::string_view description,
                              std::string_view script) {
   std::string out;
-  appendLine(out, kTitle, oneLine(title));
-  appendLine(out, kDescription, encodeMultiline(description));
-  appendLine(out, kScript, encodeMultiline(script));
+  forEachLibraryFilePiece(title, description, script, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 
@@ -76,7 +105,16 @@ std::optional<LibraryFile> readLibraryFile(const std::string& path, std::string*
 
 bool writeLibraryFile(const std::string& path, std::string_view title, std::string_view description,
                       std::string_view script, std::string* error) {
-  return klq::writeFileAtomic(path, libraryFileBytes(title, description, script), error);
+  return klq::writeFileAtomic(
+      path,
+      [&](const klq::ByteSink& sink, std::string*) {
+        bool ok = true;
+        forEachLibraryFilePiece(title, description, script, [&](std::string_view piece) {
+          ok = ok && sink(piece);
+        });
+        return ok;
+      },
+      error);
 }
 
 }  // namespace klq::library

@@ -15,6 +15,7 @@
 // LF becomes two backslashes; on reading every pair of backslashes, scanned from the
 // left, becomes CR LF and a single backslash stays. A text holding two backslashes
 // therefore comes back with a line break in their place.
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ LibraryFile parseLibraryFile(std::string_view bytes);
 // start a line of its own.
 std::string libraryFileBytes(std::string_view title, std::string_view description,
                              std::string_view script);
+
+// The same bytes handed to `out` in pieces, so that a large item is never held whole.
+void forEachLibraryFilePiece(std::string_view title, std::string_view description, std::string_view script,
+                             const std::function<void(std::string_view)>& out);
 
 // Reads and parses a file; nullopt (with the reason in `error`) when it cannot be read.
 std::optional<LibraryFile> readLibraryFile(const std::string& path, std::string* error = nullptr);

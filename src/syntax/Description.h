@@ -22,8 +22,10 @@ struct Description {
   std::string text;
   // ImageEntries: the picture entries in order (empty unless withPictures).
   std::vector<std::string> imageEntries;
-  // Items of the format-links menu (empty unless withPictures).
+  // Items of the format-links menu (empty unless withPictures), at most
+  // kFormatLinkLimit; formatLinksLeftOut says how many more there were.
   std::vector<FormatMenuItem> formatLinks;
+  std::size_t formatLinksLeftOut = 0;
 };
 
 // A composed description is cut at this size, with kDescriptionCutNote where it was cut
@@ -31,6 +33,11 @@ struct Description {
 // gathered are held to the same size.
 inline constexpr std::size_t kDescriptionLimit = std::size_t(4) << 20;
 inline constexpr const char* kDescriptionCutNote = "\\\\[... the description is cut here: it is longer than 4 MB]";
+
+// The format-links menu holds at most this many items (a description may link one page
+// from each of thousands of lines), then formatLinksCutNote where it was cut.
+inline constexpr std::size_t kFormatLinkLimit = 100;
+std::string formatLinksCutNote(std::size_t leftOut);
 
 // `key` is the entry key ("Trigger12", "Format7_5", ...); "_Description" is appended.
 Description composeDescription(const ReferenceDatabase& db, const std::string& key,

@@ -23,7 +23,7 @@ std::string listName(ListId id) {
 
 std::string ReferenceDatabase::descriptionLine(long k) const {
   if (k < 0 || static_cast<size_t>(k) >= descriptionLines.size()) return {};
-  return descriptionLines[static_cast<size_t>(k)];
+  return std::string(descriptionLines[static_cast<size_t>(k)]);
 }
 
 bool isDigitsOnly(std::string_view s, int* value) {

@@ -42,7 +42,7 @@ inline constexpr const char* kDefaultBeginWord = "XJQE";
 class ReferenceDatabase {
  public:
   NameValueList syntaxValues;                 // SyntaxValues
-  std::vector<std::string> descriptionLines;  // DescriptionLines
+  LineList descriptionLines;                  // DescriptionLines
   NameValueList linkLines;                    // LinkLines
   std::array<std::vector<std::string>, kKindCount> flagLines;  // Trigger/Receiver/InstructionFlagLines
   std::string beginWord = kDefaultBeginWord;  // BeginWord

@@ -1,5 +1,10 @@
 #include "syntax/SyntaxLoader.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/Files.h"
@@ -29,24 +34,97 @@ std::string SyntaxLoader::syntaxPath(const std::string& name) const {
   return programDir_ + "/SYNTAX/" + toSlashes(name);
 }
 
-std::optional<std::string> SyntaxLoader::readText(const std::string& path, std::string* error) {
-  const std::string real = resolveCase(path);
-  // Only regular files (a name that leads to a device or a pipe would read forever or
-  // block the load), within the document limit.
-  std::optional<std::string> data = readFile(real, error, kDocumentFileLimit);
-  if (!data) return std::nullopt;
-  size_t nul = data->find('\0');
-  if (nul != std::string::npos) data->resize(nul);
-  return data;
+namespace {
+
+constexpr std::size_t kBlock = std::size_t(1) << 20;
+
+// Reads the regular file at `path` in blocks, handing each to `each` up to the first NUL
+// byte (exclusive); `size` gets the size the file says it has. False with the
+// reason in `error` when the file cannot be opened or read, or its text is larger than
+// the document limit.
+template <class Fn>
+bool readUpToNul(const std::string& path, std::string* error, Fn&& each, std::uint64_t* size = nullptr) {
+  std::string why;
+  const int fd = openRegularFile(resolveCase(path), &why);
+  if (fd < 0) {
+    if (error) *error = why;
+    return false;
+  }
+  struct stat st {};
+  if (size) *size = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  // A file of zero bytes costs one block, however large it says it is.
+  std::string block(kBlock, '\0');
+  std::uint64_t total = 0;
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      why = std::strerror(errno);
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
+    std::string_view piece(block.data(), static_cast<std::size_t>(n));
+    const std::size_t nul = piece.find('\0');
+    const bool last = nul != std::string_view::npos;
+    if (last) piece = piece.substr(0, nul);
+    total += piece.size();
+    if (total > kDocumentFileLimit) {
+      why = "is larger than " + std::to_string(kDocumentFileLimit >> 20) + " MB";
+      ok = false;
+      break;
+    }
+    each(piece);
+    if (last) break;
+  }
+  ::close(fd);
+  if (!ok && error) *error = why;
+  return ok;
 }
 
-bool SyntaxLoader::readLines(const std::string& path, std::vector<std::string>& lines,
-                             std::string* error) {
-  lines.clear();
-  std::optional<std::string> data = readText(path, error);
-  if (!data) return false;
-  lines = splitLines(*data);
-  return true;
+}  // namespace
+
+std::optional<std::string> SyntaxLoader::readText(const std::string& path, std::string* error) {
+  // Only regular files (a name that leads to a device or a pipe would read forever or
+  // block the load), within the document limit.
+  std::string text;
+  std::uint64_t size = 0;
+  bool first = true;
+  if (!readUpToNul(path, error, [&](std::string_view piece) {
+        // Room for the whole file once its first block held no NUL byte, so that the text
+        // is never copied while it grows (room not filled is never touched).
+        if (first && piece.size() == kBlock && size > piece.size())
+          text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(size, kDocumentFileLimit)));
+        first = false;
+        text.append(piece);
+      }, &size))
+    return std::nullopt;
+  return text;
+}
+
+long long SyntaxLoader::countLines(const std::string& path, std::string* error) {
+  long long count = 0;
+  bool afterCr = false, open = false;
+  if (!readUpToNul(path, error, [&](std::string_view piece) {
+        const char* p = piece.data();
+        const char* const end = p + piece.size();
+        while (p < end) {
+          const char* q = findLineBreak(p, end);
+          if (q > p) {
+            open = true;
+            afterCr = false;
+          }
+          if (q == end) break;
+          // A LF right after a CR (perhaps at the end of the block before) ends no line.
+          if (!(*q == '\n' && afterCr && q == p)) ++count;
+          afterCr = *q == '\r';
+          open = false;
+          p = q + 1;
+        }
+      }))
+    return -1;
+  return count + (open ? 1 : 0);
 }
 
 void SyntaxLoader::warn(const std::string& rest) {
@@ -80,37 +158,70 @@ int SyntaxLoader::fillSyntaxList(const std::string& prefix, ListId list, bool cl
       sink_.logLine(" >> Parameter <" + prefix + "_HintList> = \"" + h + "\".");
   }
 
-  int result = 0;
-  std::optional<std::string> text;
+  long long result = 0;
+  bool found = false;
   const std::string path = h.empty() ? std::string() : syntaxPath(h);
   // An absent name would point at the SYNTAX folder itself, which is no list file.
-  if (!h.empty() && !(loading_ && missing_.count(path)) && (text = readText(path))) {
-    const size_t before = lines.size();
-    lines.appendText(std::move(*text));
-    result = static_cast<int>(lines.size() - before);
+  if (!h.empty() && !(loading_ && missing_.count(path))) {
+    if (loading_ && !parts_.listLines) {
+      // Only the count is wanted: the file is read through once per load.
+      auto it = counted_.find(path);
+      if (it == counted_.end()) it = counted_.emplace(path, countLines(path)).first;
+      result = it->second;
+      found = result >= 0;
+    } else {
+      std::shared_ptr<const IndexedText> text;
+      if (auto it = read_.find(path); it != read_.end()) {
+        text = it->second;
+      } else if (std::optional<std::string> bytes = readText(path)) {
+        text = std::make_shared<const IndexedText>(std::move(*bytes));
+        if (loading_) read_.emplace(path, text);
+      }
+      if ((found = text != nullptr)) {
+        result = static_cast<long long>(text->lineCount());
+        lines.appendShared(std::move(text));
+      }
+    }
+  }
+  if (found) {
     if (verbose)
       sink_.logLine(" OK >> " + std::to_string(result) + " lines loaded in <" + listName(list) + ">.");
   } else if (!h.empty()) {
+    result = 0;
     if (loading_) missing_.insert(path);
     if (verbose) error(")>> File \"" + path + "\" not found.");
   }
+  // Lines that are only counted are not in the list.
+  const bool counted = loading_ && !parts_.listLines;
+  const std::size_t shown = lines.size() + (counted ? static_cast<std::size_t>(result) : 0);
   sink_.listLoaded(list, lines);
-  sink_.listCount(list, texts_.countLabel + " " + std::to_string(lines.size()));
-  return result;
+  sink_.listCount(list, texts_.countLabel + " " + std::to_string(shown));
+  return static_cast<int>(result);
 }
 
 bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
   loading_ = true;
   missing_.clear();
+  read_.clear();
+  counted_.clear();
   struct EndOfLoad {
     SyntaxLoader& loader;
     ~EndOfLoad() {
       loader.loading_ = false;
       loader.missing_.clear();
+      loader.read_.clear();
+      loader.counted_.clear();
     }
   } endOfLoad{*this};
   ReferenceDatabase& db = db_;
   configError_.clear();
+  // A file that is kept goes to `keep` (which returns its line count); one that is not is
+  // only counted. 0 when it cannot be read.
+  auto readPart = [this](const std::string& path, bool wanted, const auto& keep) -> long long {
+    if (!wanted) return parts_.countUnkept ? std::max(countLines(path), 0LL) : 0;
+    std::optional<std::string> text = readText(path);
+    return text ? keep(std::move(*text)) : 0;
+  };
   // 1. Reset.
   db.warningCount = 0;
   db.errorCount = 0;
@@ -127,9 +238,9 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
   int formatsLoaded = 0;
   long formatLines = 0;
   const std::string cfgPath = programDir_ + "/SYNTAX/KLQ.CFG";
-  std::vector<std::string> cfg;
+  std::optional<std::string> cfg = readText(cfgPath, &configError_);
 
-  if (!readLines(cfgPath, cfg, &configError_)) {
+  if (!cfg) {
     if (configError_.empty()) configError_ = "cannot be read";
     // The previous SyntaxValues and lists stay; only steps 14 and 15 run.
     ++db.errorCount;
@@ -138,7 +249,8 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
   } else {
     // 4. The configuration.
     sink_.logLine(" >> KLQ syntax loading...");
-    db.syntaxValues.assign(std::move(cfg));
+    db.syntaxValues.assign(splitLines(*cfg));
+    cfg.reset();
     db.aboutVersion = db.value("Version");
     db.aboutDate = db.value("DateOfRelease");
     db.aboutLanguage = db.value("Language");
@@ -195,13 +307,16 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
     // 8. Descriptions.
     sink_.status("KLQ descriptions... ");
     std::string d = db.value("Descriptions");
+    long long descriptions = 0;
     sink_.logLine(" >> Parameter <Descriptions> = \"" + d + "\".");
     if (!d.empty()) {
-      readLines(syntaxPath(d), db.descriptionLines);
-      sink_.logLine(" OK >> " + std::to_string(db.descriptionLines.size()) +
-                    " lines loaded in <KLQDescriptions>.");
+      descriptions = readPart(syntaxPath(d), parts_.descriptions, [&](std::string text) {
+        db.descriptionLines.appendText(std::move(text));
+        return static_cast<long long>(db.descriptionLines.size());
+      });
+      sink_.logLine(" OK >> " + std::to_string(descriptions) + " lines loaded in <KLQDescriptions>.");
     }
-    if (db.descriptionLines.empty())
+    if (descriptions == 0)
       warn(")>> \"Descriptions\" parameter is empty. File \"" + syntaxPath(d) +
            "\" is empty or not found.");
 
@@ -217,13 +332,15 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
       sink_.status("KLQ links... ");
       std::string l = db.value("Links");
       sink_.logLine(" >> Parameter <Links> = \"" + l + "\".");
+      long long links = 0;
       if (!l.empty()) {
-        std::vector<std::string> links;
-        readLines(syntaxPath(l), links);
-        db.linkLines.assign(std::move(links));
-        sink_.logLine(" OK >> " + std::to_string(db.linkLines.size()) + " lines loaded in <KLQLinks>.");
+        links = readPart(syntaxPath(l), parts_.links, [&](std::string text) {
+          db.linkLines.assign(splitLines(text));
+          return static_cast<long long>(db.linkLines.size());
+        });
+        sink_.logLine(" OK >> " + std::to_string(links) + " lines loaded in <KLQLinks>.");
       }
-      if (db.linkLines.empty())
+      if (links == 0)
         warn(")>> \"Images\" parameter is empty. File \"" + syntaxPath(l) +
              "\" is empty or not found.");
 
@@ -267,8 +384,8 @@ bool SyntaxLoader::loadSyntax(bool sort, bool fast) {
         }
         sink_.kindOptions(kd, on);
         if (on) {
-          const size_t count = db.lists[static_cast<size_t>(itemList(kd))].size();
-          for (size_t n = 0; n < count; ++n)
+          const int count = items[kind];
+          for (int n = 0; n < count; ++n)
             fillSyntaxList(word + std::to_string(n) + "_Option", optionsList(kd), true, true);
           fillSyntaxList(word + "_CommonOption", optionsList(kd), true, true);
           std::string caption = db.value(word + "_CommonOption_Caption");

@@ -1,8 +1,11 @@
 #pragma once
 // LoadSyntax and FillSyntaxList: read the reference database under ProgramDir/SYNTAX,
 // fill a ReferenceDatabase, and report to the windows through a LoadSink.
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -59,6 +62,19 @@ struct LoaderTexts {
   std::string countLabel = "Count:";                            // text slot "Text1"
 };
 
+// Which parts of the database a load keeps. A part that is not kept is still read and
+// counted, so that the log, the counts and every value the load stores stay the same;
+// only its lines are not held. A command that answers from the configuration alone
+// needs no descriptions, links or list lines.
+struct LoadParts {
+  bool descriptions = true;  // DescriptionLines
+  bool links = true;         // LinkLines
+  bool listLines = true;     // the lists' lines (their counts are always known)
+  // False: descriptions and links that are not kept are not even read; the log then
+  // counts 0 lines for them (for a caller that shows no log).
+  bool countUnkept = true;
+};
+
 class SyntaxLoader {
  public:
   // `programDir` without a trailing '/'.
@@ -79,14 +95,16 @@ class SyntaxLoader {
   std::string syntaxPath(const std::string& name) const;
   const std::string& programDir() const { return programDir_; }
   void setTexts(LoaderTexts texts) { texts_ = std::move(texts); }
+  void setParts(LoadParts parts) { parts_ = parts; }
 
-  // Reads a database text file (letter case of the path tolerated): false, with the
-  // reason in `error`, when it is not a regular file that can be read. Lines end at CR LF,
-  // LF or CR; a NUL byte ends the text.
-  static bool readLines(const std::string& path, std::vector<std::string>& lines,
-                        std::string* error = nullptr);
-  // The same file's text (up to a NUL byte), unsplit; nullopt when it cannot be read.
+  // Reads a database text file (letter case of the path tolerated) up to its first NUL
+  // byte, which ends the text: nothing after it is read. nullopt, with the reason in
+  // `error`, when it is not a regular file that can be read, or its text is larger
+  // than the document limit.
   static std::optional<std::string> readText(const std::string& path, std::string* error = nullptr);
+  // The number of lines of that text (lines end at CR LF, LF or CR), read in blocks
+  // without keeping it; -1 when the file cannot be read.
+  static long long countLines(const std::string& path, std::string* error = nullptr);
 
  private:
   void warn(const std::string& rest);
@@ -97,11 +115,14 @@ class SyntaxLoader {
   std::string programDir_;
   LoadSink& sink_;
   LoaderTexts texts_;
-  // During one load: list files found missing, so that the many option lists that may
-  // name one missing file do not each search its folder again. Cleared by every load;
-  // a later load or a single list fill looks again.
+  LoadParts parts_;
+  // During one load: the list files read, or found missing, so that the many option
+  // lists that may name one file read it once. Cleared by every load; a later load or a
+  // single list fill reads again.
   bool loading_ = false;
   std::unordered_set<std::string> missing_;
+  std::unordered_map<std::string, std::shared_ptr<const IndexedText>> read_;
+  std::unordered_map<std::string, long long> counted_;
 };
 
 }  // namespace klq::syntax

@@ -23,25 +23,31 @@ bool isSearchCandidate(std::string_view name) {
   return true;
 }
 
-SearchResult syntaxSearch(const ReferenceDatabase& db, std::string_view selection,
-                          const std::function<bool()>& keepGoing,
-                          const std::function<void(std::string_view)>& found) {
+std::string searchHeader(std::string_view selection) {
+  return " >> Search object: \"" + std::string(selection) + "\"\r\n >> Search results:";
+}
+
+const char* searchFooter(bool stopped) { return stopped ? " >> Search stoped." : " >> Search finished."; }
+
+SearchResult streamSyntaxSearch(const ReferenceDatabase& db, std::string_view selection,
+                                const std::function<bool()>& keepGoing,
+                                const std::function<void(std::string_view)>& found) {
   SearchResult result;
   if (selection.empty()) return result;
-  std::string& out = result.text;
-  out = " >> Search object: \"" + std::string(selection) + "\"\r\n >> Search results:";
   const std::string needle = "=" + upperAscii(selection);
   DescriptionOptions noPictures;
   noPictures.withPictures = false;
   noPictures.searchRunning = true;
 
-  // Lines are copied by position: the list does not change while the search runs.
+  std::string piece, upper;
   const auto& lines = db.syntaxValues.lines();
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     std::string_view name;
     if (!NameValueList::nameOf(line, name)) name = {};
-    if (upperAscii(line).find(needle) != std::string::npos && isSearchCandidate(name)) {
+    upper.assign(line);
+    for (char& c : upper) c = toUpperAscii(c);
+    if (upper.find(needle) != std::string::npos && isSearchCandidate(name)) {
       std::string label = " {";
       for (const char* w : kKindWords) {
         if (startsWith(name, w)) {
@@ -57,17 +63,31 @@ SearchResult syntaxSearch(const ReferenceDatabase& db, std::string_view selectio
       }
       label += "}";
       ++result.count;
-      const size_t at = out.size();
-      out += "\r\n" + std::to_string(result.count) + ") " + unescape(db.value(name)) + label + ":";
-      out += "\r\n" + unescape(composeDescription(db, std::string(name), noPictures).text);
-      if (found) found(std::string_view(out).substr(at + 2));
+      piece = std::to_string(result.count) + ") " + unescape(db.value(name)) + label + ":";
+      piece += "\r\n" + unescape(composeDescription(db, std::string(name), noPictures).text);
+      if (found) found(piece);
     }
     if (keepGoing && !keepGoing()) {
       result.stopped = true;
       break;
     }
   }
-  out += result.stopped ? "\r\n >> Search stoped." : "\r\n >> Search finished.";
+  return result;
+}
+
+SearchResult syntaxSearch(const ReferenceDatabase& db, std::string_view selection,
+                          const std::function<bool()>& keepGoing,
+                          const std::function<void(std::string_view)>& found) {
+  if (selection.empty()) return {};
+  std::string text = searchHeader(selection);
+  SearchResult result = streamSyntaxSearch(db, selection, keepGoing, [&](std::string_view piece) {
+    text += "\r\n";
+    text += piece;
+    if (found) found(piece);
+  });
+  text += "\r\n";
+  text += searchFooter(result.stopped);
+  result.text = std::move(text);
   return result;
 }
 

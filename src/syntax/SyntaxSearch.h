@@ -28,4 +28,14 @@ SearchResult syntaxSearch(const ReferenceDatabase& db, std::string_view selectio
                           const std::function<bool()>& keepGoing = {},
                           const std::function<void(std::string_view)>& found = {});
 
+// The search without its text: `found` gets each result as it is made and nothing is
+// kept, so a search with a million large results costs one result's memory. The
+// caller writes the header lines (searchHeader) and the closing line (searchFooter):
+// joined by CR LF, they and the results make SearchResult::text.
+SearchResult streamSyntaxSearch(const ReferenceDatabase& db, std::string_view selection,
+                                const std::function<bool()>& keepGoing,
+                                const std::function<void(std::string_view)>& found);
+std::string searchHeader(std::string_view selection);
+const char* searchFooter(bool stopped);
+
 }  // namespace klq::syntax

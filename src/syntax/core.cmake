@@ -1,6 +1,7 @@
 # Reference database engine: no windows, no Qt.
 klq_core_library(syntax
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/LineList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NameValueList.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReferenceDatabase.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SyntaxLoader.cpp

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/KlqFile.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -95,6 +96,24 @@ TEST(ScriptInformation, FlagListNeedsThePrefixAsWrittenAndStopsAtTheLimit) {
             std::string(" File name: Untitled \r\n Script name: ? \r\n Script version: ? \r\n"
                         " Date of script realise: ? \r\n Author: ? \r\n KLQ version: ? \r\n"
                         " Script language: ? \r\n Powered by: ? \r\n").size());
+}
+
+TEST(ScriptInformation, ATextGivesTheRowsOfItsLines) {
+  // The command line reads a file's text without a list of its lines: the rows are those
+  // of the lines the text splits into, whatever its line ends.
+  const std::string texts[] = {
+      "",
+      "\n\n\n",
+      "XJQE\r\nAUTO_ScriptName=Demo\rAUTO_CommentForFlag2=two\nauto_commentforflag1=one\r\n",
+      "auto_scriptname=a=b\nAUTO_ScriptName=late\nAUTO_PoweredBy=me\r\rAUTO_CommentForFlag1000=x\n"
+      "AUTO_CommentForFlag1001=y\nAUTO_CommentForFlag3=\nAUTO_CommentForFlag3=late",
+      "AUTO_ScriptVersion=1\r\nAUTO_ScriptDate=2\r\nAUTO_ScriptAuthor=3\r\nAUTO_ScriptKLQVersion=4\r\n"
+      "AUTO_ScriptLanguage=5\r\nAUTO_ScriptAuthorX=6\r\n",
+  };
+  for (const std::string& text : texts)
+    EXPECT_EQ(klq::scriptInformationText(klq::scriptInformationOfText(text, "/s/a.klq", 999, 0, 0)),
+              klq::scriptInformationText(klq::scriptInformation(klq::splitLines(text), "/s/a.klq", 999, 0, 0)))
+        << text;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // klq library: list, show and write, run as a user runs them.
 #include "support/RunKlq.h"
 #include "support/TempDir.h"
+#include "library/LibraryFile.h"
+#include "platform/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +56,32 @@ TEST_F(KlqLibrary, WriteSavesAsTheEditorDoes) {
   r = run({"library", "write", item, "--title", "Only"});
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(dir.read("out.klql"), "Title=Only\r\n");
+}
+
+TEST_F(KlqLibrary, WriteTakesEveryKindOfLineEndAsTheEditorDoes) {
+  // What the editor would store: the file's lines joined by CR LF, no break after the last.
+  for (const std::string text : {"", "\n", "\r", "\r\n", "a\r\rb", "a\r\n\r\n", "\n\nx\r", "x\\\\y\r\n\\"}) {
+    const std::string file = dir.write("t.txt", text);
+    std::string editorText = klq::joinLinesCrLf(klq::splitLines(text));
+    if (!editorText.empty()) editorText.resize(editorText.size() - 2);
+    const auto r = run({"library", "write", dir.file("t.klql"), "--title", "T", "--description-file", file,
+                        "--script-file", file});
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(dir.read("t.klql"), klq::library::libraryFileBytes("T", editorText, editorText)) << text;
+  }
+}
+
+TEST_F(KlqLibrary, ShowDecodesLargeValuesWhole) {
+  // Pairs of backslashes at and around the points where the output is cut into blocks.
+  std::string value, shown;
+  for (int i = 0; i < 3; ++i) {
+    value += std::string(65535, 'a') + "\\\\\\" + std::string(10, 'b') + "\t";
+    shown += std::string(65535, 'a') + "\\r\\n\\\\" + std::string(10, 'b') + "\\t";
+  }
+  const std::string item = dir.write("big.klql", "Title=T\r\nScript=" + value + "\r\n");
+  const auto r = run({"library", "show", item});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(r.out, "Title\tT\nDescription\t\nScript\t" + shown + "\n");
 }
 
 TEST_F(KlqLibrary, WriteRefusesWhatItCannotStoreAndKeepsTheFile) {

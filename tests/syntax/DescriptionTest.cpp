@@ -81,6 +81,25 @@ TEST(ComposeDescription, FormatLinks) {
   EXPECT_TRUE(composeDescription(db, "Format2_3", searching).formatLinks.empty());
 }
 
+TEST(ComposeDescription, FormatLinksStopAtTheirLimitWithANote) {
+  DescriptionOptions on;
+  on.formatLinking = true;
+  // "[A" starts two menu captions: 150 names link 300 items; lines 4 and 5 name them.
+  std::string names = "[A";
+  for (int i = 1; i < 75; ++i) names += ";[A";
+  ReferenceDatabase db = makeDb({"Trigger3_Description=4;5"}, {"4_LinkFormats=" + names, "5_LinkFormats=" + names});
+  const Description d = composeDescription(db, "Trigger3", on);
+  ASSERT_EQ(d.formatLinks.size(), kFormatLinkLimit);
+  for (const FormatMenuItem& item : d.formatLinks) EXPECT_EQ(item, (FormatMenuItem{"[A] -  {a}", 1}));
+  EXPECT_EQ(d.formatLinksLeftOut, 200u);
+  EXPECT_EQ(formatLinksCutNote(d.formatLinksLeftOut), "[... the list is cut here: 200 more format links]");
+
+  // Up to the limit nothing is left out.
+  db = makeDb({"Trigger3_Description=4"}, {"4_LinkFormats=" + names.substr(0, 3 * 50 - 1)});
+  EXPECT_EQ(composeDescription(db, "Trigger3", on).formatLinks.size(), 100u);
+  EXPECT_EQ(composeDescription(db, "Trigger3", on).formatLinksLeftOut, 0u);
+}
+
 TEST(ComposeDescription, PictureEntryForms) {
   struct Case {
     const char* entry;

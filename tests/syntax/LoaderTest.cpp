@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <fstream>
 
 #include "SyntaxFixture.h"
+#include "platform/Text.h"
 
 namespace klq::test {
 namespace {
@@ -362,6 +368,90 @@ TEST(SyntaxLoader, AnnouncesTheInsertListValuesOncePerLoad) {
   Counting sink;
   SyntaxLoader(db, program.dir(), sink).loadSyntax(true, true);
   EXPECT_EQ(sink.insertLists, 1);
+}
+
+TEST(SyntaxLoader, ReadsAListFileOnlyUpToItsFirstZeroByte) {
+  // A file that says it is 3 GB, all of it zero bytes after two lines: its text is those
+  // two lines, and nothing past the first zero byte is read, so the document limit that
+  // the whole file would break does not apply.
+  Loaded t;
+  t.program.config("Trigger_HintList=Sparse.txt\nDescriptions=Descr.txt\n");
+  const std::string path = t.program.syntaxFile("Sparse.txt", "first\nsecond\n");
+  ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(std::uint64_t(3) << 30)), 0);
+  t.program.syntaxFile("Descr.txt", "one\n");
+  t.load(false, false);
+  EXPECT_TRUE(t.sink.logged(" OK >> 2 lines loaded in <BoxTriggers>."));
+  EXPECT_EQ(t.db.lists[syntax::itemList(Kind::Trigger)], (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(SyntaxLoader::countLines(path), 2);
+}
+
+TEST(SyntaxLoader, CountsLinesAsTheyAreSplit) {
+  // Line ends across the reader's 1 MB blocks count as in one piece.
+  FixtureProgram program;
+  const std::string block(std::size_t(1) << 20, 'x');
+  const std::vector<std::string> texts = {
+      "", "a", "a\n", "\r\n", "\n\n", "a\r\rb", "a\r\n\r\nb\r",
+      block.substr(1) + "\r\n" + "tail", block.substr(2) + "\r\n\n", block + "\n"};
+  for (const std::string& text : texts) {
+    const std::string path = program.raw("SYNTAX/count.txt", text);
+    EXPECT_EQ(SyntaxLoader::countLines(path), static_cast<long long>(splitLines(text).size())) << text.size();
+  }
+  EXPECT_EQ(SyntaxLoader::countLines(program.dir() + "/SYNTAX/absent.txt"), -1);
+}
+
+// Changes a list file when the load reaches the list that follows the first reading.
+struct ChangingSink : RecordingSink {
+  std::string path, when;
+  void status(const std::string& text) override {
+    if (text == when) std::ofstream(path, std::ios::binary | std::ios::trunc) << "changed\none more\n";
+  }
+};
+
+TEST(SyntaxLoader, ReadsAListFileOncePerLoadHoweverManyListsNameIt) {
+  FixtureProgram program;
+  program.config("Receiver_HintList=Receivers.txt\nReceiver_IsOptions=YES\n"
+                 "Receiver0_Option_HintList=Shared.txt\nReceiver1_Option_HintList=Shared.txt\n"
+                 "Receiver_CommonOption_HintList=shared.TXT\n");
+  program.syntaxFile("Receivers.txt", "VR\nIF\n");
+  ReferenceDatabase db;
+  ChangingSink sink;
+  sink.path = program.syntaxFile("Shared.txt", "opt\n");
+  sink.when = "Receiver1_Option... ";
+  SyntaxLoader loader(db, program.dir(), sink);
+  loader.loadSyntax(true, false);
+  // The file changed after its first reading: the second list that names it shows what
+  // was read. The common options name it in other letters, which is read on its own.
+  EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), " OK >> 1 lines loaded in <BoxReceiversOptions>."), 2);
+  EXPECT_EQ(db.lists[syntax::optionsList(Kind::Receiver)], (std::vector<std::string>{"changed", "one more"}));
+  // The next load reads the file again.
+  sink.when.clear();
+  sink.log.clear();
+  loader.loadSyntax(true, false);
+  EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), " OK >> 2 lines loaded in <BoxReceiversOptions>."), 3);
+}
+
+TEST(SyntaxLoader, PartsNotKeptChangeNeitherTheLogNorTheValues) {
+  for (const bool fast : {false, true}) {
+    Loaded all, counted;
+    writeBase(all.program);
+    writeBase(counted.program);
+    all.load(true, fast);
+    counted.sink.log.clear();
+    SyntaxLoader loader(counted.db, counted.program.dir(), counted.sink);
+    loader.setParts({.descriptions = false, .links = false, .listLines = false});
+    loader.loadSyntax(true, fast);
+    for (std::string& line : counted.sink.log) {
+      const std::size_t at = line.find(counted.program.dir());
+      if (at != std::string::npos) line.replace(at, counted.program.dir().size(), all.program.dir());
+    }
+    EXPECT_EQ(counted.sink.log, all.sink.log) << fast;
+    EXPECT_EQ(counted.sink.counts, all.sink.counts) << fast;
+    EXPECT_EQ(counted.db.syntaxValues.lines(), all.db.syntaxValues.lines()) << fast;
+    EXPECT_EQ(counted.db.formatMenu, all.db.formatMenu) << fast;
+    EXPECT_TRUE(counted.db.descriptionLines.empty());
+    EXPECT_TRUE(counted.db.linkLines.empty());
+    for (const auto& list : counted.db.lists) EXPECT_TRUE(list.empty());
+  }
 }
 
 }  // namespace

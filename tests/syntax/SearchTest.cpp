@@ -48,6 +48,29 @@ TEST(SyntaxSearch, ListsEveryCandidateWithLabelAndDescription) {
   EXPECT_FALSE(r.stopped);
 }
 
+TEST(SyntaxSearch, StreamsEachResultBeforeLookingAtTheNextLineAndKeepsNoText) {
+  ReferenceDatabase db = searchDb();
+  std::string events, joined = searchHeader("!?FU");
+  const SearchResult r = streamSyntaxSearch(
+      db, "!?FU",
+      [&] {
+        events += '.';
+        return true;
+      },
+      [&](std::string_view piece) {
+        events += piece.substr(0, 2);
+        joined += "\r\n";
+        joined += piece;
+      });
+  joined += "\r\n";
+  joined += searchFooter(r.stopped);
+  // One step per line of the configuration, each result handed out within its step.
+  EXPECT_EQ(events, ".1)..2).3).4)....5)..");
+  EXPECT_TRUE(r.text.empty());
+  EXPECT_EQ(r.count, 5);
+  EXPECT_EQ(joined, syntaxSearch(db, "!?FU").text);
+}
+
 TEST(SyntaxSearch, ValueShownIsTheFirstLineOfTheName) {
   ReferenceDatabase db;
   db.syntaxValues.assign({"Trigger1=first", "Trigger1=second match"});

@@ -428,6 +428,23 @@ TEST_F(SyntaxPanelsTest, PicturesOffAndFormatLinks) {
   EXPECT_FALSE(bottom()->formatLinksButton()->isEnabled());
 }
 
+TEST_F(SyntaxPanelsTest, FormatLinksMenuStopsAtItsLimitWithANote) {
+  // One description that names the line linking [COLORS] 150 times.
+  std::string refs = "0";
+  for (int i = 1; i < 150; ++i) refs += ";0";
+  std::string cfg = cleanConfig();
+  cfg.replace(cfg.find("Trigger0_Description=0\n"), 23, "Trigger0_Description=" + refs + "\n");
+  writeDatabase(program, cfg);
+  panels->load(true, false);
+  panels->itemClick(Kind::Trigger, 0);
+  const QList<QAction*> actions = bottom()->formatLinksMenu()->actions();
+  ASSERT_EQ(actions.size(), 101);
+  EXPECT_EQ(actions[99]->text(), "[COLORS] -  {Colours}");
+  EXPECT_TRUE(actions[99]->isEnabled());
+  EXPECT_EQ(actions[100]->text(), "[... the list is cut here: 50 more format links]");
+  EXPECT_FALSE(actions[100]->isEnabled());
+}
+
 TEST_F(SyntaxPanelsTest, ArchivePicturesAndTheirProblems) {
   test::TempDir game;
   const std::string pixels("\x01\x02\x03\x04\x05\x06", 6);

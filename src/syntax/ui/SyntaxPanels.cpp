@@ -410,6 +410,9 @@ void SyntaxPanels::showDescription(const std::string& title, const std::string& 
       syntax_->showFormatPage(page);
     });
   }
+  if (d.formatLinksLeftOut > 0)
+    links->addAction(toDisplay(syntax::formatLinksCutNote(d.formatLinksLeftOut)).replace('&', "&&"))
+        ->setEnabled(false);
   comment_->formatLinksButton()->setEnabled(!d.formatLinks.empty());
 
   imageEntries_ = d.imageEntries;
@@ -526,7 +529,7 @@ void SyntaxPanels::searchSelection() {
   const int loadsBefore = loadsDone_;
   pump_.force();
   const std::shared_ptr<bool> alive = alive_;
-  const syntax::SearchResult result = syntax::syntaxSearch(
+  const syntax::SearchResult result = syntax::streamSyntaxSearch(
       snapshot, selection,
       [this, alive] {
         pumpEvents(false);
