@@ -28,6 +28,7 @@ const QColor kPaper(250, 250, 246);
 const QColor kBlue(50, 110, 190);
 const QColor kGreen(40, 150, 60);
 const QColor kYellow(235, 190, 60);
+const QColor kRed(200, 40, 40);
 
 // A sheet of paper with a folded corner, in a 24-unit square.
 void page(QPainter& p) {
@@ -192,6 +193,59 @@ void draw(QPainter& p, ToolPicture picture) {
       p.setFont(f);
       p.setPen(Qt::white);
       p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter, QStringLiteral("?"));
+      break;
+    }
+    case ToolPicture::Delete:
+      page(p);
+      lines(p, 9, 18);
+      p.setPen(QPen(kRed, 3, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(11, 11), QPointF(21, 21));
+      p.drawLine(QPointF(21, 11), QPointF(11, 21));
+      break;
+    case ToolPicture::Reload: {
+      p.setPen(QPen(kGreen, 2.4, Qt::SolidLine, Qt::RoundCap));
+      p.setBrush(Qt::NoBrush);
+      p.drawArc(QRectF(4, 4, 16, 16), 60 * 16, 280 * 16);
+      p.setPen(Qt::NoPen);
+      p.setBrush(kGreen);
+      p.drawPolygon(QPolygonF({QPointF(13, 1), QPointF(19, 5.5), QPointF(13, 9.5)}));
+      break;
+    }
+    case ToolPicture::Close:
+      p.setPen(QPen(kInk, 1.2));
+      p.setBrush(kPaper);
+      p.drawRect(QRectF(2.5, 3.5, 19, 17));
+      p.setBrush(kBlue);
+      p.drawRect(QRectF(2.5, 3.5, 19, 4));
+      p.setPen(QPen(kInk, 2.2, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(8, 11), QPointF(16, 18));
+      p.drawLine(QPointF(16, 11), QPointF(8, 18));
+      break;
+    case ToolPicture::Browse:
+      p.setPen(QPen(kInk, 1.6));
+      p.setBrush(kPaper);
+      p.drawEllipse(QPointF(12, 12), 10, 6);
+      p.setPen(Qt::NoPen);
+      p.setBrush(kBlue);
+      p.drawEllipse(QPointF(12, 12), 4, 4);
+      p.setBrush(kInk);
+      p.drawEllipse(QPointF(12, 12), 1.6, 1.6);
+      break;
+    case ToolPicture::EditMode: {
+      // A pencil on its own.
+      QPainterPath body;
+      body.moveTo(5, 19);
+      body.lineTo(16, 8);
+      body.lineTo(19, 11);
+      body.lineTo(8, 22);
+      body.closeSubpath();
+      p.setPen(QPen(kInk, 1.1));
+      p.setBrush(kYellow);
+      p.drawPath(body);
+      p.setBrush(QColor(200, 90, 40));
+      p.drawPolygon(QPolygonF({QPointF(16, 8), QPointF(18, 6), QPointF(21, 9), QPointF(19, 11)}));
+      p.setBrush(kInk);
+      p.drawPolygon(QPolygonF({QPointF(5, 19), QPointF(8, 22), QPointF(3.5, 23.5)}));
       break;
     }
   }

@@ -133,14 +133,10 @@ void CommandTable::addKey(cmd::Id id, const QKeySequence& key, bool anyModifier,
     QObject::connect(shortcut, &QShortcut::activated, window_, [this, name, combo, when] { keyFired(name, combo, when); });
     keys_.push_back(shortcut);
     if (combo == key) continue;
-    // A modified combination gives way to the menu item that holds it while that item
-    // is enabled, so the two never make an ambiguous pair.
-    for (QAction* a : window_->findChildren<QAction*>()) {
-      if (!a->shortcuts().contains(combo)) continue;
-      auto follow = [shortcut, a] { shortcut->setEnabled(!a->isEnabled()); };
-      follow();
-      QObject::connect(a, &QAction::changed, shortcut, follow);
-    }
+    // A modified combination that a menu item holds is that item's key, enabled or not:
+    // a disabled item's key does nothing rather than another command.
+    for (QAction* a : window_->findChildren<QAction*>())
+      if (a->shortcuts().contains(combo)) shortcut->setEnabled(false);
   }
 }
 

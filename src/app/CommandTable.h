@@ -47,8 +47,8 @@ class CommandTable {
 
   // A window-level key of the command: it works wherever the focus is in the window,
   // and wins over the keys of the focused control. With `anyModifier` the key acts
-  // whatever Shift, Ctrl or Alt is held, except for combinations that an enabled menu
-  // item takes. The key runs the handler when `when` (if given) allows it, whether or
+  // whatever Shift, Ctrl or Alt is held, except for combinations that a menu item holds
+  // (enabled or not: a disabled item's key does nothing). The key runs the handler when `when` (if given) allows it, whether or
   // not the command's button is enabled; afterwards the key goes on to `passOn` (the
   // focused control's own binding of the key, if any).
   void addKey(cmd::Id id, const QKeySequence& key, bool anyModifier = false,

@@ -322,6 +322,8 @@ void TMainForm::runStartup() {
   loadSyntax();
 
   // 12-14.
+  splash_->setSection(" Loading:");
+  splash_->setStatus("\"Library\"... ");
   forEachFeature([](klq::app::Feature& f) { f.loadAtStart(); });
   newScript();
 

@@ -15,6 +15,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/StartupRules.h"
 #include "platform/ui/Desktop.h"
 #include "settings/WebLinks.h"
@@ -109,6 +111,8 @@ TSplashF::TSplashF(QWidget* parent)
   }
   list_->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
   list_->header()->setStretchLastSection(true);
+  // Every row in sight, without a scroll bar.
+  list_->setMinimumHeight(kRows * list_->sizeHintForRow(0) + 2 * list_->frameWidth() + 2);
   layout->addWidget(list_, 1);
 
   // Under the list rather than over it, so that it hides none of the information rows.
@@ -170,6 +174,7 @@ TSplashF::TSplashF(QWidget* parent)
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { menu_->popup(mapToGlobal(at)); });
+  fitSize();
 }
 
 void TSplashF::paintNow() {
@@ -217,8 +222,15 @@ void TSplashF::showStartup() {
   QCoreApplication::processEvents();
 }
 
+void TSplashF::fitSize() {
+  // The designed size, or what the texts need with this platform's font.
+  layout()->activate();
+  setFixedSize(std::max(480, sizeHint().width()), std::max(440, sizeHint().height()));
+}
+
 void TSplashF::showAbout() {
   close_->setVisible(true);
+  fitSize();
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
   show();

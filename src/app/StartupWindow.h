@@ -49,6 +49,7 @@ class TSplashF : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void fitSize();
   void paintNow();
 
   QTreeWidget* list_;

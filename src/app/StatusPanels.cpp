@@ -1,6 +1,7 @@
 #include "app/StatusPanels.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QStatusBar>
 
@@ -11,7 +12,8 @@
 namespace klq::app {
 
 namespace {
-constexpr int kWidths[8] = {60, 110, 60, 90, 80, 60, 60, 400};
+constexpr int kWidths[8] = {60, 110, 60, 90, 80, 60, 60, 120};
+constexpr int kPathPanel = 8;
 const char* const kLabels[8] = {"Simbol #", "", "Line #", "", "Sel. Length:", "", "Script:", ""};
 }  // namespace
 
@@ -28,6 +30,12 @@ StatusPanels::StatusPanels(QStatusBar* bar, klq::ui::ScriptEditor* editor,
     l->setTextFormat(Qt::PlainText);
     bar->addWidget(l, i == 7 ? 1 : 0);
     labels_[size_t(i)] = l;
+    if (i + 1 == kPathPanel) {
+      // The path takes what the figures leave: elided in the middle, whole in the tool tip.
+      l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+      l->setMinimumWidth(kWidths[i]);
+      l->installEventFilter(this);
+    }
     set(i + 1, QString::fromLatin1(kLabels[i]));
   }
   auto refresh = [this] { showEditor(); };
@@ -45,7 +53,22 @@ StatusPanels::StatusPanels(QStatusBar* bar, klq::ui::ScriptEditor* editor,
 }
 
 QString StatusPanels::text(int panel) const {
+  if (panel == kPathPanel) return path_;
   return panel >= 1 && panel <= 8 ? labels_[size_t(panel - 1)]->text() : QString();
+}
+
+bool StatusPanels::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == labels_[kPathPanel - 1] && event->type() == QEvent::Resize) elidePath();
+  return QObject::eventFilter(watched, event);
+}
+
+void StatusPanels::elidePath() {
+  QLabel* l = labels_[kPathPanel - 1];
+  // Less the indent a framed label keeps (half an "x" each side).
+  const int room = l->contentsRect().width() - 2 * l->margin() - l->fontMetrics().horizontalAdvance(QLatin1Char('x'));
+  const QString shown = l->fontMetrics().elidedText(path_, Qt::ElideMiddle, std::max(room, 0));
+  if (l->text() != shown) l->setText(shown);
+  l->setToolTip(shown == path_ ? QString() : path_);
 }
 
 QLabel* StatusPanels::label(int panel) const {
@@ -53,6 +76,11 @@ QLabel* StatusPanels::label(int panel) const {
 }
 
 void StatusPanels::set(int panel, const QString& text) {
+  if (panel == kPathPanel) {
+    path_ = text;
+    elidePath();
+    return;
+  }
   QLabel* l = labels_[size_t(panel - 1)];
   if (l->text() == text) return;
   l->setText(text);

@@ -44,8 +44,16 @@ int runInsList(const Args& in) {
   // The list is made from the configuration alone.
   loader.setParts({.descriptions = false, .links = false, .listLines = false, .countUnkept = false});
   loader.loadSyntax(true, true);
+  // The user's list where the desktop program keeps it: a read-only program folder's lives
+  // in the user's data folder, which holds the program folder's copy until it is changed.
+  // Only read here: nothing is made or seeded.
+  std::string userList = resolveCase(dir + "/InsList.INI");
+  if (!folderWritable(dir)) {
+    const std::string inData = resolveCase(userDataDir() + "/InsList.INI");
+    if (pathExists(inData)) userList = inData;
+  }
   const auto list = buildFastInsertList(db.beginWord, db.value("InsListIns"), db.value("InsListCap"),
-                                        readInsertListFile(resolveCase(dir + "/InsList.INI")));
+                                        readInsertListFile(userList));
   std::string out;
   for (const FastInsertEntry& e : list) {
     const std::size_t tab = e.shown.find('\t');

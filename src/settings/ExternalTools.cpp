@@ -25,22 +25,34 @@ std::string toolPath(const SettingsStore& settings, const ExternalTool& tool) {
   return settings.findString(tool.pathSetting).value_or(" ");
 }
 
-bool isProgramFile(const std::string& path) {
+namespace {
+bool isRegularFile(const std::string& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
+}  // namespace
+
+std::string findProgramFile(const std::string& path) {
+  if (path.empty()) return {};
+  if (isRegularFile(path)) return path;
+  const std::string found = resolveCase(path);
+  return isRegularFile(found) ? found : std::string();
+}
+
+bool isProgramFile(const std::string& path) { return !findProgramFile(path).empty(); }
 
 std::optional<LaunchPlan> planLaunch(const std::string& path, bool gameFolderAsWorkDir,
                                      const std::string& windowsLauncher) {
-  if (!isProgramFile(path)) return std::nullopt;
+  const std::string file = findProgramFile(path);
+  if (file.empty()) return std::nullopt;
   LaunchPlan plan;
-  if (isPeFile(path)) {
+  if (isPeFile(file)) {
     plan.program = windowsLauncher.empty() ? std::string("wine") : windowsLauncher;
-    plan.arguments = {path};
+    plan.arguments = {file};
   } else {
-    plan.program = path;
+    plan.program = file;
   }
-  if (gameFolderAsWorkDir) plan.workDir = dirName(path);
+  if (gameFolderAsWorkDir) plan.workDir = dirName(file);
   return plan;
 }
 
@@ -55,7 +67,7 @@ std::string findExecutable(const std::string& name) {
     if (end == std::string::npos) end = dirs.size();
     const std::string dir = end > from ? dirs.substr(from, end - from) : ".";
     const std::string candidate = joinPath(dir, name);
-    if (isProgramFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (isRegularFile(candidate) && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     from = end + 1;
   }
   return {};

@@ -34,7 +34,11 @@ struct LaunchPlan {
 // The path a Run command tries: the setting, or " " (one blank, which names no file)
 // when the setting is absent.
 std::string toolPath(const SettingsStore& settings, const ExternalTool& tool);
-// Whether `path` names an existing file; a folder does not count.
+// The file `path` names, its letter case tolerated ("J7WMAPED.EXE" finds "j7wmaped.exe"),
+// as it is on disk; "" when there is none (a folder does not count). The settings dialog
+// and the Run commands accept the same paths by this rule.
+std::string findProgramFile(const std::string& path);
+// Whether findProgramFile finds a file.
 bool isProgramFile(const std::string& path);
 // How to start the program at `path`; nullopt when no file is there.
 std::optional<LaunchPlan> planLaunch(const std::string& path, bool gameFolderAsWorkDir,

@@ -133,6 +133,7 @@ const std::vector<TextSection> kSections = {
         {"Hint1", "Check - UP; Grayed - DOWN; Uncheck - NONE"},
         {"GroupBox1", "Comment for flag"},
         {"Text2", "Flags for"},
+        {"NotInCodePage", "The script line holds a character that the code page %s cannot hold."},
     }},
     {"KLQFileConverterForm", {
         {"Caption", "KLQ File Converter"},
@@ -225,6 +226,7 @@ const std::vector<TextSection> kSections = {
         {"GroupBox3", "Path To CMD-Editor"},
         {"GroupBox9", "Path To KLQ Script Master"},
         {"GroupBox11", "Path To Resource Editor"},
+        {"GroupBox13", "Launcher of the Windows programs (WindowsLauncher)"},
         {"GroupBox5", "Fonts and Colours"},
         {"GroupBox6", "Highlighter settings"},
         {"GroupBox7", "Highlights"},
@@ -277,6 +279,11 @@ const std::vector<TextSection> kSections = {
         {"StartFailed", "Could not start \"%s\": %s"},
         {"NoAddress", "No address is set for \"%s\". The settings value \"%s\" holds it."},
         {"OpenFailed", "No program is set up to open \"%s\"."},
+        {"LauncherMissing", "The launcher \"%s\" that starts the Windows program \"%s\" was not found. Install Wine (the \"wine\" package), or name the launcher on the \"Paths\" page of the settings (settings value \"%s\")."},
+    }},
+    // Messages of the script files.
+    {"Files", {
+        {"NotAScript", "Cannot open file \"%s\": it holds zero bytes, and a binary or UTF-16 file is not a script."},
     }},
     // The syntax check (F6): its results list, the status bar line and its messages.
     // "NotClosed" (default "\"%s\" is not closed by \";\"") is read too, but a language

@@ -1,6 +1,7 @@
 #include "settings/SettingsDialogRules.h"
 
 #include "platform/Files.h"
+#include "settings/ExternalTools.h"
 #include "settings/IniFile.h"
 
 namespace klq {
@@ -78,11 +79,7 @@ std::string languageInformation(const IniFile& file) {
          value("Comment", "");
 }
 
-bool fileExistsAt(const std::string& path) {
-  if (path.empty()) return false;
-  const std::string found = resolveCase(toSlashes(path));
-  return pathExists(found) && !isDirectory(found);
-}
+bool fileExistsAt(const std::string& path) { return isProgramFile(toSlashes(path)); }
 
 bool pathExistsAt(const std::string& path) {
   return !path.empty() && pathExists(resolveCase(toSlashes(path)));
@@ -117,6 +114,16 @@ std::string libraryPathAtApply(const std::string& box, const std::string& progra
   if (exists(box)) return box;
   const std::string library = joinPath(programDir, "Library");
   return exists(library) ? library : programDir;
+}
+
+std::string fontFamilyOf(const std::string& listEntry) {
+  std::string family = listEntry;
+  if (!family.empty() && family.back() == ']') {
+    const std::size_t open = family.rfind('[');
+    if (open != std::string::npos && open > 0) family.erase(open);
+  }
+  while (!family.empty() && family.back() == ' ') family.pop_back();
+  return family.empty() ? listEntry : family;
 }
 
 }  // namespace klq

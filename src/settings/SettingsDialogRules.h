@@ -73,6 +73,10 @@ std::string toolPathAtApply(const std::string& box, const FileTest& isFile = fil
 std::string libraryPathAtApply(const std::string& box, const std::string& programDir,
                                const FileTest& exists = pathExistsAt);
 
+// The family name a font list's entry stands for: the list tells two families of one name
+// apart by their foundry ("DejaVu Sans Mono [urw]"), which names no family at the next start.
+std::string fontFamilyOf(const std::string& listEntry);
+
 // The font the dialog shows when nothing is stored.
 inline constexpr const char* kDialogDefaultFont = "Courier New";
 inline constexpr int kMinFontSize = 6;

@@ -1,6 +1,7 @@
 #include "syntax/FlagConditions.h"
 
 #include "editor/ScriptInformation.h"
+#include "platform/Text.h"
 
 namespace klq::syntax {
 
@@ -60,9 +61,10 @@ FlagCommentRemoval removeFlagComment(const std::vector<std::string>& scriptLines
   FlagCommentRemoval r;
   r.caretLine = caretLine;
   r.bookmarkLines = bookmarkLines;
-  const std::string needle = flagCommentKey(flag) + "=";
+  // In any letter case, as the list marks comments.
+  const std::string needle = lowerAscii(flagCommentKey(flag) + "=");
   for (std::size_t i = 0; i < scriptLines.size(); ++i) {
-    if (scriptLines[i].find(needle) == std::string::npos) continue;
+    if (lowerAscii(scriptLines[i]).find(needle) == std::string::npos) continue;
     r.line = static_cast<int>(i) + 1;
     // A line at or above the caret's: the caret stays with its text.
     if (static_cast<int>(i) < caretLine) r.caretLine = std::max(1, caretLine - 1);

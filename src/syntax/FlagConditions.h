@@ -32,7 +32,7 @@ std::vector<std::string> flagEntries(const std::vector<std::string>& flagLines,
 std::string markedFlagEntry(std::string_view entry, bool marked);
 
 // "Remove" of a flag comment: the line to delete (from 1; 0 when the script has no line
-// containing "AUTO_CommentForFlag" + flag + "="), the caret line afterwards and the
+// containing "AUTO_CommentForFlag" + flag + "=" in any letter case), the caret line afterwards and the
 // bookmark lines afterwards (tabs below the deleted line move up by one).
 struct FlagCommentRemoval {
   int line = 0;

@@ -1,5 +1,7 @@
 // The fast insert list in the main window: built after the load, opened by Insert,
 // completing the word before the caret.
+#include <QScrollBar>
+#include <QStyle>
 #include <QTreeWidget>
 #include <Qsci/qsciscintilla.h>
 
@@ -137,6 +139,36 @@ TEST_F(Completion, RebuiltWhenTheSettingsAreApplied) {
   ASSERT_EQ(feature_->entries().size(), 7u);
   EXPECT_EQ(feature_->entries().back().insert, "new");
   EXPECT_EQ(popup_->count(), 7);
+}
+
+TEST_F(Completion, CtrlSpaceOpensTheListAsInsertDoes) {
+  startWithList("");
+  setScript("ab !?F", 1, 7);
+  QTest::keyClick(editor()->component(), Qt::Key_Space, Qt::ControlModifier);
+  ASSERT_TRUE(popup_->isOpen());
+  EXPECT_EQ(popup_->currentIndex(), 1);
+  QTest::keyClick(editor()->component(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_TRUE(popup_->isOpen());
+  EXPECT_EQ(editor()->line(1), "ab !?F");  // the key types nothing
+}
+
+TEST_F(Completion, CaptionsFitBesideTheScrollBar) {
+  startWithList("[Items]\n0=a\n1=b\n2=c\n3=d\n4=e\n[Captions]\n0=A rather long caption of this entry\n"
+                "1=B\n2=C\n3=D\n4=E\n");
+  setScript("", 1, 1);
+  press(Qt::Key_Insert);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(popup_->isOpen());
+  auto* list = popup_->findChild<QTreeWidget*>("CompletionList");
+  ASSERT_GT(list->topLevelItemCount(), ui::CompletionPopup::kVisibleLines);
+  ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+  const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+  const QFontMetrics fm(list->font());
+  for (int i = 0; i < list->topLevelItemCount(); ++i) {
+    const QString caption = list->topLevelItem(i)->text(1);
+    EXPECT_GE(list->viewport()->width() - list->columnWidth(0), fm.horizontalAdvance(caption) + margin)
+        << caption.toStdString();
+  }
 }
 
 }  // namespace

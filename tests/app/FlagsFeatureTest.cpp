@@ -157,5 +157,34 @@ TEST_F(Flags, SettingOffInsertsUnlessSetFlagsIsChosen) {
   EXPECT_FALSE(setFlags->isVisible());
 }
 
+TEST_F(Flags, CommentWaitsForAChosenEntryAndOkSaysWhatTheCodePageCannotHold) {
+  startWith(true);
+  editor()->setText("XJQE\r\nauto_commentforflag7=seven\r\nb");
+  editor()->setCaret(3, 1);
+  bool focusedEnabled = true, stayedOpen = false;
+  QString chosenComment;
+  whenModal<ui::TFlagsForm>([&](ui::TFlagsForm& w) {
+    w.CheckListBox1->setFocus();
+    QCoreApplication::processEvents();
+    focusedEnabled = w.ButtonComment->isEnabled();
+    w.CheckListBox1->setCurrentRow(6);  // flag 7, its comment line in small letters
+    chosenComment = w.Edit2->text();
+    w.Remove1->trigger();
+    w.Edit1->setText(QString::fromUtf8("!?FU#; \u4E2D"));
+    w.findChild<QPushButton*>("OkButton")->click();
+    stayedOpen = w.isVisible();
+    w.reject();
+  });
+  doubleClickTrigger(4);
+  EXPECT_FALSE(focusedEnabled);
+  EXPECT_EQ(chosenComment, "seven");
+  EXPECT_EQ(editor()->line(2), "b");  // the comment line removed, whatever its letter case
+  EXPECT_EQ(editor()->text().find("commentforflag7"), std::string::npos);
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_FALSE(messages_.shown.empty());
+  EXPECT_TRUE(messages_.shown.back().text.startsWith("The script line holds a character that the code page"))
+      << messages_.shown.back().text.toStdString();
+}
+
 }  // namespace
 }  // namespace klq::test

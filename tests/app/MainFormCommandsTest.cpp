@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include <fstream>
 
 #include "MainFormFixture.h"
+#include "app/AppIcon.h"
 #include "app/Commands.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
@@ -239,11 +241,19 @@ TEST_F(MainFormCommands, StatusPanelsGrowToTheirTexts) {
   ASSERT_TRUE(form_->context().feature<ui::ScriptFiles>()->OpenDocument(QString::fromStdString(path)));
   editor()->selectAll();
   QApplication::processEvents();
-  for (int i = 1; i <= 8; ++i) {
+  for (int i = 1; i <= 7; ++i) {
     auto* panel = form_->findChild<QLabel*>(QString("StatusPanel%1").arg(i));
     EXPECT_GE(panel->width(), panel->sizeHint().width()) << i << ": " << panel->text().toStdString();
   }
+  // The path takes the rest of the bar: elided in the middle, whole in the tool tip.
+  auto* pathPanel = form_->findChild<QLabel*>("StatusPanel8");
   EXPECT_EQ(form_->statusPanel(8).toStdString(), path);
+  EXPECT_EQ(pathPanel->toolTip().toStdString(), path);
+  const QString shown = pathPanel->text();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith("script.klq")) << shown.toStdString();
+  EXPECT_LE(pathPanel->fontMetrics().horizontalAdvance(shown), pathPanel->contentsRect().width());
+  EXPECT_LE(form_->width(), form_->screen()->availableGeometry().width());
 }
 
 TEST_F(MainFormCommands, ToolBarPicturesComeFromTheIconThemeByStandardName) {
@@ -270,6 +280,35 @@ TEST_F(MainFormCommands, ToolBarPicturesComeFromTheIconThemeByStandardName) {
   finish();
   QIcon::setThemeName(oldTheme);
   QIcon::setThemeSearchPaths(oldPaths);
+}
+
+TEST_F(MainFormCommands, BundledPicturesAreDistinctPerCommand) {
+  auto imageOf = [](const QIcon& icon) { return icon.pixmap(24, 24).toImage(); };
+  std::vector<QImage> pictures;
+  for (app::ToolPicture p : app::kAllToolPictures) {
+    const QImage image = imageOf(app::bundledIcon(p));
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+      EXPECT_NE(image, pictures[i]) << "pictures " << i << " and " << pictures.size() << " look alike";
+    pictures.push_back(image);
+  }
+  // Without a theme every button of the window shows its bundled picture: one per command.
+  const QString oldTheme = QIcon::themeName();
+  QIcon::setThemeName("klq-no-such-theme");
+  start();
+  std::vector<std::pair<QString, QImage>> shown;  // command, picture
+  for (QToolButton* b : form_->findChildren<QToolButton*>()) {
+    // Qt's own extension arrows are no commands.
+    if (b->icon().isNull() || b->objectName().isEmpty() || b->objectName().startsWith("qt_")) continue;
+    const QString command = form_->commands().commandOf(b);
+    const QImage image = imageOf(b->icon());
+    for (const auto& [other, picture] : shown)
+      if (other != command && picture == image)
+        ADD_FAILURE() << command.toStdString() << " and " << other.toStdString() << " share a picture";
+    shown.emplace_back(command, image);
+  }
+  EXPECT_GT(shown.size(), 20u);
+  finish();
+  QIcon::setThemeName(oldTheme);
 }
 
 }  // namespace

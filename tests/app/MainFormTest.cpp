@@ -549,7 +549,6 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
   const Case cases[] = {
       {Qt::Key_F2, Qt::NoModifier, cmd::ClipboardViewer},
       {Qt::Key_F2, Qt::AltModifier, cmd::ClipboardViewer},  // any modifier no menu item takes
-      {Qt::Key_F2, Qt::ShiftModifier, cmd::ClipboardViewer},  // "Run Map Editor" is disabled
       {Qt::Key_F3, Qt::NoModifier, cmd::SearchAgain},
       {Qt::Key_F4, Qt::NoModifier, cmd::ReplaceDialog},
       {Qt::Key_I, Qt::ControlModifier | Qt::AltModifier, cmd::DocumentInformation},
@@ -560,6 +559,11 @@ TEST_F(MainForm, FunctionKeysReachTheirCommands) {
     key(c.key, c.mods);
     EXPECT_EQ(*n, 1) << c.command.name;
   }
+  // A disabled command's key does nothing, not another command's.
+  ASSERT_FALSE(item("Mapeditor1")->isEnabled());
+  int* viewer = count(cmd::ClipboardViewer);
+  key(Qt::Key_F2, Qt::ShiftModifier);
+  EXPECT_EQ(*viewer, 0);
 }
 
 TEST_F(MainForm, CtrlAltIDoesNotOpenTheInstructionsTab) {

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 
 #include "app/FeatureTestHelpers.h"
 #include "app/MainFormFixture.h"
@@ -61,6 +62,34 @@ TEST_F(ScriptInformationWindows, WindowShowsRowsAndCopiesThem) {
   whenModal<ui::TInfoScriptForm>([](ui::TInfoScriptForm& w) { w.reject(); }, &seen);
   form_->commands().run(app::cmd::ScriptInformationAtStart);
   EXPECT_TRUE(seen);
+}
+
+TEST_F(ScriptInformationWindows, ALongValueIsElidedAndTheWindowStaysOnTheScreen) {
+  const std::string longName(3600, 'n');
+  editor()->setText("XJQE\r\nAUTO_ScriptName=" + longName + "\r\nAUTO_CommentForFlag1=" + std::string(2000, 'c'));
+  QSize size, available;
+  QString shown, tip;
+  QRect okButton;
+  bool seen = false;
+  whenModal<ui::TInfoScriptForm>(
+      [&](ui::TInfoScriptForm& w) {
+        size = w.size();
+        available = w.screen()->availableGeometry().size();
+        auto* value = w.findChild<QLabel*>("Value2");
+        shown = value->text();
+        tip = value->toolTip();
+        okButton = QRect(w.findChild<QPushButton*>("OkButton")->mapTo(&w, QPoint(0, 0)),
+                         w.findChild<QPushButton*>("OkButton")->size());
+        w.reject();
+      },
+      &seen);
+  form_->commands().run(DocumentInformation);
+  ASSERT_TRUE(seen);
+  EXPECT_LE(size.width(), available.width());
+  EXPECT_LE(size.height(), available.height());
+  EXPECT_TRUE(QRect(QPoint(0, 0), size).contains(okButton)) << okButton.x() << " " << size.width();
+  EXPECT_TRUE(shown.contains(QChar(0x2026)));
+  EXPECT_EQ(tip.toStdString(), longName + " ");
 }
 
 TEST_F(ScriptInformationWindows, EditorOnANewScriptWritesTheHeaderBelowTheBeginWord) {

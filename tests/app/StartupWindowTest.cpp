@@ -2,6 +2,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include "app/StartupWindow.h"
 #include "platform/ui/Desktop.h"
 #include "settings/WebLinks.h"
+#include "support/ui/TextsFit.h"
 
 namespace {
 
@@ -61,6 +63,17 @@ TEST(Splash, AboutShowsCloseAndEscapeHides) {
   splash.showAbout();
   splash.findChild<QPushButton*>("Button1")->click();
   EXPECT_FALSE(splash.isVisible());
+}
+
+TEST(Splash, EveryRowAndTextFitsTheAboutWindow) {
+  TSplashF splash;
+  splash.hideSection();
+  splash.showAbout();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(klq::test::cutTexts(&splash), QStringList());
+  auto* list = splash.findChild<QTreeWidget*>("ListView1");
+  EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+  EXPECT_LE(splash.height(), splash.screen()->availableGeometry().height());
 }
 
 TEST(PleaseWait, OneWindowWithBarAndStep) {

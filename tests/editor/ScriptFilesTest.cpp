@@ -346,6 +346,11 @@ TEST_F(ScriptFilesWindow, GoToBoxAndStatusPanels) {
   EXPECT_EQ(status.caret, "6/12");
   EXPECT_EQ(status.line, "2/3");
   EXPECT_EQ(status.selection, "1");
+  // The empty text (a new library item): no character, one empty line.
+  editor.loadLines({});
+  EXPECT_EQ(editorStatus(editor).caret, "0/0");
+  EXPECT_EQ(editorStatus(editor).line, "1/1");
+  editor.loadLines({"abc", "de", "f"});
 
   editor.setSelection(1, 7);
   commands.copyAsKlqScript();
@@ -439,8 +444,8 @@ TEST_F(ScriptFilesWindow, AFileHoldingAZeroByteIsNotOpenedAsAScript) {
   const std::string path = dir.write("wide.klq", utf16);
   EXPECT_FALSE(files.OpenDocument(QString::fromStdString(path)));
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_TRUE(messages.shown[0].text.contains(QString::fromStdString(path)));
-  EXPECT_TRUE(messages.shown[0].text.contains("holds zero bytes")) << messages.shown[0].text.toStdString();
+  EXPECT_EQ(messages.shown[0].text.toStdString(),
+            "Cannot open file \"" + path + "\": it holds zero bytes, and a binary or UTF-16 file is not a script.");
   EXPECT_EQ(editor.line(2), "keep");
   EXPECT_EQ(host.document().path(), "Untitled");
   EXPECT_TRUE(files.reopenList().entries().empty());

@@ -155,6 +155,7 @@ TEST_F(LibraryWindow, DeleteAsksThenRemovesTheFileAndReloads) {
   messages_.answers = {MsgAnswer::Ok};
   button("ToolButton20")->click();
   EXPECT_FALSE(pathExists(library_.file("b.klql")));
+  EXPECT_EQ(form_->commentPanel()->text(), "");  // its description goes with it
   EXPECT_EQ(names(), (QStringList{"a.KLQL", "Empty script"}));
   EXPECT_FALSE(button("ToolButton20")->isEnabled());
   EXPECT_EQ(date(), "");

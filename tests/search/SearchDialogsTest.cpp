@@ -13,6 +13,7 @@
 #include "editor/ui/ScriptEditor.h"
 #include "search/ui/SearchDialogs.h"
 #include "search/ui/SearchFeature.h"
+#include "support/ui/TextsFit.h"
 
 namespace klq::test {
 namespace {
@@ -269,6 +270,21 @@ TEST_F(SearchDialogs, ApplyLanguageReTextsBothDialogsAndSelectsForward) {
   ed().setSelection(1, 1);
   replace("cat", "dog");
   EXPECT_EQ(cr->lblConfirmation->text(), "Swap \"cat\"?");
+}
+
+TEST_F(SearchDialogs, EveryTextFitsBothDialogs) {
+  ed().loadLines({"a cat", "cat"});
+  form_->commands().run(cmd::ReplaceDialog);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(cutTexts(sr), QStringList());
+  EXPECT_TRUE(sr->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+  ed().setSelection(1, 1);
+  sr->cbSearchText->setEditText("cat");
+  sr->cbReplaceText->setEditText("dog");
+  sr->btnOK->click();
+  ASSERT_TRUE(cr->isVisible());
+  EXPECT_EQ(cutTexts(cr), QStringList());
+  EXPECT_TRUE(cr->windowFlags().testFlag(Qt::WindowCloseButtonHint));
 }
 
 }  // namespace

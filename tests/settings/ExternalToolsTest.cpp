@@ -11,6 +11,7 @@
 #include "platform/Files.h"
 #include "platform/PeVersion.h"
 #include "settings/CompatibilityPrefix.h"
+#include "settings/SettingsDialogRules.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -54,6 +55,21 @@ TEST(LaunchPlan, StartsEveryProgramFromAnArgumentList) {
   EXPECT_FALSE(planLaunch(dir.file("tools"), false, "wine"));  // a folder is no program
   EXPECT_FALSE(planLaunch(" ", false, "wine"));               // the absent setting
   EXPECT_FALSE(planLaunch(dir.file("gone.exe"), true, "wine"));
+}
+
+TEST(LaunchPlan, AProgramPathInAnotherLetterCaseFindsTheFileAsTheDialogDoes) {
+  TempDir dir;
+  const std::string onDisk = dir.write("Game/j7wmaped.exe", test::pe::peFile("1.0", false));
+  const std::string stored = dir.file("GAME/J7WMAPED.EXE");
+  EXPECT_EQ(findProgramFile(stored), onDisk);
+  EXPECT_TRUE(isProgramFile(stored));
+  EXPECT_TRUE(fileExistsAt(stored));  // the settings dialog's rule is the same
+  auto plan = planLaunch(stored, true, "wine");
+  ASSERT_TRUE(plan);
+  EXPECT_EQ(plan->arguments, std::vector<std::string>{onDisk});
+  EXPECT_EQ(plan->workDir, dir.file("Game"));
+  EXPECT_EQ(findProgramFile(dir.file("GAME")), "");  // a folder in any case is none
+  EXPECT_FALSE(fileExistsAt(dir.file("game")));
 }
 
 TEST(LaunchPlan, AbsentPathSettingIsOneBlank) {

@@ -65,5 +65,16 @@ TEST(SettingsDialogRules, LanguageInformation) {
   EXPECT_EQ(languageInformation(IniFile()), " Languge: ?\r\n Author: ?\r\n Version: ?\r\n Comment: ");
 }
 
+TEST(SettingsDialogRules, FontFamilyWithoutTheListsFoundry) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"DejaVu Sans Mono [urw]", "DejaVu Sans Mono"},
+      {"DejaVu Sans Mono", "DejaVu Sans Mono"},
+      {"Courier New", "Courier New"},
+      {"[odd]", "[odd]"},  // nothing but brackets stays as it is
+      {"Mono [a] [b]", "Mono [a]"},
+  };
+  for (const auto& [entry, family] : cases) EXPECT_EQ(fontFamilyOf(entry), family) << entry;
+}
+
 }  // namespace
 }  // namespace klq

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -21,6 +22,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "app/MainFormFixture.h"
+#include "platform/ui/Desktop.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "support/ui/TextsFit.h"
 #include "editor/InsertListFile.h"
 #include "editor/KlqTokenizer.h"
 #include "editor/ui/KlqLexer.h"
@@ -69,14 +74,6 @@ class SettingsDialog : public MainFormFixture {
   Registry registry_ = registry();
 };
 
-// Takes the addresses the program asks the system to open.
-class UrlCatcher : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> opened;
- public slots:
-  void open(const QUrl& url) { opened << url; }
-};
 
 QColor styleColour(ui::ScriptEditor& editor, TtkTokenKind kind) {
   ui::KlqLexer* lexer = editor.highlighter();
@@ -217,6 +214,56 @@ TEST_F(SettingsDialog, EnterActsAsOkAndEscAsCancel) {
     EXPECT_FALSE(d.isVisible());
   });
   EXPECT_EQ(store().findInt(Setting::FontSize), 20);
+}
+
+TEST_F(SettingsDialog, TheLauncherOfWindowsProgramsIsAPathOfThePathsPage) {
+  start();
+  withDialog([&](TSettings_F& d) {
+    EXPECT_EQ(text(d, "EditLauncher"), "wine");
+    find<QLineEdit>(d, "EditLauncher")->setText("/opt/runner/bin/runner");
+    click(d, "ApplyButton");
+    find<QLineEdit>(d, "EditLauncher")->setText("  ");
+  });
+  EXPECT_EQ(store().getString(Setting::WindowsLauncher), "/opt/runner/bin/runner");
+  withDialog([&](TSettings_F& d) {
+    EXPECT_EQ(text(d, "EditLauncher"), "/opt/runner/bin/runner");
+    find<QLineEdit>(d, "EditLauncher")->clear();
+    click(d, "OkButton");
+  });
+  EXPECT_EQ(store().getString(Setting::WindowsLauncher), "wine");  // empty: the usual one
+}
+
+TEST_F(SettingsDialog, EnterOnAFocusedButtonPressesThatButton) {
+  start();
+  withDialog([&](TSettings_F& d) {
+    find<QSpinBox>(d, "SpinEdit1")->setValue(20);
+    QTest::keyClick(find<QPushButton>(d, "CancelButton"), Qt::Key_Return);
+    EXPECT_FALSE(d.isVisible());
+  });
+  EXPECT_FALSE(store().exists(Setting::FontSize));
+  withDialog([&](TSettings_F& d) {
+    find<QSpinBox>(d, "SpinEdit1")->setValue(18);
+    QTest::keyClick(find<QPushButton>(d, "ApplyButton"), Qt::Key_Enter);
+    EXPECT_TRUE(d.isVisible());  // applied, still open
+  });
+  EXPECT_EQ(store().findInt(Setting::FontSize), 18);
+}
+
+TEST_F(SettingsDialog, EveryPageShowsItsTextsWholeWithinTheScreen) {
+  start();
+  withDialog([&](TSettings_F& d) {
+    auto* pages = find<QTabWidget>(d, "PageControl1");
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      QCoreApplication::processEvents();
+      EXPECT_EQ(cutTexts(&d), QStringList()) << pages->tabText(i).toStdString();
+    }
+    const QRect screen = d.screen()->availableGeometry();
+    EXPECT_LE(d.frameGeometry().width(), screen.width());
+    EXPECT_LE(d.frameGeometry().height(), screen.height());
+    EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  });
 }
 
 // ---- highlighter -------------------------------------------------------------------------
@@ -423,25 +470,33 @@ TEST_F(SettingsDialog, ClearBookmarksForAllFilesEmptiesTheStoreForGood) {
 }
 
 TEST_F(SettingsDialog, EditSyntaxConfigurationOpensTheFileOrSaysItIsMissing) {
-  UrlCatcher opener;
-  QDesktopServices::setUrlHandler("file", &opener, "open");
+  ui::RecordingDesktop desktop;
   start();
   withDialog([&](TSettings_F& d) { click(d, "ToolButton4"); });
-  ASSERT_EQ(opener.opened.size(), 1);
-  EXPECT_EQ(opener.opened[0].toLocalFile().toStdString(), programDir() + "/SYNTAX/KLQ.CFG");
+  ASSERT_EQ(desktop.opened.size(), 1u);
+  EXPECT_EQ(desktop.opened[0].toLocalFile().toStdString(), programDir() + "/SYNTAX/KLQ.CFG");
   EXPECT_TRUE(messages_.shown.empty());
+
+  // Nothing opens it, and no plain text program is set up: the user is told.
+  TempDir empty;
+  ScopedEnv dataHome("XDG_DATA_HOME", empty.file("data")), dataDirs("XDG_DATA_DIRS", empty.file("dirs")),
+      configHome("XDG_CONFIG_HOME", empty.file("config")), configDirs("XDG_CONFIG_DIRS", empty.file("cdirs"));
+  desktop.noProgram = true;
+  withDialog([&](TSettings_F& d) { click(d, "ToolButton4"); });
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].text.toStdString(),
+            "No program is set up to open \"" + programDir() + "/SYNTAX/KLQ.CFG\".");
+  desktop.noProgram = false;
 
   std::filesystem::remove(programDir() + "/SYNTAX/KLQ.CFG");
   withDialog([&](TSettings_F& d) { click(d, "ToolButton4"); });
-  QDesktopServices::unsetUrlHandler("file");
-  EXPECT_EQ(opener.opened.size(), 1);
-  ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0].text.toStdString(),
+  EXPECT_EQ(desktop.opened.size(), 2u);
+  ASSERT_EQ(messages_.shown.size(), 2u);
+  EXPECT_EQ(messages_.shown[1].text.toStdString(),
             "File \"" + programDir() + "/SYNTAX/KLQ.CFG\" not found!");
-  EXPECT_EQ(messages_.shown[0].title, "Settings");
+  EXPECT_EQ(messages_.shown[1].title, "Settings");
 }
 
 }  // namespace
 }  // namespace klq::test
 
-#include "SettingsDialogTest.moc"

@@ -119,8 +119,30 @@ TEST_F(ToolsFeatureTest, FailedStartIsReported) {
   desktop_.startPrograms = true;
   start();
   form_->commands().run(klq::app::cmd::RunGame);
-  EXPECT_TRUE(lastMessage().startsWith("Could not start \"" + QString::fromStdString(data_.file("no-such-launcher"))))
+  EXPECT_EQ(lastMessage().toStdString(),
+            "The launcher \"" + data_.file("no-such-launcher") + "\" that starts the Windows program \"" + game +
+                "\" was not found. Install Wine (the \"wine\" package), or name the launcher on the \"Paths\" page "
+                "of the settings (settings value \"WindowsLauncher\").");
+  EXPECT_TRUE(desktop_.started.empty());
+
+  // A launcher that is found but fails to start says why.
+  const std::string notRunnable = data_.write("bin/not-runnable", "#!/no/such/interpreter\n");
+  std::filesystem::permissions(notRunnable, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+  r.writeString(keys::settings(), "WindowsLauncher", notRunnable);
+  form_->commands().run(klq::app::cmd::RunGame);
+  EXPECT_TRUE(lastMessage().startsWith("Could not start \"" + QString::fromStdString(notRunnable)))
       << lastMessage().toStdString();
+}
+
+TEST_F(ToolsFeatureTest, NothingToOpenTheTargetIsSaid) {
+  program_.raw("KLQ.HLP", "help");
+  desktop_.noProgram = true;
+  start();
+  form_->commands().run(klq::app::cmd::LanguageHelp);
+  EXPECT_EQ(lastMessage().toStdString(), "No program is set up to open \"" + programDir() + "/KLQ.HLP\".");
+  registry().writeString(keys::settings(), "TeamSiteAddress", "https://team.invalid/zyx");
+  item("XJQinWWW1")->trigger();
+  EXPECT_EQ(lastMessage().toStdString(), "No program is set up to open \"https://team.invalid/zyx\".");
 }
 
 TEST_F(ToolsFeatureTest, HelpFilesOpenWithTheSystemsHandlerWhenPresent) {

@@ -1,6 +1,8 @@
 // klq inslist / info / flags, run as a process.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "SyntaxFixture.h"
 #include "support/RunKlq.h"
 
@@ -28,6 +30,23 @@ TEST_F(KlqCompleteCommands, InsListPrintsShownCaptionAndInsertText) {
             "1234567890...\tlong\t12345678901234\n"
             "a\\\\b\tc\\todd\ta\\\\b\\tc\n");
   EXPECT_EQ(runKlq({"inslist", "extra"}).code, 2);
+}
+
+TEST_F(KlqCompleteCommands, InsListOfAReadOnlyProgramFolderComesFromTheDataFolder) {
+  writeBase(program);
+  program.file("InsList.INI", "[Items]\n0=program\n[Captions]\n0=P\n");
+  scratch.write("data/klq-se/InsList.INI", "[Items]\r\n0=user\r\n[Captions]\r\n0=U\r\n");
+  KlqRunOptions options;
+  options.env = {{"XDG_DATA_HOME", scratch.file("data")}};
+  ASSERT_EQ(::chmod(program.dir().c_str(), 0555), 0);
+  const KlqResult readOnly = runKlq({"inslist", "--program-dir", program.dir()}, options);
+  ::chmod(program.dir().c_str(), 0755);
+  EXPECT_EQ(readOnly.code, 0);
+  EXPECT_NE(readOnly.out.find("user\tU\tuser\n"), std::string::npos) << readOnly.out;
+  EXPECT_EQ(readOnly.out.find("program"), std::string::npos) << readOnly.out;
+  // A writable program folder keeps its own.
+  const KlqResult writable = runKlq({"inslist", "--program-dir", program.dir()}, options);
+  EXPECT_NE(writable.out.find("program\tP\tprogram\n"), std::string::npos) << writable.out;
 }
 
 TEST_F(KlqCompleteCommands, InfoPrintsTheCopyText) {

@@ -66,6 +66,8 @@ TEST(FlagConditions, RemovingACommentLineMovesCaretAndBookmarks) {
       {77, 4, {3}, 0, 4, {3}},  // no line: nothing moves
       {1, 4, {3}, 0, 4, {3}},   // "AUTO_CommentForFlag1=" is not in "...Flag7="
   };
+  // Any letter case, as the list's marks.
+  EXPECT_EQ(syntax::removeFlagComment({"XJQE", "auto_commentforFLAG4=four"}, 4, 1, {}).line, 2);
   for (const auto& c : cases) {
     const auto r = syntax::removeFlagComment(script, c.flag, c.caret, c.marks);
     EXPECT_EQ(r.line, c.line) << c.flag << " " << c.caret;

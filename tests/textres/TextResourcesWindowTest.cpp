@@ -118,6 +118,10 @@ TEST_F(TxtResManWindow, SaveAllWritesEditedTextsAsOneUndoStepEachAndKeepsTheClip
   child<QPlainTextEdit>("Memo1")->setPlainText("3");
   editor.setSelection(1, 3);
   window->ToolButton1Click();
+  // The shown text's coordinates are where it stands after the save ("three" became "3").
+  const auto& shown = window->entries()[2];
+  EXPECT_EQ(shown.end - shown.start, 1u);
+  EXPECT_EQ(label("Label4"), QString("(%1;%2) ").arg(shown.start).arg(shown.end));
 
   EXPECT_EQ(editor.lines(), (std::vector<std::string>{"XJQE", "!!IF:M^first", "text^;",
                                                       "^outside^ !!VR:S^two;", "lines^;",

@@ -175,5 +175,22 @@ TEST_F(PrintWindowTest, ProgressBarIsHiddenAfterTheJob) {
   EXPECT_NE(pdfText().find("LINE"), std::string::npos);
 }
 
+TEST_F(PrintWindowTest, PrintingToAFileProposesTheDocumentsFolderAndName) {
+  start();
+  const std::string path = program_.raw("Scripts/text res.klq", "");
+  form_->editor()->loadLines({"XJQE"});
+  form_->document().set(QString::fromStdString(path), ui::CurrentDocument::Kind::Script);
+  QString proposed, docName;
+  auto chooser = TPrintForm::printerChooser();
+  TPrintForm::printerChooser() = [&](QPrinter& printer, QWidget* parent) {
+    proposed = printer.outputFileName();
+    docName = printer.docName();
+    return chooser(printer, parent);
+  };
+  printWith([](QWidget*) {});
+  EXPECT_EQ(proposed.toStdString(), program_.dir() + "/Scripts/text res.pdf");
+  EXPECT_EQ(docName, "text res.klq");
+}
+
 }  // namespace
 }  // namespace klq::test

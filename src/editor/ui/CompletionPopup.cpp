@@ -113,7 +113,10 @@ void CompletionPopup::place() {
     second = std::max(second, fm.horizontalAdvance(list_->topLevelItem(i)->text(1)) + 8);
   list_->setColumnWidth(0, first);
   const int rowHeight = std::max(list_->sizeHintForRow(0), fm.height());
-  const int width = std::min(first + second + list_->verticalScrollBar()->sizeHint().width() + 4,
+  // The frames and margins around the list's rows take their share, or the scroll bar
+  // cuts the captions.
+  const int chrome = 2 * list_->frameWidth() + 2 * frameWidth() + 2;
+  const int width = std::min(first + second + list_->verticalScrollBar()->sizeHint().width() + chrome,
                              std::max(120, editor_->width() - 4));
   const int height = title_->sizeHint().height() + rowHeight * kVisibleLines + 2 * list_->frameWidth() + 5;
   resize(width, height);
@@ -166,7 +169,8 @@ void CompletionPopup::complete() {
 bool CompletionPopup::filterKey(QKeyEvent* k) {
   const Qt::KeyboardModifiers mods = k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
   if (!isOpen()) {
-    if (k->key() == Qt::Key_Insert && mods == Qt::NoModifier) {
+    if ((k->key() == Qt::Key_Insert && mods == Qt::NoModifier) ||
+        (k->key() == Qt::Key_Space && mods == Qt::ControlModifier)) {
       open();
       return true;
     }
@@ -185,6 +189,9 @@ bool CompletionPopup::filterKey(QKeyEvent* k) {
     case Qt::Key_Tab: complete(); return true;
     case Qt::Key_Escape: dismiss(); return true;
     case Qt::Key_Insert: return true;
+    case Qt::Key_Space:
+      if (mods == Qt::ControlModifier) return true;
+      break;
     case Qt::Key_Backspace:
       // Deleting into the text before the word closes the list.
       if (static_cast<int>(editor_->textBeforeCaret().size()) <= wordStartColumn_) dismiss();

@@ -1,4 +1,5 @@
 #include "editor/ui/DocumentInformationWindow.h"
+#include "platform/ui/Dialogs.h"
 
 #include "editor/CodePage.h"
 
@@ -7,6 +8,8 @@
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGridLayout>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -22,8 +25,14 @@ TInfoScriptForm::TInfoScriptForm(QWidget* parent, const QString& title, const kl
                                  const klq::CodePage& page)
     : QDialog(parent, Qt::Tool), info_(info), page_(page) {
   setObjectName(QStringLiteral("TInfoScriptForm"));
+  useDialogFrame(this);
   setWindowTitle(title);
   auto shown = [&page](const std::string& bytes) { return QString::fromStdString(page.toUtf8(bytes)); };
+
+  // A value wider than this is shown elided, whole in its tool tip: the window stays
+  // within the screen whatever a script's header holds.
+  const QRect screen = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
+  const int valueRoom = std::max(200, std::min(640, screen.width() - 240));
 
   auto* grid = new QGridLayout;
   grid->setVerticalSpacing(2);
@@ -31,7 +40,14 @@ TInfoScriptForm::TInfoScriptForm(QWidget* parent, const QString& title, const kl
   int number = 0;  // of the labelled rows
   auto addRow = [&](const klq::InfoRow& r) {
     auto* label = new QLabel(shown(r.label), this);
-    auto* value = new QLabel(shown(r.value), this);
+    const QString whole = shown(r.value);
+    auto* value = new QLabel(this);
+    if (value->fontMetrics().horizontalAdvance(whole) > valueRoom) {
+      value->setText(value->fontMetrics().elidedText(whole, Qt::ElideMiddle, valueRoom));
+      value->setToolTip(whole);
+    } else {
+      value->setText(whole);
+    }
     ++number;
     label->setObjectName(QStringLiteral("Label%1").arg(number));
     value->setObjectName(QStringLiteral("Value%1").arg(number));
@@ -71,7 +87,8 @@ TInfoScriptForm::TInfoScriptForm(QWidget* parent, const QString& title, const kl
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(grid);
   layout->addWidget(buttons);
-  resize(400, sizeHint().height());
+  setMaximumSize(screen.size());
+  resize(std::min(std::max(400, sizeHint().width()), screen.width()), std::min(sizeHint().height(), screen.height()));
 }
 
 QString TInfoScriptForm::copyText() const {

@@ -1,5 +1,7 @@
 #include "editor/ui/EditorCommands.h"
 
+#include <algorithm>
+
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
 #include "app/CommandTable.h"
@@ -23,8 +25,10 @@ namespace klq::ui {
 namespace cmd = klq::app::cmd;
 
 EditorStatus editorStatus(const ScriptEditor& editor) {
-  return {QStringLiteral("%1/%2").arg(editor.selStart()).arg(editor.textLength()),
-          QStringLiteral("%1/%2").arg(editor.caretLine()).arg(editor.lineCount()),
+  // The empty text has no character to count from and one (empty) line.
+  const int length = editor.textLength();
+  return {QStringLiteral("%1/%2").arg(length == 0 ? 0 : editor.selStart()).arg(length),
+          QStringLiteral("%1/%2").arg(editor.caretLine()).arg(std::max(1, editor.lineCount())),
           QString::number(editor.selectedLength())};
 }
 

@@ -9,6 +9,7 @@
 #include "settings/LanguageFile.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -26,13 +27,13 @@ void openEditorHelp(klq::app::AppContext& context, int topic, QWidget* parent) {
     return;
   }
   const QString local = QString::fromStdString(*file);
-  if (!DesktopService::current().openUrl(QUrl::fromLocalFile(local)))
-  {
-    const std::string text = klq::formatTemplate(context.language().text("ExternalTools", "OpenFailed"),
-                                                 {QDir::toNativeSeparators(local).toStdString()});
-    message(owner, QString::fromStdString(context.editor().codePage().toUtf8(text)),
-            parent ? parent->windowTitle() : context.caption(), MsgIcon::Warning);
-  }
+  const std::string text = klq::formatTemplate(context.language().text("ExternalTools", "OpenFailed"),
+                                               {QDir::toNativeSeparators(local).toStdString()});
+  const QString shown = QString::fromStdString(context.editor().codePage().toUtf8(text));
+  const QString title = parent ? parent->windowTitle() : context.caption();
+  // The opener may say only later that no program takes the page.
+  auto failed = [owner = QPointer<QWidget>(owner), shown, title] { message(owner, shown, title, MsgIcon::Warning); };
+  if (!DesktopService::current().openUrl(QUrl::fromLocalFile(local), failed)) failed();
 }
 
 }  // namespace klq::ui

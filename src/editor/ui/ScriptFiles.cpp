@@ -270,9 +270,13 @@ bool ScriptFiles::OpenDocument(const QString& given) {
     // Not a script (a binary, a UTF-16 text, no regular file): refused, nothing changes.
     const auto bytes = klq::readScriptFile(bytesOf(path), &error);
     if (!bytes) {
-      message(ctx_.mainWindow(),
-              QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), textOf(error)),
-              messageTitle(), MsgIcon::Error);
+      QString text = QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), textOf(error));
+      if (error == klq::kHoldsZeroBytes) {
+        text = ctx_.text("Files", "NotAScript",
+                         "Cannot open file \"%s\": it holds zero bytes, and a binary or UTF-16 file is not a script.");
+        if (const int at = text.indexOf("%s"); at >= 0) text.replace(at, 2, QDir::toNativeSeparators(path));
+      }
+      message(ctx_.mainWindow(), text, messageTitle(), MsgIcon::Error);
       return false;
     }
     applyCodePage();

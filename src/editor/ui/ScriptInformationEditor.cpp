@@ -21,6 +21,7 @@ constexpr int kHelpTopic = 8;
 TVersionForm::TVersionForm(QWidget* parent, const klq::LanguageFile& language, const klq::CodePage& page)
     : QDialog(parent), page_(page) {
   setObjectName(QStringLiteral("TVersionForm"));
+  useDialogFrame(this);
   auto text = [&](const char* key) {
     return QString::fromStdString(page.toUtf8(language.text("VersionForm", key)));
   };

@@ -1,4 +1,5 @@
 #include "library/ui/LibraryBrowser.h"
+#include "platform/ui/Dialogs.h"
 
 #include "app/AppIcon.h"
 #include "editor/CodePage.h"
@@ -20,6 +21,7 @@ QString lf(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1Str
 
 TBr_lib::TBr_lib(QWidget* parent) : QWidget(parent, Qt::Tool) {
   setObjectName("TBr_lib");
+  klq::ui::useDialogFrame(this);
   setWindowTitle("Library Browser");
   resize(400, 400);
 
@@ -44,12 +46,12 @@ TBr_lib::TBr_lib(QWidget* parent) : QWidget(parent, Qt::Tool) {
     barRow->addWidget(b);
     return b;
   };
-  ToolButton1 = button("ToolButton1", "document-edit", klq::app::ToolPicture::EditInfo, "Edit mode ON/OFF");
+  ToolButton1 = button("ToolButton1", "document-edit", klq::app::ToolPicture::EditMode, "Edit mode ON/OFF");
   ToolButton1->setCheckable(true);
   ToolButton2 = button("ToolButton2", "document-save", klq::app::ToolPicture::Save, "Save");
   barRow->addSpacing(8);
   ToolButton6 = button("ToolButton6", "help-contents", klq::app::ToolPicture::Help, "Help");
-  ToolButton5 = button("ToolButton5", "window-close", klq::app::ToolPicture::Clipboard, "Close");
+  ToolButton5 = button("ToolButton5", "window-close", klq::app::ToolPicture::Close, "Close");
   barRow->addStretch(1);
   col->addWidget(bar);
 

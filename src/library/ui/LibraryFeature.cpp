@@ -292,6 +292,7 @@ void LibraryFeature::ToolButton20Click() {
                 messageTitle(), MsgIcon::Error);
     return;
   }
+  ctx_.commentPanel().clearText();  // the description of an item that is gone
   reloadList();
 }
 

@@ -30,11 +30,11 @@ LibraryPage::LibraryPage(QWidget* parent) : QWidget(parent) {
     bar->addWidget(b);
     return b;
   };
-  browse_ = button("ToolButton13", "view-preview", klq::app::ToolPicture::DocumentInfo, "Browse mode");
+  browse_ = button("ToolButton13", "view-preview", klq::app::ToolPicture::Browse, "Browse mode");
   browse_->setCheckable(true);
   browse_->setEnabled(false);
-  reload_ = button("ToolButton18", "view-refresh", klq::app::ToolPicture::Redo, "ReLoad Library");
-  delete_ = button("ToolButton20", "edit-delete", klq::app::ToolPicture::Replace, "Delete current library item");
+  reload_ = button("ToolButton18", "view-refresh", klq::app::ToolPicture::Reload, "ReLoad Library");
+  delete_ = button("ToolButton20", "edit-delete", klq::app::ToolPicture::Delete, "Delete current library item");
   delete_->setEnabled(false);
   bar->addSeparator();
   date_ = new QLabel(initialDate(), bar);

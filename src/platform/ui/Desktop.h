@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <vector>
 
 namespace klq::ui {
@@ -17,8 +18,11 @@ class DesktopService {
   // reason in `error` when it could not be started.
   virtual bool startProgram(const QString& program, const QStringList& arguments,
                             const QString& workDir, QString* error);
-  // Opens a file, a web page or a mail link with the system's handler.
-  virtual bool openUrl(const QUrl& url);
+  // Opens a file, a web page or a mail link with the system's handler. False when no
+  // opener could be started. The opener finds the program on its own time: `failed`
+  // (when given) is called later, on the event loop, if it reports that no program can
+  // open the target. The opener is reaped when it ends.
+  virtual bool openUrl(const QUrl& url, std::function<void()> failed = {});
 
   // The service in use; the real one unless a test installed another.
   static DesktopService& current();
@@ -39,10 +43,11 @@ class RecordingDesktop : public DesktopService {
   };
   bool startProgram(const QString& program, const QStringList& arguments, const QString& workDir,
                     QString* error) override;
-  bool openUrl(const QUrl& url) override;
+  bool openUrl(const QUrl& url, std::function<void()> failed = {}) override;
 
   bool startPrograms = false;
   bool openAnswer = true;  // what openUrl answers
+  bool noProgram = false;  // when set, openUrl reports at once that no program opens it
   std::vector<Start> started;
   std::vector<QUrl> opened;
 };

@@ -1,9 +1,12 @@
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 
 namespace klq::ui {
 namespace {
@@ -15,9 +18,45 @@ FileDialogService g_realDialogs;
 FileDialogService* g_dialogs = nullptr;
 }  // namespace
 
+void useDialogFrame(QWidget* window) {
+  const Qt::WindowFlags kept = window->windowFlags() & (Qt::WindowType_Mask | Qt::WindowStaysOnTopHint);
+  window->setWindowFlags(kept | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+}
+
+namespace {
+// Follows the modal windows of the application for one window kept on top.
+class OnTopGuard : public QObject {
+ public:
+  explicit OnTopGuard(QWidget* window) : QObject(window), window_(window) {
+    qApp->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::Show || t == QEvent::Hide) && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+      QTimer::singleShot(0, this, [this] { follow(); });
+    return false;
+  }
+
+ private:
+  void follow() {
+    const bool onTop = QApplication::activeModalWidget() == nullptr;
+    if (window_->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
+    // Changed in place: setWindowFlags would hide the window and make it anew.
+    const Qt::WindowFlags flags = window_->windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    window_->overrideWindowFlags(flags);
+    if (QWindow* handle = window_->windowHandle()) handle->setFlags(flags);
+  }
+  QWidget* window_;
+};
+}  // namespace
+
+void onTopExceptUnderModals(QWidget* window) { new OnTopGuard(window); }
+
 MsgAnswer MessageService::show(QWidget* parent, const QString& text, const QString& title,
                                MsgIcon icon, MsgButtons buttons) {
   QMessageBox box(parent);
+  useDialogFrame(&box);
   box.setText(text);
   box.setWindowTitle(title);
   switch (icon) {

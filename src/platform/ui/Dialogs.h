@@ -9,6 +9,15 @@ class QWidget;
 
 namespace klq::ui {
 
+// A dialog's frame: a title and a close button only. Without named buttons the window
+// manager offers minimise and maximise as for a main window. Keeps the window's type
+// (dialog or tool window) and whether it stays on top.
+void useDialogFrame(QWidget* window);
+
+// A window kept on top of the others (WindowStaysOnTopHint) gives way to modal windows:
+// while one is open it stays in the usual layer, so the modal window is not covered.
+void onTopExceptUnderModals(QWidget* window);
+
 enum class MsgIcon { None, Information, Warning, Error, Question };
 enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MsgAnswer { Ok, Cancel, Yes, No };

@@ -143,6 +143,29 @@ void TSRForm::applyLanguage(const klq::LanguageFile& language) {
 }
 
 void TSRForm::layoutBoxes() {
+  // The option boxes and buttons take the room their texts need; the window widens with
+  // them (never narrower than its design).
+  int checkWidth = 0;
+  for (QCheckBox* c : {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchSelectedOnly}) {
+    checkWidth = std::max(checkWidth, c->sizeHint().width());
+  }
+  for (QCheckBox* c : {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchSelectedOnly})
+    c->setGeometry(8, c->y(), checkWidth, 20);
+  gbSearchOptions->setGeometry(8, 58, std::max({180, checkWidth + 16, gbSearchOptions->sizeHint().width()}), 80);
+  const int forward = std::max(80, rbForward->sizeHint().width());
+  const int backward = std::max(84, rbBackward->sizeHint().width());
+  rbForward->setGeometry(8, 20, forward, 20);
+  rbBackward->setGeometry(8 + forward + 4, 20, backward, 20);
+  const int directionLeft = gbSearchOptions->geometry().right() + 5;
+  rgSearchDirection->setGeometry(directionLeft, 58,
+                                 std::max({180, 8 + forward + 4 + backward + 8, rgSearchDirection->sizeHint().width()}),
+                                 50);
+  const int buttonWidth = std::max({75, btnOK->sizeHint().width(), btnCancel->sizeHint().width()});
+  const int windowWidth = std::max(380, rgSearchDirection->geometry().right() + 9);
+  setFixedSize(windowWidth, 145);
+  btnCancel->setGeometry(windowWidth - 8 - buttonWidth, 114, buttonWidth, 23);
+  btnOK->setGeometry(btnCancel->x() - 8 - buttonWidth, 114, buttonWidth, 23);
+
   // The boxes start 12 pixels right of the wider label and end 12 pixels before the edge.
   const int labelWidth = std::max(Label1->sizeHint().width(), Label2->sizeHint().width());
   Label1->setGeometry(8, 10, labelWidth, 20);

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QFontDatabase>
+#include <QStyle>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -93,6 +95,7 @@ void InterfacePage::build(QWidget* parent) {
   font_ = new QFontComboBox(fonts);
   font_->setObjectName("FontComboBox1");
   font_->setFontFilters(QFontComboBox::ScalableFonts);
+  font_->setWritingSystem(QFontDatabase::Latin);  // no symbol fonts: a script is Latin text
   font_->setAccessibleName("Font");
   size_ = new QSpinBox(fonts);
   size_->setObjectName("SpinEdit1");
@@ -114,6 +117,9 @@ void InterfacePage::build(QWidget* parent) {
   items_->setObjectName("ListBox1");
   items_->setAccessibleName(settingsText(ctx_, "GroupBox7"));
   for (const Item& item : kItems) items_->addItem(item.caption);
+  // Wide enough for the longest item beside a scroll bar.
+  items_->setMinimumWidth(items_->sizeHintForColumn(0) + 2 * items_->frameWidth() +
+                          items_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
   highlightsLayout->addWidget(items_);
   colourRow->addWidget(highlights, 2);
 
@@ -245,7 +251,7 @@ void InterfacePage::loadLanguages() {
 void InterfacePage::apply() {
   if (!page_) return;
   klq::SettingsStore& store = ctx_.settings();
-  store.setString(klq::Setting::FontName, font_->currentFont().family().toStdString());
+  store.setString(klq::Setting::FontName, klq::fontFamilyOf(font_->currentFont().family().toStdString()));
   store.setInt(klq::Setting::FontSize, size_->value());
   store.setInt(klq::Setting::EditorColour, static_cast<std::int32_t>(toStoredColour(sample_->paperColour())));
   store.setInt(klq::Setting::EditorSelectedColourBackground,

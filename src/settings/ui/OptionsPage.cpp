@@ -5,7 +5,7 @@
 #include "editor/ui/BookmarksFeature.h"
 
 #include <QAction>
-#include <QDesktopServices>
+#include <QPointer>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "app/CommandTable.h"
+#include "platform/ui/Desktop.h"
 #include "editor/Bookmarks.h"
 #include "platform/DesktopEntry.h"
 #include "platform/Files.h"
@@ -130,6 +131,8 @@ void OptionsPage::build(QWidget* parent) {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
     item->setCheckState(Qt::Unchecked);
   }
+  // Every option in sight: the list does not hide its last rows below the splitter.
+  options_->setMinimumHeight(options_->count() * options_->sizeHintForRow(0) + 2 * options_->frameWidth() + 2);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   layout->addWidget(split, 1);
@@ -180,12 +183,23 @@ void OptionsPage::editSyntaxConfiguration() {
             dialogCaption(), MsgIcon::Warning);
     return;
   }
-  if (QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
-  // No handler for its type: the plain text handler, the path as its argument.
-  QStringList command = plainTextHandler(path);
-  if (command.isEmpty() || !QProcess::startDetached(command.takeFirst(), command))
-    message(page_->window(), "Error: WinExec(...). Settings_U, line #488.", dialogCaption(),
-            MsgIcon::Warning);
+  // No handler for its type (the opener may say so only later): the plain text handler,
+  // the path as its argument; without one, the user is told that nothing opens the file.
+  QPointer<QWidget> window = page_->window();
+  const QString caption = dialogCaption();
+  const QString noProgram = QString::fromStdString(codePageOf(ctx_).toUtf8(ctx_.language().text(
+      "ExternalTools", "OpenFailed")));
+  auto plainText = [window, caption, noProgram, path] {
+    QStringList command = plainTextHandler(path);
+    if (command.isEmpty()) {
+      QString text = noProgram;
+      if (const int at = text.indexOf("%s"); at >= 0) text.replace(at, 2, QDir::toNativeSeparators(path));
+      message(window, text, caption, MsgIcon::Warning);
+    } else if (!QProcess::startDetached(command.takeFirst(), command)) {
+      message(window, "Error: WinExec(...). Settings_U, line #488.", caption, MsgIcon::Warning);
+    }
+  };
+  if (!DesktopService::current().openUrl(QUrl::fromLocalFile(path), plainText)) plainText();
 }
 
 }  // namespace klq::ui

@@ -9,7 +9,9 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/Dialogs.h"
+#include "settings/ExternalTools.h"
 #include "settings/SettingsDialogRules.h"
+#include "settings/SettingsStore.h"
 #include "settings/ui/PageTexts.h"
 
 namespace klq::ui {
@@ -30,6 +32,8 @@ struct PathRow {
   const char* proposed;    // the file name the picker proposes
   const char* folderFrom;  // the box whose folder the picker starts in
 };
+
+const char* const kLauncherPickerTitle = "Set the launcher of Windows programs";
 
 using P = klq::ToolProgram;
 const PathRow kRows[] = {
@@ -80,7 +84,33 @@ void PathsPage::build(QWidget* parent) {
         pickLibrary();
     });
   }
+  // The launcher that starts the game's Windows programs, with their paths.
+  auto* group = new QGroupBox(groupCaption(ctx_, "GroupBox13"), page_);
+  group->setObjectName("GroupBox13");
+  auto* line = new QHBoxLayout(group);
+  line->setContentsMargins(5, 2, 5, 4);
+  auto* edit = new QLineEdit(group);
+  edit->setObjectName("EditLauncher");
+  edit->setAccessibleName(settingsText(ctx_, "GroupBox13"));
+  edit->setPlaceholderText("wine");
+  auto* pick = new QToolButton(group);
+  pick->setObjectName("EditLauncherPicker");
+  pick->setText("...");
+  pick->setAccessibleName(kLauncherPickerTitle);
+  line->addWidget(edit, 1);
+  line->addWidget(pick);
+  layout->addWidget(group);
+  QObject::connect(pick, &QToolButton::clicked, page_, [this] { pickLauncher(); });
   layout->addStretch(1);
+}
+
+void PathsPage::pickLauncher() {
+  QLineEdit* edit = box("EditLauncher");
+  const QString found = QString::fromStdString(klq::findExecutable(s(edit->text())));
+  const QString start = found.isEmpty() ? QStringLiteral("/usr/bin") : QFileInfo(found).path();
+  const QString chosen = FileDialogService::current().openFile(page_->window(), kLauncherPickerTitle, start,
+                                                               "All files (*)");
+  if (!chosen.isEmpty()) edit->setText(chosen);
 }
 
 void PathsPage::load() {
@@ -98,6 +128,7 @@ void PathsPage::load() {
     }
     box(row.box)->setText(q(path));
   }
+  box("EditLauncher")->setText(q(store.getString(klq::Setting::WindowsLauncher)));
 }
 
 void PathsPage::apply() {
@@ -115,6 +146,11 @@ void PathsPage::apply() {
       store.setString(klq::Setting::PathToLibrary, path);
     }
   }
+  // An empty box means the usual launcher.
+  QLineEdit* launcher = box("EditLauncher");
+  const QString name = launcher->text().trimmed().isEmpty() ? QStringLiteral("wine") : launcher->text().trimmed();
+  launcher->setText(name);
+  store.setString(klq::Setting::WindowsLauncher, s(name));
 }
 
 void PathsPage::pickProgram(int index) {

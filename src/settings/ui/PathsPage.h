@@ -25,6 +25,7 @@ class PathsPage : public klq::app::SettingsPage {
   void build(QWidget* parent);
   void pickProgram(int box);
   void pickLibrary();
+  void pickLauncher();
   QLineEdit* box(const char* name) const;
 
   klq::app::AppContext& ctx_;

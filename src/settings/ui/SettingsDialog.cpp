@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@ TSettings_F::TSettings_F(klq::app::AppContext& ctx, std::vector<klq::app::Settin
                          QWidget* parent)
     : QDialog(parent), ctx_(ctx), pages_(std::move(pages)) {
   setObjectName("TSettings_F");
+  klq::ui::useDialogFrame(this);
   setWindowTitle(settingsText(ctx_, "Caption"));
   // Larger than the 450 by 400 of its design: the pages need room with this
   // platform's fonts and controls.
@@ -59,7 +61,7 @@ TSettings_F::TSettings_F(klq::app::AppContext& ctx, std::vector<klq::app::Settin
   PageControl1->setCurrentIndex(0);
   for (klq::app::SettingsPage* page : pages_) page->load();
 
-  // Enter anywhere acts as "Ok", Esc as "Cancel", whichever control has the focus.
+  // Enter anywhere acts as "Ok" (on a button, as that button), Esc as "Cancel".
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 }
 
@@ -71,6 +73,11 @@ bool TSettings_F::eventFilter(QObject* watched, QEvent* event) {
     const bool popup = QApplication::activePopupWidget() != nullptr;
     if (w && w->window() == this && !popup && key->modifiers() == Qt::NoModifier) {
       if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // A focused button is pressed: Enter on "Cancel" cancels.
+        if (qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)) {
+          if (w->isEnabled()) static_cast<QAbstractButton*>(w)->click();
+          return true;
+        }
         Ok();
         return true;
       }

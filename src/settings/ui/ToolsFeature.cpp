@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -147,6 +148,13 @@ void ToolsFeature::runTool(const klq::ExternalTool& tool) {
     warn(format("Messages", "Message3", {q(path)}));
     return;
   }
+  if (!plan->arguments.empty() && klq::findExecutable(plan->program).empty()) {
+    // A Windows program runs through the launcher: say which is missing and where it is set.
+    warn(format("ExternalTools", "LauncherMissing",
+                {q(plan->program), QDir::toNativeSeparators(q(plan->arguments.front())),
+                 q(klq::settingInfo(klq::Setting::WindowsLauncher).name)}));
+    return;
+  }
   QStringList arguments;
   for (const std::string& a : plan->arguments) arguments << q(a);
   QString error;
@@ -194,8 +202,7 @@ void ToolsFeature::openMadeReference(const std::string& word) {
   const std::size_t hash = address.find('#');
   QUrl url = QUrl::fromLocalFile(q(folder + "/" + address.substr(0, hash)));
   if (hash != std::string::npos) url.setFragment(q(address.substr(hash + 1)));
-  if (!DesktopService::current().openUrl(url))
-    warn(format("ExternalTools", "OpenFailed", {QDir::toNativeSeparators(url.toLocalFile())}));
+  openWithDesktop(url, QDir::toNativeSeparators(url.toLocalFile()));
 }
 
 void ToolsFeature::editorHelp(klq::HelpTopic topic) { openEditorHelp(ctx_, int(topic)); }
@@ -206,9 +213,7 @@ bool ToolsFeature::openHelpFile(const QString& path) {
     warn(format("Messages", "Message3", {QDir::toNativeSeparators(path)}));
     return false;
   }
-  if (DesktopService::current().openUrl(QUrl::fromLocalFile(q(file)))) return true;
-  warn(format("ExternalTools", "OpenFailed", {QDir::toNativeSeparators(q(file))}));
-  return false;
+  return openWithDesktop(QUrl::fromLocalFile(q(file)), QDir::toNativeSeparators(q(file)));
 }
 
 void ToolsFeature::htmlReference() {
@@ -217,8 +222,7 @@ void ToolsFeature::htmlReference() {
     openMadeReference({});
     return;
   }
-  if (!DesktopService::current().openUrl(QUrl::fromLocalFile(q(page))))
-    warn(format("ExternalTools", "OpenFailed", {QDir::toNativeSeparators(q(page))}));
+  openWithDesktop(QUrl::fromLocalFile(q(page)), QDir::toNativeSeparators(q(page)));
 }
 
 // ---- links -----------------------------------------------------------------------------
@@ -234,8 +238,10 @@ void ToolsFeature::openLink(const klq::WebLink& link) {
   const QUrl url = link.mail ? QUrl::fromEncoded(QByteArray::fromStdString(klq::mailtoUrl(address, s(ctx_.caption()))),
                                                  QUrl::StrictMode)
                              : QUrl(q(address), QUrl::TolerantMode);
-  if (!url.isValid() || !DesktopService::current().openUrl(url))
+  if (!url.isValid())
     warn(format("ExternalTools", "OpenFailed", {q(address)}));
+  else
+    openWithDesktop(url, q(address));
 }
 
 // ---- file associations -----------------------------------------------------------------
@@ -288,6 +294,17 @@ QString ToolsFeature::format(const char* section, const char* key, const QString
   std::vector<klq::TemplateArg> values;
   for (const QString& a : args) values.emplace_back(s(a));
   return q(klq::formatTemplate(s(text(section, key)), values));
+}
+
+bool ToolsFeature::openWithDesktop(const QUrl& url, const QString& shown) {
+  const QString failure = format("ExternalTools", "OpenFailed", {shown});
+  // The opener may say only later that no program takes the target.
+  auto failed = [self = QPointer<ToolsFeature>(this), failure] {
+    if (self) self->warn(failure);
+  };
+  if (DesktopService::current().openUrl(url, failed)) return true;
+  warn(failure);
+  return false;
 }
 
 void ToolsFeature::warn(const QString& text) {

@@ -7,6 +7,7 @@
 // argument lists only.
 #include <QObject>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 
@@ -77,6 +78,8 @@ class ToolsFeature : public QObject, public klq::app::Feature {
   // A text of the active language file, in the code page converted for the window.
   QString text(const char* section, const char* key) const;
   QString format(const char* section, const char* key, const QStringList& args) const;
+  // Opens `url` with the desktop's handler; says so, naming `shown`, when nothing opens it.
+  bool openWithDesktop(const QUrl& url, const QString& shown);
   void warn(const QString& text);
 
   klq::app::AppContext& ctx_;

@@ -29,6 +29,7 @@ TFlagsForm::TFlagsForm(QWidget* parent, const klq::LanguageFile& language, const
                        const std::string& templateLine, Handlers handlers)
     : QDialog(parent), page_(page), handlers_(std::move(handlers)) {
   setObjectName(QStringLiteral("TFlagsForm"));
+  useDialogFrame(this);
   auto shown = [&page](const std::string& bytes) { return QString::fromStdString(page.toUtf8(bytes)); };
   auto text = [&](const char* key) { return shown(language.text("FlagsForm", key)); };
   setWindowTitle(text("Caption"));
@@ -106,11 +107,25 @@ TFlagsForm::TFlagsForm(QWidget* parent, const klq::LanguageFile& language, const
   connect(CheckListBox1, &QListWidget::itemChanged, this, [this] {
     if (!filling_) rebuildCondition();
   });
-  connect(CheckListBox1, &QListWidget::currentRowChanged, this, &TFlagsForm::entrySelected);
+  // An entry is chosen when it is selected: the list makes its first row current when
+  // it takes the focus, which chooses nothing.
+  connect(CheckListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> selected = CheckListBox1->selectedItems();
+    entrySelected(selected.isEmpty() ? -1 : CheckListBox1->row(selected.first()));
+  });
   connect(Set1, &QAction::triggered, this, &TFlagsForm::SetClick);
   connect(Remove1, &QAction::triggered, this, &TFlagsForm::RemoveClick);
   connect(clear, &QPushButton::clicked, this, &TFlagsForm::ClearAllClick);
-  connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+  connect(ok, &QPushButton::clicked, this, [this, notHeld = text("NotInCodePage")] {
+    std::string line;
+    if (this->templateLine(line)) {
+      accept();
+      return;
+    }
+    QString why = notHeld;
+    if (const int at = why.indexOf(QStringLiteral("%s")); at >= 0) why.replace(at, 2, QString::fromLatin1(page_.name()));
+    message(this, why, windowTitle(), MsgIcon::Warning);
+  });
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] {
     if (handlers_.help) handlers_.help(kHelpTopic);
@@ -168,12 +183,17 @@ void TFlagsForm::ClearAllClick() {
 }
 
 int TFlagsForm::selectedFlag() const {
-  const int row = CheckListBox1->currentRow();
-  return row < 0 ? 0 : row + 1;
+  const QList<QListWidgetItem*> selected = CheckListBox1->selectedItems();
+  return selected.isEmpty() ? 0 : CheckListBox1->row(selected.first()) + 1;
 }
 
 void TFlagsForm::entrySelected(int row) {
-  if (row < 0) return;
+  if (row < 0) {
+    ButtonComment->setEnabled(false);
+    Edit2->clear();
+    Edit2->setToolTip(QString());
+    return;
+  }
   ButtonComment->setEnabled(true);
   const std::string comment = handlers_.comment ? handlers_.comment(row + 1) : std::string();
   const QString shown = QString::fromStdString(page_.toUtf8(comment));

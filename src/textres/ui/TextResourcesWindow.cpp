@@ -3,6 +3,7 @@
 #include "editor/CodePage.h"
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"
+#include "platform/ui/Desktop.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventPump.h"
 #include "settings/IniFile.h"
@@ -13,7 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -71,9 +72,7 @@ class LineBreakMarks : public QStyledItemDelegate {
 }  // namespace
 
 std::function<bool(const QUrl&)>& TTxtResMan::documentOpener() {
-  static std::function<bool(const QUrl&)> opener = [](const QUrl& url) {
-    return QDesktopServices::openUrl(url);
-  };
+  static std::function<bool(const QUrl&)> opener;  // empty: the desktop's handler
   return opener;
 }
 
@@ -233,6 +232,10 @@ QString TTxtResMan::toUi(std::string_view bytes) const {
   return fromUtf8(editor_->codePage().toUtf8(bytes));
 }
 
+QString TTxtResMan::coordinatesText(const klq::textres::TextEntry& e) {
+  return "(" + QString::number(e.start) + ";" + QString::number(e.end) + ") ";
+}
+
 QString TTxtResMan::countText(long long n) const { return countLabel_ + " " + QString::number(n); }
 
 void TTxtResMan::showProgress(int maximum) {
@@ -323,7 +326,7 @@ void TTxtResMan::ListBox1Click(int index) {
   showingEntry_ = true;
   Memo1->setPlainText(crlfToLf(fromUtf8(e.text)));
   showingEntry_ = false;
-  Label4->setText("(" + QString::number(e.start) + ";" + QString::number(e.end) + ") ");
+  Label4->setText(coordinatesText(e));
   editor_->setSelection(int(e.start), int(e.end));
   editor_->setTopLine(editor_->caretLine());
   Panel5->setText(countText(editorLength(e.text)));
@@ -411,6 +414,9 @@ void TTxtResMan::ToolButton1Click() {
     entries_[k].start = planned[k].start;
     entries_[k].end = planned[k].end;
   }
+  // The shown text's coordinates are where it stands now.
+  if (current_ >= 0 && size_t(current_) < entries_.size())
+    Label4->setText(coordinatesText(entries_[size_t(current_)]));
   hideProgress(text("TxtResMan", "Text1"));
   editor_->setSelection(selStart, selEnd);
 }
@@ -451,11 +457,18 @@ void TTxtResMan::ToolButton9Click() {
     return;
   }
   lastDocument_ = path;
-  if (!documentOpener()(QUrl::fromLocalFile(path)))
-    klq::ui::message(this,
-                     "No program is set up to open the text list. It was written to \"" +
-                         QDir::toNativeSeparators(path) + "\".",
-                     mainCaption_, MsgIcon::Warning);
+  auto noProgram = [window = QPointer<TTxtResMan>(this), path] {
+    if (window)
+      klq::ui::message(window,
+                       "No program is set up to open the text list. It was written to \"" +
+                           QDir::toNativeSeparators(path) + "\".",
+                       window->mainCaption_, MsgIcon::Warning);
+  };
+  const QUrl url = QUrl::fromLocalFile(path);
+  // The desktop's opener may say only later that no program takes the list.
+  const bool started = documentOpener() ? documentOpener()(url)
+                                        : klq::ui::DesktopService::current().openUrl(url, noProgram);
+  if (!started) noProgram();
 }
 
 void TTxtResMan::Toseparatethemessages1Click() {

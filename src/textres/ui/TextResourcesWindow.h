@@ -70,6 +70,7 @@ class TTxtResMan : public QDialog {
   // character the code page cannot hold.
   bool toCodePage(const QString& s, std::string& out, int entry);
   QString countText(long long n) const;
+  static QString coordinatesText(const klq::textres::TextEntry& e);
   void showProgress(int maximum);
   void hideProgress(const QString& status);
   void showEntry(int index);

@@ -1,4 +1,5 @@
 #include "windows/ui/AdviceWindow.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,7 @@ QString shown(klq::app::AppContext& ctx, const std::string& bytes) { return ctx.
 TSovForm::TSovForm(klq::app::AppContext& ctx, QWidget* owner)
     : QWidget(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint), ctx_(ctx), owner_(owner) {
   setObjectName("TSovForm");
+  klq::ui::onTopExceptUnderModals(this);
   setFixedSize(450, 250);
 
   auto* layout = new QVBoxLayout(this);

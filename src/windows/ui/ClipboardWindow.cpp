@@ -1,4 +1,5 @@
 #include "windows/ui/ClipboardWindow.h"
+#include "platform/ui/Dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,6 +29,7 @@ TClipboardForm::TClipboardForm(const klq::LanguageFile& language, const klq::Cod
     : QDialog(parent, Qt::Window | Qt::WindowStaysOnTopHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint) {
   setObjectName("TClipboardForm");
+  klq::ui::onTopExceptUnderModals(this);
   setModal(false);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

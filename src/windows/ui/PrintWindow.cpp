@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QToolBar>
@@ -39,6 +41,7 @@ TPrintForm::TPrintForm(klq::ui::ScriptEditor& editor, const QString& documentPat
                        const klq::LanguageFile& language, const klq::Registry& colours, QWidget* parent)
     : QDialog(parent, Qt::Tool), editor_(editor), path_(documentPath) {
   setObjectName("TPrintForm");
+  klq::ui::useDialogFrame(this);
   setModal(true);
   syn_.LoadFromRegistry(colours, klq::settingsKeyPath(klq::SettingsKey::Highlights));
   auto text = [&](const char* key) { return shown(language.text(kSection, key)); };
@@ -106,7 +109,15 @@ QString TPrintForm::shown(const std::string& bytes) const {
 
 bool TPrintForm::print() {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(path_);
+  const QFileInfo document(path_);
+  printer.setDocName(document.fileName());
+  if (document.isAbsolute()) {
+    // Printing to a file proposes the document's own folder and name; the printer the
+    // user last had stays the one chosen.
+    const QPrinter::OutputFormat format = printer.outputFormat();
+    printer.setOutputFileName(document.absoluteDir().filePath(document.completeBaseName() + ".pdf"));
+    printer.setOutputFormat(format);
+  }
   printer.setCopyCount(1);
   printer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm), QPageLayout::Millimeter);
   if (!printerChooser()(printer, this)) return false;
