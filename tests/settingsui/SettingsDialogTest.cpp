@@ -302,7 +302,7 @@ TEST_F(SettingsDialog, ColourSetInTheDialogShowsInTheEditorAndAfterARestart) {
 
 // ---- insert list ----------------------------------------------------------------------------
 
-TEST_F(SettingsDialog, InsertListEditingAndItsStopRuleAfterApplyAndReopen) {
+TEST_F(SettingsDialog, InsertListEditingAndAnEmptiedRowAfterApplyAndReopen) {
   start();
   withDialog([&](TSettings_F& d) {
     auto* caption = find<QLineEdit>(d, "Edit7");
@@ -324,31 +324,34 @@ TEST_F(SettingsDialog, InsertListEditingAndItsStopRuleAfterApplyAndReopen) {
     EXPECT_EQ(caption->text(), "Line number");
     EXPECT_EQ(item->text(), "[_LINE#_]");
     EXPECT_EQ(list->topLevelItemCount(), 3);
-    // The third row loses both texts through "Change item".
-    list->setCurrentItem(list->topLevelItem(2));
+    // The second row loses both texts through "Change item": it goes, the third moves up.
+    list->setCurrentItem(list->topLevelItem(1));
     EXPECT_TRUE(find<QWidget>(d, "ToolButton9")->isEnabled());
-    EXPECT_EQ(caption->text(), "C");
+    EXPECT_EQ(caption->text(), "B");
     caption->clear();
     item->clear();
     click(d, "ToolButton9");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "C");
     caption->setText("D");
     item->setText("d");
     click(d, "ToolButton10");
     click(d, "OkButton");
   });
-  EXPECT_EQ(readInsertListFile(programDir() + "/InsList.INI").size(), 2u);
+  using E = InsertListEntry;
+  EXPECT_EQ(readInsertListFile(programDir() + "/InsList.INI"), (std::vector<E>{{"a", "A"}, {"c", "C"}, {"d", "D"}}));
   withDialog([&](TSettings_F& d) {
     QTreeWidget* list = find<QTreeWidget>(d, "ListView1");
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(list->topLevelItem(1)->text(0), "B");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), "D");
     list->setCurrentItem(list->topLevelItem(0));
     click(d, "ToolButton8");
-    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
     EXPECT_FALSE(find<QWidget>(d, "ToolButton8")->isEnabled());
     EXPECT_EQ(find<QLineEdit>(d, "Edit7")->text(), "");
   });
-  // Not applied: the file keeps both rows.
-  EXPECT_EQ(readInsertListFile(programDir() + "/InsList.INI").size(), 2u);
+  // Not applied: the file keeps its rows.
+  EXPECT_EQ(readInsertListFile(programDir() + "/InsList.INI").size(), 3u);
 }
 
 // ---- language ---------------------------------------------------------------------------------
