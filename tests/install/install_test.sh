@@ -22,7 +22,8 @@ done
 for p in klq-se klq; do
   [[ -L "$prefix/bin/$p" && -x "$prefix/bin/$p" ]] || fail "bin/$p is not a link to the program"
 done
-grep -qx "Exec=\"$prefix/bin/klq-se\" %f" "$prefix/share/applications/klq-se.desktop" || fail "wrong Exec line"
+# A temporary prefix holds no reserved character: the program path stands unquoted.
+grep -qx "Exec=$prefix/bin/klq-se %f" "$prefix/share/applications/klq-se.desktop" || fail "wrong Exec line"
 grep -q '^MimeType=text/x-klq-script;text/x-klq-library;$' "$prefix/share/applications/klq-se.desktop" \
   || fail "wrong MimeType line"
 if command -v desktop-file-validate >/dev/null; then

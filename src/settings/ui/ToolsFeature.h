@@ -11,6 +11,9 @@
 
 #include <memory>
 
+#include <optional>
+#include <vector>
+
 #include "app/Feature.h"
 #include "settings/FileAssociations.h"
 #include "settings/HelpFiles.h"
@@ -37,7 +40,8 @@ class ToolsFeature : public QObject, public klq::app::Feature {
   // The reference made from the database is made again after a reload.
   void syntaxLoaded() override;
   // The Run commands are enabled exactly when their program files exist; the
-  // associations follow "AssKLQ" and "AssKLQL" where those values are set.
+  // associations follow "AssKLQ" and "AssKLQL" when those values changed since the
+  // start or the last change followed.
   void applySettings() override;
 
   // Enables each Run command whose program file exists and disables the others.
@@ -86,6 +90,8 @@ class ToolsFeature : public QObject, public klq::app::Feature {
   klq::app::CommandTable* commands_ = nullptr;
   std::unique_ptr<klq::syntax::ReferenceHtml> reference_;
   QString lastError_;
+  // Per file type, the option's value the associations last followed.
+  std::vector<std::optional<bool>> followed_;
 };
 
 }  // namespace klq::ui
