@@ -27,6 +27,7 @@ import traceback
 
 SETTINGS_KEY = r"HKEY_LOCAL_MACHINE\SOFTWARE\Oakrest\Vaelcrown III\3.5\KLQ Script Editor\v01\Settings"
 MAIN_TITLE = re.compile(r"^KLQ Script Editor v\.")
+QUESTION_CHANGED = "The current document has changed. Do you want to save the document?"
 WAIT = 20.0  # seconds: the longest any single step may take on a slow, busy machine
 
 
@@ -49,9 +50,27 @@ def wait_for(what, condition, timeout=WAIT, interval=0.05):
         time.sleep(interval)
 
 
+# KLQ_JOURNEY_GO_ON=1: a failed check is reported and the journey goes on, to see every
+# fault of a journey in one run (a wait that times out still ends it).
+GO_ON = bool(os.environ.get("KLQ_JOURNEY_GO_ON"))
+failed_checks = []
+
+
+def eventually(condition, timeout=WAIT):
+    """Whether condition() comes true within the timeout (for a check, not a step)."""
+    try:
+        return wait_for("", condition, timeout)
+    except JourneyFailed:
+        return False
+
+
 def check(condition, text):
-    if not condition:
+    if condition:
+        return
+    if not GO_ON:
         raise JourneyFailed(text)
+    print(f"  check failed: {text}")
+    failed_checks.append(text)
 
 
 # ------------------------------------------------------------------------------------
@@ -314,8 +333,9 @@ class World:
             f.write(("\r\n".join(lines) + "\r\n").encode("utf-8"))
 
     def start(self, *args):
-        """Starts the program and waits until its main window has the keyboard focus."""
-        check(self.proc is None, "the program is already running")
+        """Starts the program with these arguments (see wait_main_window)."""
+        if self.proc is not None:
+            raise JourneyFailed("the program is already running")
         with open(self.log, "ab") as log:
             self.proc = subprocess.Popen([self.exe, *args], env=self.env, cwd=self.home,
                                          stdout=log, stderr=subprocess.STDOUT)
@@ -337,7 +357,8 @@ class World:
 
     def stop(self):
         """Asks the program to end (as a logout does) and waits for it; returns the exit code."""
-        check(self.proc is not None, "the program is not running")
+        if self.proc is None:
+            raise JourneyFailed("the program is not running")
         self.proc.send_signal(signal.SIGTERM)
         try:
             rc = self.proc.wait(timeout=WAIT)
@@ -431,15 +452,23 @@ def journey_script_typing(world):
           "a 'Z' typed at the end of a line after Ctrl+S did not land there; "
           f"the file holds {lines}")
 
+    # Keys with Ctrl or Alt held are commands, never text: none of them may type its
+    # character (these are the language's own command characters).
     type_text("\n!!VRv1:S5;")
+    key("ctrl+semicolon", "ctrl+period", "ctrl+comma", "ctrl+apostrophe", "ctrl+equal",
+        "ctrl+plus", "ctrl+shift+1", "ctrl+shift+3", "ctrl+shift+5", "ctrl+alt+1")
     quick_save(world, path)
+    lines = file_lines(path)
+    check(lines == header + ["!!IF:M^More gold for you^;Z", "!!VRv1:S5;", ""],
+          f"keys held with Ctrl or Alt typed text: the file holds {lines}")
     rc = world.stop()
     check(rc == 0, f"the program ended with exit code {rc}")
 
     world.start(path)
     world.wait_main_window()
     world.wait_document(path)
-    key("ctrl+End")
+    # The file form's empty last line comes back as one space: type over it.
+    key("ctrl+End", "shift+Home")
     type_text("!!VRv2:S7;")
     quick_save(world, path)
     lines = file_lines(path)
@@ -452,39 +481,55 @@ def journey_script_typing(world):
     check(rc == 0, f"the program ended with exit code {rc}")
 
 
+def replace_all(search, replacement, count):
+    """A replace run from the search dialog: the first occurrence is offered, "Yes to
+    all" replaces the rest, and the count is confirmed."""
+    key("F4")
+    wait_active("Replace...")
+    type_text(search)
+    key("Tab")
+    type_text(replacement)
+    key("Return")
+    wait_active("Confirm replace")
+    question = f'Replace this occurence of "{search}"?'
+    wait_for(f"the question '{question}'", lambda: find("label", question))
+    click_control("push button", "Yes to all")
+    wait_active("Replace...")
+    wait_control("label", f"{count} replacements are made.")
+    key("Return")
+    wait_active(MAIN_TITLE)
+
+
 def journey_replace_yes_to_all(world):
     """Replace with confirmation, answer "Yes to all", then type: the typed character
-    goes after the last replacement and nothing else of the script changes."""
+    goes after the last replacement and nothing else of the script changes. A second
+    run searches the text as typed, not a longer one from the history."""
     world.settings(StartNum=4)
     path = new_script_path(world, "gold.klq",
-                           "XJQE\n!!IF:M^gold^;\n!!IF:M^gold and gold^;\n!!IF:M^no more gold here^;\n")
+                           "XJQE\n!!IF:M^gold^;\n!!IF:M^go and gold^;\n!!IF:M^no more gold here^;")
     world.start(path)
     world.wait_main_window()
     world.wait_document(path)
     key("ctrl+Home")
 
-    key("F4")
-    wait_active("Replace...")
-    type_text("gold")
-    key("Tab")
-    type_text("silver")
-    key("Return")
-    wait_active("Confirm replace")
-    click_control("push button", "Yes to all")
-    wait_active("Replace...")
-    wait_control("label", re.compile(r"^4 replacements are made\.$"))
-    key("Return")
-    wait_active(MAIN_TITLE)
-
+    replace_all("gold", "silver", 3)
     type_text("Q")
     quick_save(world, path)
     lines = file_lines(path)
-    check(len(lines) == 5 and lines[0] == "XJQE" and lines[1].startswith("AUTO_PoweredBy="),
-          f"after the replace and a typed 'Q' the script's lines are {lines}")
-    check(lines[2:] == ["!!IF:M^silver^;", "!!IF:M^silver and silver^;",
-                        "!!IF:M^no more silverQ here^;"],
+    check(lines[2:] == ["!!IF:M^silver^;", "!!IF:M^go and silver^;",
+                        "!!IF:M^no more silverQ here^;"] and lines[0] == "XJQE" and
+          lines[1].startswith("AUTO_PoweredBy="),
           "after \"Yes to all\" a typed 'Q' did not land after the last replacement; "
           f"the file holds {lines}")
+
+    # "go" begins "gold", the text searched last: the search is for "go" as typed.
+    key("ctrl+Home")
+    replace_all("go", "went", 1)
+    quick_save(world, path)
+    lines = file_lines(path)
+    check(lines[2:] == ["!!IF:M^silver^;", "!!IF:M^went and silver^;",
+                        "!!IF:M^no more silverQ here^;"],
+          f"after replacing \"go\" by \"went\" the file holds {lines}")
     rc = world.stop()
     check(rc == 0, f"the program ended with exit code {rc}")
 
@@ -526,6 +571,12 @@ def browser_click(role, name):
     click_control(role, name, root=browser())
 
 
+def close_browser():
+    key("Escape")
+    wait_for("the library browser to close",
+             lambda: find(None, "Library Browser", max_children=0) is None)
+
+
 def journey_library_item(world):
     """A library item written in the editor and saved, browsed, edited in the browser
     and saved there, edited in the editor and saved again: title, description and script
@@ -542,8 +593,7 @@ def journey_library_item(world):
     choose_menu("File", "New", "New library item")
     title = wait_control("text", "Title")
     wait_for("the new item's title", lambda: node_text(title) == "Library1")
-    x, y, w, h = extents(title)
-    click(x + w // 2, y + h // 2)
+    click_node(title)
     key("ctrl+a")
     type_text("Gold for all")
     click_control("text", "Description")
@@ -581,15 +631,15 @@ def journey_library_item(world):
 
     # Back in the editor, which shows the item as the browser saved it: the title edited
     # and saved again with Ctrl+S.
-    key("Escape")
+    close_browser()
     title = wait_control("text", "Title")
     click_node(title)
     wait_active(MAIN_TITLE)
     world.wait_document(item)
     description = wait_control("text", "Description")
-    wait_for("the editor to show the description as the browser saved it (the file changed "
-             f"on disk; the editor shows {node_text(description)!r})",
-             lambda: node_text(description) == "Gives gold\nevery day and night")
+    check(eventually(lambda: node_text(description) == "Gives gold\nevery day and night"),
+          "the editor, activated again, does not show the item as the browser saved it; it "
+          f"shows the description {node_text(description)!r}")
     click_node(title)
     key("End")
     type_text(" days")
@@ -601,6 +651,7 @@ def journey_library_item(world):
     check(fields == {"title": "Gold for all days", "description": r"Gives gold\\every day and night",
                      "script": r"XJQE\\!!OW:R-1/6/+1000;"},
           f"after the editor's second save the item holds {fields}")
+    saved = fields
 
     # A file without a "Script" line: the browser shows its text as the script, and its
     # save keeps it.
@@ -618,7 +669,21 @@ def journey_library_item(world):
     check(fields.get("description") == "Plain" and
           fields.get("script", "").startswith(r"XJQE\\!!IF:M^Plain script^;"),
           f"the browser's save of a file without a \"Script\" line wrote {fields}")
-    key("Escape")
+    close_browser()
+
+    # An edit of the description alone is a change: a new script asks first.
+    click_control("text", "Description")
+    wait_active(MAIN_TITLE)
+    key("ctrl+End")
+    type_text(" and more")
+    choose_menu("File", "New", "New script")
+    asked = eventually(lambda: find("label", QUESTION_CHANGED))
+    check(asked, "a new script after an edit of the item's description did not ask to save it")
+    if asked:
+        click_control("push button", "No")
+    world.wait_document("Untitled")
+    fields = library_item_fields(item)
+    check(fields == saved, f"an edit left unsaved reached the file: it holds {fields}")
     rc = world.stop()
     check(rc == 0, f"the program ended with exit code {rc}")
 
@@ -691,12 +756,19 @@ def start_x_server():
 def inner(exe, name, shots):
     work = tempfile.mkdtemp(prefix=f"klq-journey-{name}-")
     world = World(exe, work, shots)
+    wm_log = open(os.path.join(work, "openbox.log"), "wb")
     wm = subprocess.Popen(["openbox", "--sm-disable"], env=world.env,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                          stdout=wm_log, stderr=subprocess.STDOUT)
     try:
-        wait_for("the window manager", lambda: "window id" in subprocess.run(
-            ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], capture_output=True, text=True).stdout)
+        def wm_ready():
+            if wm.poll() is not None:
+                raise JourneyFailed(f"the window manager ended with exit code {wm.returncode}")
+            return "window id" in subprocess.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"],
+                                                 capture_output=True, text=True).stdout
+        wait_for("the window manager", wm_ready)
         JOURNEYS[name](world)
+        if failed_checks:
+            raise JourneyFailed(f"{len(failed_checks)} checks failed")
         print(f"journey {name}: passed")
         return 0
     except Exception as e:  # JourneyFailed or a fault of the driver: both fail the test
@@ -712,6 +784,8 @@ def inner(exe, name, shots):
             role, label = role_and_name(node)
             if label:
                 print(f"  {role} {label!r} {extents(node)}")
+        print("--- window manager ---")
+        print(read_bytes(os.path.join(work, "openbox.log")).decode("utf-8", "replace")[-2000:])
         if os.path.exists(world.log):
             print("--- program output ---")
             print(read_bytes(world.log).decode("utf-8", "replace")[-3000:])
