@@ -376,7 +376,10 @@ class World:
             self.proc.wait()
         self.proc = None
 
-    def shot(self, label):
+    def shot(self, label, always=False):
+        """A screenshot into the work folder (kept with KLQ_JOURNEY_KEEP=1)."""
+        if not always and not os.environ.get("KLQ_JOURNEY_KEEP"):
+            return None
         self.step += 1
         path = os.path.join(self.work, f"{self.step:02d}-{label}.png")
         subprocess.run(["import", "-window", "root", path], capture_output=True)
@@ -481,7 +484,7 @@ def journey_script_typing(world):
     check(rc == 0, f"the program ended with exit code {rc}")
 
 
-def replace_all(search, replacement, count):
+def replace_all(world, search, replacement, count):
     """A replace run from the search dialog: the first occurrence is offered, "Yes to
     all" replaces the rest, and the count is confirmed."""
     key("F4")
@@ -493,9 +496,11 @@ def replace_all(search, replacement, count):
     wait_active("Confirm replace")
     question = f'Replace this occurence of "{search}"?'
     wait_for(f"the question '{question}'", lambda: find("label", question))
+    world.shot("confirm")
     click_control("push button", "Yes to all")
     wait_active("Replace...")
     wait_control("label", f"{count} replacements are made.")
+    world.shot("replaced")
     key("Return")
     wait_active(MAIN_TITLE)
 
@@ -512,7 +517,7 @@ def journey_replace_yes_to_all(world):
     world.wait_document(path)
     key("ctrl+Home")
 
-    replace_all("gold", "silver", 3)
+    replace_all(world, "gold", "silver", 3)
     type_text("Q")
     quick_save(world, path)
     lines = file_lines(path)
@@ -524,7 +529,7 @@ def journey_replace_yes_to_all(world):
 
     # "go" begins "gold", the text searched last: the search is for "go" as typed.
     key("ctrl+Home")
-    replace_all("go", "went", 1)
+    replace_all(world, "go", "went", 1)
     quick_save(world, path)
     lines = file_lines(path)
     check(lines[2:] == ["!!IF:M^silver^;", "!!IF:M^went and silver^;",
@@ -602,6 +607,7 @@ def journey_library_item(world):
     type_text("XJQE\n!!OW:R-1/6/+1000;")
     choose_menu("File", "Save...")
     wait_active("Save KLQ Scripts Library")
+    world.shot("save-dialog")
     item = os.path.join(library, "gold.klql")
     key("ctrl+a")
     type_text(item)
@@ -616,6 +622,7 @@ def journey_library_item(world):
     # Browsed and edited in the browser.
     key("ctrl+alt+l")
     browse_item("Gold for all", item)
+    world.shot("browser")
     check(browser_text("Script") == "XJQE\n!!OW:R-1/6/+1000;",
           f"the browser shows the script {browser_text('Script')!r}")
     browser_click(None, "Edit mode ON/OFF")
@@ -772,7 +779,7 @@ def inner(exe, name, shots):
         print(f"journey {name}: passed")
         return 0
     except Exception as e:  # JourneyFailed or a fault of the driver: both fail the test
-        shot = world.shot("failure")
+        shot = world.shot("failure", always=True)
         kept = os.path.join(shots, f"journey-{name}.png")
         shutil.copy(shot, kept)
         print(f"journey {name}: FAILED: {e}")
