@@ -109,6 +109,26 @@ TEST_F(Completion, EndOfWordCharacterCompletesThenIsTyped) {
   EXPECT_EQ(editor()->line(1), "one  ");
 }
 
+TEST_F(Completion, PastTheLineEndTheWordIsEmptyAndTheLineIsKept) {
+  startWithList("");
+  setScript("ab cd\r\nnext", 1, 9);  // three columns past "ab cd"
+  press(Qt::Key_Insert);
+  ASSERT_TRUE(popup_->isOpen());
+  EXPECT_EQ(popup_->currentIndex(), 0);  // no word to follow
+  press(Qt::Key_Return);
+  EXPECT_EQ(editor()->line(1), "ab cd   XJQE ");
+  EXPECT_EQ(editor()->caretColumn(), 13);
+  EXPECT_EQ(editor()->line(2), "next");
+  // What is typed there is the word.
+  setScript("ab cd", 1, 8);
+  press(Qt::Key_Insert);
+  type("!?F");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(popup_->currentIndex(), 1);  // "!?FU#;"
+  press(Qt::Key_Return);
+  EXPECT_EQ(editor()->line(1), "ab cd  !?FU#; ");
+}
+
 TEST_F(Completion, RebuiltWhenTheSettingsAreApplied) {
   startWithList("");
   ASSERT_EQ(feature_->entries().size(), 6u);

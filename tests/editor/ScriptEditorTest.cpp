@@ -242,3 +242,67 @@ TEST(ScriptEditor, EachEditIsOneStepAndOneAnnouncement) {
 
 }  // namespace
 }  // namespace klq::ui
+
+#include <QKeyEvent>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+namespace klq::ui {
+namespace {
+
+// A key held with Ctrl or Alt types nothing, whatever text the keyboard gives it; the
+// window gets it instead. Characters made with AltGr (no Ctrl or Alt) are typed.
+TEST(ScriptEditor, KeysWithCtrlOrAltTypeNoText) {
+  QWidget window;
+  ScriptEditor ed(&window);
+  struct Counter : QObject {
+    int keys = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(e)->text().isEmpty()) ++keys;
+      return false;
+    }
+  } seen;
+  window.installEventFilter(&seen);
+  // As in the program, the component binds no key of its own here (it would zoom on Ctrl++).
+  for (QsciCommand* c : ed.component()->standardCommands()->commands()) {
+    c->setKey(0);
+    c->setAlternateKey(0);
+  }
+  struct Case {
+    Qt::Key key;
+    const char* text;
+    Qt::KeyboardModifiers mods;
+    bool typed;
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, alt = Qt::AltModifier, shift = Qt::ShiftModifier;
+  const Case cases[] = {
+      {Qt::Key_Semicolon, ";", ctrl, false},       {Qt::Key_Period, ".", ctrl, false},
+      {Qt::Key_Comma, ",", ctrl, false},           {Qt::Key_Apostrophe, "'", ctrl, false},
+      {Qt::Key_Equal, "=", ctrl, false},           {Qt::Key_Plus, "+", ctrl | shift, false},
+      {Qt::Key_Exclam, "!", ctrl | shift, false},  {Qt::Key_NumberSign, "#", ctrl | shift, false},
+      {Qt::Key_Percent, "%", ctrl | shift, false}, {Qt::Key_1, "1", ctrl | alt, false},
+      {Qt::Key_7, "7", ctrl | alt, false},         {Qt::Key_X, "x", alt, false},
+      {Qt::Key_Plus, "+", Qt::KeypadModifier | ctrl, false},
+      {Qt::Key_Semicolon, ";", Qt::NoModifier, true},
+      {Qt::Key_Exclam, "!", shift, true},
+      {Qt::Key_At, "@", Qt::GroupSwitchModifier, true},  // AltGr
+      {Qt::Key_sterling, "\u00a3", Qt::NoModifier, true},
+  };
+  for (const Case& c : cases) {
+    ed.loadLines({"ab"});
+    ed.setCaret(1, 2);
+    const int keysBefore = seen.keys;
+    QTest::sendKeyEvent(QTest::Press, ed.component(), c.key, QString::fromUtf8(c.text), c.mods);
+    QTest::sendKeyEvent(QTest::Release, ed.component(), c.key, QString::fromUtf8(c.text), c.mods);
+    EXPECT_EQ(ed.utf8Text(), c.typed ? std::string("a") + c.text + "b" : "ab") << c.text << " " << int(c.mods);
+    EXPECT_EQ(seen.keys - keysBefore, c.typed ? 0 : 1) << c.text << " " << int(c.mods);
+  }
+  // A binding of the text component still runs.
+  ed.component()->standardCommands()->find(QsciCommand::LineDelete)->setKey((Qt::CTRL | Qt::Key_Period).toCombined());
+  ed.loadLines({"one", "two"});
+  QTest::sendKeyEvent(QTest::Click, ed.component(), Qt::Key_Period, QStringLiteral("."), ctrl);
+  EXPECT_EQ(ed.lines(), (Lines{"two"}));
+}
+
+}  // namespace
+}  // namespace klq::ui

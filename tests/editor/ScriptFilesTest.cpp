@@ -510,3 +510,141 @@ TEST_F(ScriptFilesWindow, AnInstalledProgramSavesNewScriptsInTheUsersDataFolder)
 
 }  // namespace
 }  // namespace klq::ui
+
+namespace klq::ui {
+namespace {
+
+// After a save that inserts a header line the caret, the selection and the first
+// visible line stay on the text they were on.
+TEST_F(ScriptFilesWindow, ASaveThatInsertsAHeaderLineKeepsTheViewOnTheSameText) {
+  host.settings().openKey(SettingsKey::Maker, true);
+  std::string body = "XJQE\r\nMore gold for you\r\nabc   \r\n";
+  for (int i = 0; i < 300; ++i) body += "!!VRv" + std::to_string(i) + ":S0;\r\n";
+  for (const bool quick : {false, true}) {
+    SCOPED_TRACE(quick ? "quick save" : "save command");
+    const std::string name = quick ? "q.klq" : "s.klq";
+    if (quick) {
+      // A file not yet in the file form, opened and saved in place.
+      writeFileAtomic(dir.file(name), body);
+      ASSERT_TRUE(files.OpenDocument(QString::fromStdString(dir.file(name))));
+    } else {
+      files.NewScript();
+      editor.setText(body);
+    }
+    editor.setTopLine(100);
+    editor.setCaret(2, 18);  // after "More gold for you"
+    ASSERT_TRUE(quick ? files.quickSave() : saveAs(name));
+    ASSERT_EQ(editor.line(2).rfind("AUTO_PoweredBy=", 0), 0u);
+    EXPECT_EQ(editor.caretLine(), 3);
+    EXPECT_EQ(editor.caretColumn(), 18);
+    EXPECT_EQ(editor.topLine(), 101);
+    editor.replaceSelection("Z");
+    EXPECT_EQ(editor.line(3).substr(0, 18), "More gold for youZ");
+
+    // A selection keeps its two ends; a column past what is left of a line goes to its end.
+    editor.setSelection(editor.selStart() - 18, editor.selStart() - 14);  // "More"
+    ASSERT_EQ(editor.selectedText(), "More");
+    ASSERT_TRUE(files.quickSave());
+    EXPECT_EQ(editor.selectedText(), "More");
+    editor.setCaret(4, 7);  // "abc   ": the file form keeps one blank
+    ASSERT_TRUE(files.quickSave());
+    EXPECT_EQ(editor.caretLine(), 4);
+    EXPECT_EQ(editor.caretColumn(), int(editor.line(4).size()) + 1);
+  }
+}
+
+// The file as this document last read or wrote it: a save asks before writing over a
+// change made on disk since, and activating the window brings such a change in.
+struct DiskChanges : ScriptFilesWindow {
+  DiskChanges() {
+    editor.setText("XJQE\r\nmine\r\n");
+    saveAs("d.klq");
+    messages.shown.clear();
+  }
+  // Another program rewrites the file (a new file put in its place).
+  void changeOnDisk(const std::string& bytes) { ASSERT_TRUE(writeFileAtomic(dir.file("d.klq"), bytes)); }
+  void activate() {
+    QEvent event(QEvent::WindowActivate);
+    QApplication::sendEvent(host.mainWindow(), &event);
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(DiskChanges, ASaveOverAChangeOnDiskAsksFirst) {
+  editor.setCaret(2, 5);
+  type(" too");
+  ASSERT_TRUE(files.quickSave());  // unchanged on disk: no question
+  EXPECT_TRUE(messages.shown.empty());
+
+  type(" and more");
+  changeOnDisk("theirs \r");
+  messages.answers = {MsgAnswer::Cancel};
+  EXPECT_FALSE(files.quickSave());
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].buttons, MsgButtons::OkCancel);
+  EXPECT_TRUE(messages.shown[0].text.contains(QString::fromStdString(dir.file("d.klq"))));
+  EXPECT_TRUE(messages.shown[0].text.contains("changed on disk"));
+  EXPECT_EQ(read("d.klq"), "theirs \r");
+  EXPECT_TRUE(editor.canUndo());
+
+  // The save command to the same name asks too; a cancel there stops a closing question.
+  dialogs.answers.push_back(QString::fromStdString(dir.file("d.klq")));
+  messages.answers = {MsgAnswer::Yes, MsgAnswer::Cancel};
+  files.NewScript();
+  EXPECT_EQ(messages.shown.size(), 3u);
+  EXPECT_EQ(editor.line(2), "mine too and more ");
+  EXPECT_EQ(read("d.klq"), "theirs \r");
+
+  messages.answers = {MsgAnswer::Ok};
+  EXPECT_TRUE(files.quickSave());
+  EXPECT_EQ(read("d.klq"), "XJQE \nmine too and more \r");
+  messages.shown.clear();
+  EXPECT_TRUE(files.quickSave());  // what it wrote itself is no change
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(DiskChanges, AnUnchangedDocumentIsReloadedWhenTheWindowIsActivated) {
+  editor.setCaret(2, 3);
+  changeOnDisk("XJQE \nchanged elsewhere \r");
+  activate();
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(editor.line(2), "changed elsewhere ");
+  EXPECT_FALSE(editor.canUndo());
+  EXPECT_EQ(editor.caretLine(), 2);
+  EXPECT_EQ(editor.caretColumn(), 3);
+  activate();  // nothing more to do
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_EQ(editor.line(2), "changed elsewhere ");
+}
+
+TEST_F(DiskChanges, AChangedDocumentAsksOnceBeforeReloading) {
+  editor.setCaret(2, 5);
+  type("!");
+  changeOnDisk("XJQE \ntheirs \r");
+  messages.answers = {MsgAnswer::No};
+  activate();
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(editor.line(2), "mine!");
+  activate();  // the same change is not asked about again
+  EXPECT_EQ(messages.shown.size(), 1u);
+
+  changeOnDisk("XJQE \ntheirs again \r");
+  messages.answers = {MsgAnswer::Yes};
+  activate();
+  EXPECT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(editor.line(2), "theirs again ");
+  EXPECT_FALSE(editor.canUndo());
+
+  // A file removed on disk is left alone; the next save writes it again.
+  ::unlink(dir.file("d.klq").c_str());
+  activate();
+  EXPECT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(editor.line(2), "theirs again ");
+  EXPECT_TRUE(files.quickSave());
+  EXPECT_EQ(messages.shown.size(), 2u);
+  EXPECT_EQ(read("d.klq"), "XJQE \ntheirs again \r");
+}
+
+}  // namespace
+}  // namespace klq::ui

@@ -5,6 +5,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QLineEdit>
+#include <QTest>
+#include <Qsci/qsciscintilla.h>
 
 #include "app/MainFormFixture.h"
 #include "editor/ui/ScriptEditor.h"
@@ -149,6 +152,12 @@ TEST_F(SearchDialogs, YesToAllAfterTheFirstOfferIsOneEdit) {
   EXPECT_EQ(ed().text(), "x\r\ndog dog\r\ncats dog\r\n");
   EXPECT_EQ(lastMessage(), "3 replacements are made.");
   EXPECT_EQ(messages_.shown.back().title, "Replace...");
+  // Nothing stays selected: the caret stands after the last replacement.
+  EXPECT_FALSE(ed().hasSelection());
+  EXPECT_EQ(ed().selStart(), 21);
+  QTest::keyClick(ed().component(), Qt::Key_Z);
+  EXPECT_EQ(ed().text(), "x\r\ndog dog\r\ncats dogz\r\n");
+  ed().undo();
   // One undo brings back the text and the occurrence that was offered.
   ed().undo();
   EXPECT_EQ(ed().text(), before);
@@ -260,6 +269,69 @@ TEST_F(SearchDialogs, ApplyLanguageReTextsBothDialogsAndSelectsForward) {
   ed().setSelection(1, 1);
   replace("cat", "dog");
   EXPECT_EQ(cr->lblConfirmation->text(), "Swap \"cat\"?");
+}
+
+}  // namespace
+}  // namespace klq::test
+
+namespace klq::test {
+namespace {
+
+TEST_F(SearchDialogs, WhileTheQuestionWaitsNoKeyReachesTheScript) {
+  ed().loadLines({"one cat", "two"});
+  ed().setSelection(1, 1);
+  replace("cat", "dog");
+  ASSERT_TRUE(cr->isVisible());
+  ASSERT_EQ(ed().selectedText(), "cat");
+  // Typed ahead into the editor before the question took the focus, and a window key.
+  QTest::keyClick(ed().component(), Qt::Key_Return);
+  QTest::keyClick(ed().component(), Qt::Key_X);
+  QTest::keyClick(ed().component(), Qt::Key_Delete);
+  QTest::keyClick(ed().component(), Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(ed().text(), "one cat\r\ntwo\r\n");
+  EXPECT_EQ(ed().selectedText(), "cat");
+  cr->btnReplace->click();
+  EXPECT_FALSE(cr->isVisible());
+  EXPECT_EQ(ed().text(), "one dog\r\ntwo\r\n");
+  // Once it is answered, keys reach the script again.
+  ed().setSelection(1, 1);
+  QTest::keyClick(ed().component(), Qt::Key_X);
+  EXPECT_EQ(ed().text(), "xone dog\r\ntwo\r\n");
+}
+
+TEST_F(SearchDialogs, TheBoxesSearchWhatIsTypedAndEnterWorksAtOnce) {
+  ed().loadLines({"aba ab aba ab"});
+  ed().setSelection(1, 1);
+  form_->commands().run(cmd::SearchDialog);
+  sr->cbSearchText->setEditText("aba");
+  sr->btnOK->click();
+  ASSERT_EQ(ed().selStart(), 1);
+  sr->btnCancel->click();
+
+  // Reopened: the last text is offered, selected, and the first Enter searches it.
+  ed().setSelection(1, 1);
+  form_->commands().run(cmd::SearchDialog);
+  QLineEdit* edit = sr->cbSearchText->lineEdit();
+  ASSERT_EQ(edit->text(), "aba");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(ed().selStart(), 1);
+  EXPECT_EQ(ed().selEnd(), 4);
+
+  // "ab" typed over it is searched as typed, not completed from the history to "aba".
+  ed().setSelection(1, 1);
+  edit->selectAll();
+  QTest::keyClicks(edit, "ab");
+  EXPECT_EQ(sr->cbSearchText->currentText(), "ab");
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(sr->searchText(), "ab");
+  EXPECT_EQ(ed().selStart(), 1);
+  EXPECT_EQ(ed().selEnd(), 3);
+  QTest::keyClick(edit, Qt::Key_Return);
+  EXPECT_EQ(ed().selStart(), 5);  // the next "ab", the word of its own
+  EXPECT_EQ(ed().selEnd(), 7);
+  // The history is still offered as a list.
+  EXPECT_EQ(sr->cbSearchText->itemText(0), "ab");
+  EXPECT_EQ(sr->cbSearchText->itemText(1), "aba");
 }
 
 }  // namespace

@@ -91,7 +91,12 @@ QString CompletionPopup::currentWord() const {
 bool CompletionPopup::open() {
   if (count() == 0) return false;
   const std::string before = editor_->textBeforeCaret();
-  wordStartColumn_ = static_cast<int>(klq::completionWordStart(before, before.size()));
+  const int column = editor_->caretColumn() - 1;
+  // Past the line end (virtual space) no word stands before the caret: the word starts
+  // at the caret, where typed characters go.
+  wordStartColumn_ = column > static_cast<int>(before.size())
+                         ? column
+                         : static_cast<int>(klq::completionWordStart(before, before.size()));
   setCurrentIndex(0);
   place();
   show();
@@ -142,12 +147,16 @@ void CompletionPopup::complete() {
   const std::string before = editor_->textBeforeCaret();
   const int wordLength = std::max(0, static_cast<int>(before.size()) - wordStartColumn_);
   const int line = editor_->caretLine();
-  const int caret = editor_->selStart();
+  const int length = static_cast<int>(editor_->line(line).size());  // one byte per character
+  const int column = editor_->caretColumn() - 1;
+  // A caret in virtual space: the line is filled with blanks up to it, as typing does.
+  const int past = std::max(0, column - length);
+  const int caret = editor_->selStart() + past;
+  const int lineEnd = caret - column + length;
   editor_->beginCompoundEdit();
-  if (editor_->lineCount() == 0)
-    editor_->replaceSelection(" ");  // the empty text's one line
-  else
-    editor_->replaceLine(line, editor_->line(line) + " ");
+  // The space goes after the line's end; the rest of the line is not touched.
+  editor_->setSelection(lineEnd, lineEnd);
+  editor_->replaceSelection(std::string(static_cast<std::size_t>(past), ' ') + " ");
   editor_->setSelection(caret - wordLength, caret);
   editor_->replaceSelection(text);
   editor_->endCompoundEdit();

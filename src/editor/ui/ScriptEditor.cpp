@@ -591,6 +591,26 @@ void ScriptEditor::setTopLine(int line) {
 }
 void ScriptEditor::ensureCaretVisible() { send(Sci::SCI_SCROLLCARET); }
 
+ScriptEditor::View ScriptEditor::view() const {
+  auto spot = [this](long pos) {
+    const long line = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+    return Spot{int(line) + 1, int(charCount(lineStartPos(int(line) + 1), pos)) + 1};
+  };
+  return {spot(send(Sci::SCI_GETANCHOR)), spot(send(Sci::SCI_GETCURRENTPOS)), topLine()};
+}
+
+void ScriptEditor::setView(const View& view) {
+  auto pos = [this](const Spot& spot) {
+    const int line = std::clamp(spot.line, 1, std::max(1, lineCount()));
+    const long start = lineStartPos(line);
+    const long column = std::min<long>(std::max(0, spot.column - 1), charCount(start, lineEndPos(line)));
+    return column == 0 ? start : send(Sci::SCI_POSITIONRELATIVE, static_cast<unsigned long>(start), column);
+  };
+  send(Sci::SCI_SETSEL, static_cast<unsigned long>(pos(view.anchor)), pos(view.caret));
+  send(Sci::SCI_CHOOSECARETX);
+  setTopLine(view.topLine);
+}
+
 void ScriptEditor::setLeftColumn(int column) {
   // The font is fixed-width: a column is as wide as a blank.
   const long blank = sci_->SendScintilla(Sci::SCI_TEXTWIDTH, 0UL, " ");
@@ -779,11 +799,12 @@ bool ScriptEditor::runBoundKey(const QKeySequence& key) {
 }
 
 namespace {
-// Alt with a letter or digit belongs to the menus, never to the text (AltGr characters
-// come without the Alt modifier, or with Ctrl as well).
-bool isMenuKey(const QKeyEvent* k) {
-  const Qt::KeyboardModifiers m = k->modifiers();
-  return (m & Qt::AltModifier) && !(m & Qt::ControlModifier) && !k->text().isEmpty() &&
+// A key held with Ctrl or Alt is a command, never text: ";", "." or "!" typed that way
+// would put KLQ's own command characters into the script. It belongs to the window
+// (menus, shortcuts) unless the text component binds it. AltGr characters come without
+// either modifier (X reports AltGr as a level shift of its own) and are typed.
+bool isCommandKey(const QKeyEvent* k) {
+  return (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !k->text().isEmpty() &&
          k->text().at(0).isPrint();
 }
 }  // namespace
@@ -875,8 +896,10 @@ bool ScriptEditor::eventFilter(QObject* watched, QEvent* event) {
       emit keyDown(k->key(), k->modifiers(), k->text());
       if (watched == sci_ && popupKeyFilter_ && popupKeyFilter_(k)) return true;
       if (watched == sci_ && keyHook_ && keyHook_(k->key(), k->modifiers())) return true;
-      if (watched == sci_ && isMenuKey(k)) {
-        k->ignore();
+      if (watched == sci_ && isCommandKey(k) &&
+          !sci_->standardCommands()->boundTo(
+              QKeyCombination(k->modifiers() & ~Qt::KeypadModifier, Qt::Key(k->key())).toCombined())) {
+        k->ignore();  // on to the window
         return true;
       }
       if (watched == sci_ && editInLongLine(k)) return true;

@@ -101,6 +101,21 @@ class ScriptEditor : public QWidget {
   void setCaret(int line, int column);
   int topLine() const;  // first visible line, from 1
   void setTopLine(int line);
+  // The selection and the first visible line by line and column (from 1; a column
+  // counts characters, and one in virtual space past the line end counts as the end).
+  struct Spot {
+    int line = 1;
+    int column = 1;
+  };
+  struct View {
+    Spot anchor;
+    Spot caret;
+    int topLine = 1;
+  };
+  View view() const;
+  // Puts a view back: a line past the text is the last line, a column past its line's
+  // end is that end.
+  void setView(const View& view);
   // Scrolls sideways so that this column (from 1) is the first one shown.
   void setLeftColumn(int column);
   // The caret's line on the screen: left at the caret's pixel column, from the top to

@@ -16,6 +16,7 @@
 #include "platform/Text.h"
 #include "platform/ui/Dialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDir>
@@ -24,9 +25,12 @@
 #include <QMenu>
 #include <QProcess>
 #include <QTime>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace klq::ui {
 
@@ -34,6 +38,15 @@ namespace cmd = klq::app::cmd;
 using klq::Setting;
 
 namespace {
+// Questions about a file changed on disk: keys of the language file's "Messages" and
+// their English texts ("%s" is the path).
+const char* const kOverwriteKey = "MessageChangedOnDisk";
+const char* const kOverwriteText =
+    "The file \"%s\" was changed on disk after it was opened or saved here. Do you want to "
+    "overwrite it?";
+const char* const kReloadKey = "MessageReloadChanged";
+const char* const kReloadText =
+    "The file \"%s\" was changed on disk. Do you want to reload it and lose the changes made here?";
 }  // namespace
 
 QString currentShortDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
@@ -59,6 +72,7 @@ ScriptFiles::ScriptFiles(klq::app::AppContext& ctx, QObject* parent)
       reopenMenu_(ctx.mainWindow()->findChild<QMenu*>(QStringLiteral("Reopen1"))),
       writer_(&ScriptFiles::writeReplacing) {
   if (auto* marks = ctx.feature<BookmarksFeature>()) bookmarks_ = &marks->bar();
+  if (QWidget* window = ctx.mainWindow()) window->installEventFilter(this);
 }
 
 void ScriptFiles::attach(klq::app::CommandTable& commands) {
@@ -105,6 +119,69 @@ QString ScriptFiles::formatted(int number, const QString& arg) const {
 }
 void ScriptFiles::setPath(const QString& path) {
   ctx_.document().set(path, CurrentDocument::Kind::Script);
+}
+
+// --- the file on disk ----------------------------------------------------------------------
+
+ScriptFiles::DiskStamp ScriptFiles::diskStamp(const QString& path) {
+  struct stat st {};
+  if (::stat(bytesOf(path).c_str(), &st) != 0) return {};
+  return {true, static_cast<long long>(st.st_size),
+          static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
+          static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
+}
+
+void ScriptFiles::noteDiskStamp(const QString& path, const DiskStamp& stamp) {
+  stampPath_ = path;
+  stamp_ = stamp;
+  declined_ = {};
+}
+
+bool ScriptFiles::mayOverwrite(const QString& path) {
+  if (path != stampPath_ || !stamp_.exists) return true;
+  const DiskStamp now = diskStamp(path);
+  // A file removed meanwhile loses nothing by being written again.
+  if (!now.exists || now == stamp_) return true;
+  QString text = ctx_.text("Messages", kOverwriteKey, kOverwriteText);
+  text.replace(text.indexOf(QLatin1String("%s")), 2, QDir::toNativeSeparators(path));
+  return message(ctx_.mainWindow(), text, messageTitle(), MsgIcon::Warning, MsgButtons::OkCancel) ==
+         MsgAnswer::Ok;
+}
+
+bool ScriptFiles::eventFilter(QObject* watched, QEvent* event) {
+  // Checked once the activation is over: a question asked inside it would come back here.
+  if (event->type() == QEvent::WindowActivate && watched == ctx_.mainWindow() && !checkQueued_) {
+    checkQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+      checkQueued_ = false;
+      checkDiskChange();
+    });
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void ScriptFiles::checkDiskChange() {
+  // Not while a file command or another window's question is under way.
+  if (busy_ || QApplication::activeModalWidget() || isUntitled()) return;
+  const QString path = currentPath();
+  if (path != stampPath_ || !stamp_.exists) return;
+  const DiskStamp now = diskStamp(path);
+  if (!now.exists || now == stamp_ || now == declined_) return;
+  if (editor_->canUndo()) {
+    QString text = ctx_.text("Messages", kReloadKey, kReloadText);
+    text.replace(text.indexOf(QLatin1String("%s")), 2, QDir::toNativeSeparators(path));
+    busy_ = true;
+    const MsgAnswer answer =
+        message(ctx_.mainWindow(), text, messageTitle(), MsgIcon::Question, MsgButtons::YesNo);
+    busy_ = false;
+    if (answer != MsgAnswer::Yes) {
+      declined_ = now;  // asked once for this change; a save still asks before writing
+      return;
+    }
+    if (currentPath() != path) return;
+  }
+  const ScriptEditor::View view = editor_->view();
+  if (OpenDocument(path)) editor_->setView(view);
 }
 
 // --- reopen list ---------------------------------------------------------------------
@@ -159,6 +236,7 @@ void ScriptFiles::NewScript() {
     editor_->loadLines({});
   }
   ctx_.document().setUntitled();
+  noteDiskStamp(QString(), {});
   if (bookmarks_) bookmarks_->clear();
   ctx_.commands().setEnabled(cmd::QuickSave, false);
   emit documentChanged();
@@ -182,6 +260,8 @@ bool ScriptFiles::OpenDocument(const QString& given) {
   // Relative names would be stored as given and mean another file from another folder.
   const QString path = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
   if (readBool(Setting::CopyFile, false)) copyToBackup(path);
+  // Taken before the file is read: a change made while it is read shows as a change.
+  const DiskStamp stamp = diskStamp(path);
   auto* items = ctx_.feature<LibraryItemDocuments>();
   if (klq::isLibraryItemPath(bytesOf(path)) && items && items->openLibraryItem(path)) {
     // The library branch loaded it.
@@ -199,6 +279,7 @@ bool ScriptFiles::OpenDocument(const QString& given) {
     editor_->loadLines(klq::splitLines(*bytes));
     setPath(path);
   }
+  noteDiskStamp(path, stamp);
   ctx_.setWorkDir(textOf(klq::workDirOf(bytesOf(path))));
   reopen_.add(bytesOf(path));
   refreshReopenMenu();
@@ -237,10 +318,10 @@ bool ScriptFiles::saveCommand() {
   auto* items = ctx_.feature<LibraryItemDocuments>();
   if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(false)) {
     saveFailed_ = librarySave_ == LibrarySave::Failed;
+    if (librarySave_ == LibrarySave::Written) noteDiskStamp(currentPath(), diskStamp(currentPath()));
     return librarySave_ == LibrarySave::Written;
   }
-  const int top = editor_->topLine();
-  const int caret = editor_->selStart();
+  const ScriptEditor::View view = editor_->view();
 
   QString folder = ctx_.workDir();
   if (QDir(folder).absolutePath() == QDir(ctx_.programDir()).absolutePath()) {
@@ -277,9 +358,16 @@ bool ScriptFiles::saveCommand() {
   }
 
   bool saved = false;
-  if (!name.isEmpty()) {
+  std::vector<std::pair<int, int>> shifts;
+  if (!name.isEmpty() && !mayOverwrite(name)) {
+    saveFailed_ = true;  // not written: a changed-document question must not go on
+  } else if (!name.isEmpty()) {
     if (readBool(Setting::CopyFile, false)) copyToBackup(name);
+    busy_ = true;
+    lineShifts_ = &shifts;
     saved = SaveScriptFile(name);
+    lineShifts_ = nullptr;
+    busy_ = false;
     saveFailed_ = !saved;
     if (saved) {
       editor_->clearUndoHistory();
@@ -289,8 +377,7 @@ bool ScriptFiles::saveCommand() {
     }
   }
   if (bookmarks_) bookmarks_->storeCurrent();
-  editor_->setTopLine(top);
-  editor_->setSelection(caret, caret);
+  editor_->setView(shiftedView(view, shifts));
   return saved;
 }
 
@@ -298,19 +385,36 @@ bool ScriptFiles::quickSave() {
   if (isUntitled()) return false;
   librarySave_ = LibrarySave::Written;
   auto* items = ctx_.feature<LibraryItemDocuments>();
-  if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(true))
-    return librarySave_ == LibrarySave::Written;
   const QString path = currentPath();
+  if (!mayOverwrite(path)) return false;
+  if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(true)) {
+    if (librarySave_ == LibrarySave::Written) noteDiskStamp(path, diskStamp(path));
+    return librarySave_ == LibrarySave::Written;
+  }
   if (readBool(Setting::CopyFile, false)) copyToBackup(path);
-  const int top = editor_->topLine();
-  const int caret = editor_->selStart();
+  const ScriptEditor::View view = editor_->view();
+  std::vector<std::pair<int, int>> shifts;
+  busy_ = true;
+  lineShifts_ = &shifts;
   const bool saved = SaveScriptFile(path);
+  lineShifts_ = nullptr;
   // Reloading after a failed write would put the old file's text over the edits.
   if (saved && readBool(Setting::ReopenAtSaving, true)) OpenDocument(path);
+  busy_ = false;
   if (saved) editor_->clearUndoHistory();
-  editor_->setSelection(caret, caret);
-  editor_->setTopLine(top);
+  editor_->setView(shiftedView(view, shifts));
   return saved;
+}
+
+ScriptEditor::View ScriptFiles::shiftedView(ScriptEditor::View view,
+                                             const std::vector<std::pair<int, int>>& shifts) {
+  for (const auto& [line, delta] : shifts) {
+    for (int* n : {&view.anchor.line, &view.caret.line, &view.topLine}) {
+      if (delta > 0 && *n >= line) ++*n;          // a line inserted at or above it
+      else if (delta < 0 && *n > line) --*n;      // a line deleted above it
+    }
+  }
+  return view;
 }
 
 void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string& value) {
@@ -327,6 +431,8 @@ void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string
       case klq::LineEdit::Replace: editor_->replaceLine(e.line, e.text); break;
       case klq::LineEdit::Delete: editor_->deleteLine(e.line); break;
     }
+    if (lineShifts_ && e.kind != klq::LineEdit::Replace)
+      lineShifts_->emplace_back(e.line, e.kind == klq::LineEdit::Insert ? 1 : -1);
   }
   editor_->endCompoundEdit();
   editor_->setCaret(change.caretLine, caretColumn);
@@ -389,6 +495,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
 
   switch (writer_(bytesOf(path), bytes)) {
     case WriteResult::Ok:
+      noteDiskStamp(path, diskStamp(path));
       break;
     case WriteResult::CannotCreate:
       ctx_.document().setSaving(false);

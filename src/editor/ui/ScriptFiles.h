@@ -9,8 +9,11 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/Feature.h"
+#include "editor/ui/ScriptEditor.h"
 
 class QMenu;
 
@@ -90,12 +93,37 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   // Text of the KLQ file form of `text`, with the please-wait window.
   std::string convertWithProgress(const std::string& text);
 
+  // What a file on disk looked like when the document was read from it or written to it.
+  struct DiskStamp {
+    bool exists = false;
+    long long size = 0;
+    long long modified = 0;  // nanoseconds
+    unsigned long long device = 0;
+    unsigned long long inode = 0;
+    bool operator==(const DiskStamp&) const = default;
+  };
+  static DiskStamp diskStamp(const QString& path);
+  // The window was activated: a document whose file changed on disk is reloaded when it
+  // is unchanged here, else the user is asked (once for each change on disk).
+  void checkDiskChange();
+
  signals:
   // The status panels need a refresh (after open and save).
   void documentChanged();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   bool readBool(klq::Setting id, bool fallback) const;
+  // Notes the file of the document as it is on disk now.
+  void noteDiskStamp(const QString& path, const DiskStamp& stamp);
+  // False when the file at `path` changed on disk since the document was read from it or
+  // written to it, and the user did not choose to overwrite it.
+  bool mayOverwrite(const QString& path);
+  // The view after a save, on the same text: moved by the header lines inserted or
+  // deleted above it.
+  static ScriptEditor::View shiftedView(ScriptEditor::View view, const std::vector<std::pair<int, int>>& shifts);
   void applyCodePage();
   void updateHeaderLines();
   QString messageTitle() const;
@@ -111,6 +139,15 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   Writer writer_;
   bool saveFailed_ = false;  // the last save command chose a file but could not write it
   LibrarySave librarySave_ = LibrarySave::Written;
+  // The document's file as last read or written, and a later change of it on disk that
+  // the user chose to keep the editor's text over.
+  QString stampPath_;
+  DiskStamp stamp_;
+  DiskStamp declined_;
+  bool busy_ = false;            // a file command runs: no check of the disk meanwhile
+  bool checkQueued_ = false;
+  // Lines the running save's header update inserted (+1) or deleted (-1), in order.
+  std::vector<std::pair<int, int>>* lineShifts_ = nullptr;
 };
 
 // Today's date in the user's short date format, the current time in the long format.

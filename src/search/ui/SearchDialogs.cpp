@@ -72,6 +72,9 @@ TSRForm::TSRForm(const SearchHost& host, QWidget* parent) : QDialog(parent), hos
     c->setEditable(true);
     c->setInsertPolicy(QComboBox::NoInsert);
     c->setDuplicatesEnabled(true);
+    // No completion from the history: it would search for more than was typed, and its
+    // inline part would take the first Enter. The history stays a drop-down list.
+    c->setCompleter(nullptr);
     return c;
   };
   Label1 = new QLabel(this);
@@ -379,6 +382,35 @@ void TCRForm::offer(const QString& searchText, TSynSearchOptions options) {
   btnReplace->setFocus();
 }
 
+void TCRForm::showEvent(QShowEvent* event) {
+  qApp->installEventFilter(this);
+  QDialog::showEvent(event);
+}
+
+void TCRForm::hideEvent(QHideEvent* event) {
+  qApp->removeEventFilter(this);
+  QDialog::hideEvent(event);
+}
+
+bool TCRForm::eventFilter(QObject* watched, QEvent* event) {
+  // While the question waits, no key reaches the script: not one typed ahead before this
+  // dialog took the focus (an Enter would put a line break in place of the occurrence),
+  // nor a shortcut of the main window.
+  const QEvent::Type type = event->type();
+  if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && host_.mainWindow && isVisible()) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget && widget->window() == host_.mainWindow->window()) {
+      event->accept();  // an accepted override runs no shortcut
+      if (type == QEvent::KeyPress) {
+        raise();
+        activateWindow();
+      }
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
 void TCRForm::continueOrEnd(bool restoreSearchCaret) {
   klq::ui::ScriptEditor& ed = *host_.editor;
   if (ed.hasSelection()) {
@@ -452,9 +484,10 @@ void TCRForm::btnReplaceAllClick() {
                                              replacementUtf8);
     ed.replaceRangeUtf8(result.spanStart, result.spanEnd, span);
     const int delta = result.count * (charCount(search_->replaceText()) - int(pattern.size()));
-    ed.setSelection(rangeStart, rangeEnd + delta);
+    // Nothing stays selected, or the next key would replace the whole range.
+    ed.setSelection(result.spanEnd + delta, result.spanEnd + delta);
   } else {
-    ed.setSelection(rangeStart, rangeEnd);
+    ed.setSelection(rangeStart, rangeStart);
   }
   hide();
   ed.setTopLine(savedTopLine);

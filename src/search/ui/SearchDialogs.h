@@ -122,6 +122,11 @@ class TCRForm : public QDialog {
   QPushButton* btnReplaceAll;
   QPushButton* btnCancel;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void continueOrEnd(bool restoreSearchCaret);
   void layoutBar();
