@@ -521,8 +521,9 @@ def journey_replace_yes_to_all(world):
     type_text("Q")
     quick_save(world, path)
     lines = file_lines(path)
+    # (The save's new header line adds an empty last line: the caret was on the last line.)
     check(lines[2:] == ["!!IF:M^silver^;", "!!IF:M^go and silver^;",
-                        "!!IF:M^no more silverQ here^;"] and lines[0] == "XJQE" and
+                        "!!IF:M^no more silverQ here^;", ""] and lines[0] == "XJQE" and
           lines[1].startswith("AUTO_PoweredBy="),
           "after \"Yes to all\" a typed 'Q' did not land after the last replacement; "
           f"the file holds {lines}")
@@ -533,7 +534,7 @@ def journey_replace_yes_to_all(world):
     quick_save(world, path)
     lines = file_lines(path)
     check(lines[2:] == ["!!IF:M^silver^;", "!!IF:M^went and silver^;",
-                        "!!IF:M^no more silverQ here^;"],
+                        "!!IF:M^no more silverQ here^;", ""],
           f"after replacing \"go\" by \"went\" the file holds {lines}")
     rc = world.stop()
     check(rc == 0, f"the program ended with exit code {rc}")
