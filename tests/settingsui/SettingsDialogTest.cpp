@@ -164,13 +164,43 @@ TEST_F(SettingsDialog, ApplyEmptiesPathsThatNameNoFileAndDisablesTheirTools) {
     click(d, "ApplyButton");
     EXPECT_TRUE(d.isVisible());  // Apply keeps the dialog open
     EXPECT_EQ(text(d, "Edit2"), "");
-    EXPECT_EQ(text(d, "Edit3").toStdString(), programDir());  // no Library folder either
+    // The user's library folder (here the writable program folder's).
+    EXPECT_EQ(text(d, "Edit3").toStdString(), programDir() + "/Library");
   });
   EXPECT_EQ(store().findString(Setting::PathToVael3), "");
   EXPECT_EQ(store().findString(Setting::PathToMapEditor), game);
-  EXPECT_EQ(store().findString(Setting::PathToLibrary), programDir());
+  EXPECT_EQ(store().findString(Setting::PathToLibrary), programDir() + "/Library");
   EXPECT_FALSE(form_->command("RunVael3")->isEnabled());
   EXPECT_TRUE(form_->command("Mapeditor1")->isEnabled());
+}
+
+TEST_F(SettingsDialog, ApplyAndOkReloadTheLibraryWhenItsFolderChanged) {
+  TempDir other;
+  other.write("x.klql", "Title=Elsewhere\r\n");
+  program_.file("Library/own.klql", "Title=Own\r\n");
+  start();
+  auto* box = form_->findChild<QListWidget*>("BoxLibrary");
+  const auto names = [&] {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->item(i)->text();
+    return out;
+  };
+  ASSERT_EQ(names(), QStringList{"Own"});  // no folder set: the user's library
+  withDialog([&](TSettings_F& d) {
+    EXPECT_EQ(text(d, "Edit3"), "");
+    find<QLineEdit>(d, "Edit3")->setText(QString::fromStdString(other.path()));
+    click(d, "ApplyButton");
+    EXPECT_EQ(names(), QStringList{"Elsewhere"});
+    // Emptied again: the user's library; Ok applies as Apply does.
+    find<QLineEdit>(d, "Edit3")->clear();
+    click(d, "OkButton");
+  });
+  EXPECT_EQ(names(), QStringList{"Own"});
+  EXPECT_EQ(store().findString(Setting::PathToLibrary), "");
+  // An Apply that leaves the folder keeps the list and its selection.
+  box->setCurrentRow(0);
+  withDialog([&](TSettings_F& d) { click(d, "OkButton"); });
+  EXPECT_EQ(box->currentRow(), 0);
 }
 
 TEST_F(SettingsDialog, OptionsAreStoredAndTakeEffect) {
