@@ -367,6 +367,9 @@ void TMainForm::buildPanels() {
   // Closed with its own "X", the panel is hidden as far as the View item is concerned,
   // so the item can bring it back.
   connect(commentDock_->toggleViewAction(), &QAction::toggled, this, [this](bool shown) {
+    // The panel is hidden with the window as it closes: that is not the user's choice,
+    // and the shutdown stores the item's state.
+    if (!isVisible()) return;
     if (QAction* item = command("ShowBottomPanel1")) item->setChecked(shown);
   });
 

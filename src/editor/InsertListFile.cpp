@@ -21,10 +21,12 @@ bool writeInsertListFile(const std::string& path, const std::vector<InsertListEn
   IniFile ini(path);
   ini.eraseSection("Captions");
   ini.eraseSection("Items");
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::string key = std::to_string(i);
-    if (!ini.writeString("Captions", key, entries[i].caption) ||
-        !ini.writeString("Items", key, entries[i].item)) {
+  std::size_t n = 0;
+  for (const InsertListEntry& e : entries) {
+    // An entry with both texts empty would end the list for every reader: left out.
+    if (e.item.empty() && e.caption.empty()) continue;
+    const std::string key = std::to_string(n++);
+    if (!ini.writeString("Captions", key, e.caption) || !ini.writeString("Items", key, e.item)) {
       if (error) *error = "entry " + key + " holds a line break";
       return false;
     }

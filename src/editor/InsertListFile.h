@@ -18,7 +18,8 @@ struct InsertListEntry {
 std::vector<InsertListEntry> readInsertListFile(const std::string& path);
 
 // Erases both sections and writes `entries` as keys 0, 1, 2, ... in order, keeping the
-// file's other lines; the file is replaced atomically. False with the reason in `error`
+// file's other lines; an entry whose item and caption are both empty is left out (it
+// would hide the entries after it). The file is replaced atomically. False with the reason in `error`
 // when it cannot be written (a line break in an item or caption cannot be stored).
 bool writeInsertListFile(const std::string& path, const std::vector<InsertListEntry>& entries,
                          std::string* error = nullptr);

@@ -1,6 +1,11 @@
 #pragma once
 // The recent files of the File > Reopen menu, most recent first, no two entries equal
 // ignoring letter case. The settings keep at most kStoredEntries of them.
+//
+// Two running copies share the stored list: each remembers what it added and removed
+// since it read the list, and save() replays that onto the list as stored at that
+// moment, under the settings store's lock, so the copy that exits last keeps what the
+// other one added.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +22,25 @@ class ReopenList {
   // Removes every entry equal to path ignoring case, then puts path first.
   void add(std::string_view path);
   void remove(std::string_view path);
-  void clear() { entries_.clear(); }
+  void clear();
 
   // The list the settings store keeps ("ReOpen0" upward, up to the first gap, at most
   // kStoredEntries), without entries equal ignoring case.
   void load(const SettingsStore& store);
-  // Writes the list through the store, which removes stale higher-numbered values.
-  bool save(SettingsStore& store) const;
+  // Merges this list's additions and removals since the last load or save into the
+  // stored list and writes it (the store removes stale higher-numbered values); the
+  // list becomes the merged one.
+  bool save(SettingsStore& store);
 
  private:
+  struct Change {
+    bool added;  // else removed
+    std::string path;
+  };
+  void note(bool added, std::string_view path);
+
   std::vector<std::string> entries_;
+  std::vector<Change> changes_;  // one per path, the latest, in order
 };
 
 // The folder offered by the open and save dialogs after a file is opened or saved:

@@ -4,6 +4,8 @@
 #include "platform/Files.h"
 #include "platform/Text.h"
 
+#include <utility>
+
 namespace klq::library {
 
 namespace {
@@ -49,6 +51,23 @@ std::string encodeMultiline(std::string_view text) {
 
 std::string decodeMultiline(std::string_view value) { return klq::unescape(value); }
 
+int unstorableLine(std::string_view text) {
+  int line = 1;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      continue;
+    }
+    if (c != '\\' || i + 1 == text.size()) continue;
+    // What follows once the CRs are gone: another backslash, or the line break's pair.
+    size_t next = i + 1;
+    while (next < text.size() && text[next] == '\r') ++next;
+    if (next < text.size() && (text[next] == '\\' || text[next] == '\n')) return line;
+  }
+  return 0;
+}
+
 LibraryFile parseLibraryFile(std::string_view bytes) {
   const std::vector<std::string> lines = klq::splitLines(bytes);
   LibraryFile f;
@@ -56,6 +75,12 @@ LibraryFile parseLibraryFile(std::string_view bytes) {
   f.description = klq::headerValue(lines, kDescription);
   f.script = klq::headerValue(lines, kScript);
   return f;
+}
+
+std::vector<std::string> itemScriptLines(std::string_view fileBytes) {
+  const LibraryFile file = parseLibraryFile(fileBytes);
+  if (file.script.empty()) return klq::splitLines(fileBytes);
+  return klq::splitLines(file.decodedScript());
 }
 
 std::string libraryFileBytes(std::string_view title, std::string_view description,
@@ -75,6 +100,15 @@ std::optional<LibraryFile> readLibraryFile(const std::string& path, std::string*
 
 bool writeLibraryFile(const std::string& path, std::string_view title, std::string_view description,
                       std::string_view script, std::string* error) {
+  for (const auto& [text, name] : {std::pair{description, "description"}, std::pair{script, "script"}}) {
+    if (const int line = unstorableLine(text)) {
+      if (error)
+        *error = "line " + std::to_string(line) + " of the " + name +
+                 " holds two backslashes in a row or ends with a backslash, which the library file would "
+                 "read back as a line break";
+      return false;
+    }
+  }
   return klq::writeFileAtomic(path, libraryFileBytes(title, description, script), error);
 }
 

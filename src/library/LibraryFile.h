@@ -13,11 +13,13 @@
 //
 // Multi-line values ("Description", "Script"): on writing every CR is removed and every
 // LF becomes two backslashes; on reading every pair of backslashes, scanned from the
-// left, becomes CR LF and a single backslash stays. A text holding two backslashes
-// therefore comes back with a line break in their place.
+// left, becomes CR LF and a single backslash stays. A text holding two backslashes in
+// a row, or a backslash at the end of a line before a line break, would therefore come
+// back changed: such a text is not written (unstorableLine).
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace klq::library {
 
@@ -35,8 +37,18 @@ struct LibraryFile {
 std::string encodeMultiline(std::string_view text);
 std::string decodeMultiline(std::string_view value);
 
+// The first line (from 1) of a multi-line text that would not come back from the file
+// as it was (two backslashes in a row, or a backslash ending a line that a line break
+// follows); 0 when the text comes back whole.
+int unstorableLine(std::string_view text);
+
 // The values of a file's bytes (lines end at CR LF, LF or a lone CR).
 LibraryFile parseLibraryFile(std::string_view bytes);
+
+// The script of an item as the editor and the browser show it, line by line: the lines
+// of the decoded "Script" value; a file without one (or with an empty one) is shown
+// whole, its own lines being the script.
+std::vector<std::string> itemScriptLines(std::string_view fileBytes);
 
 // The bytes the editor writes for an item. The texts are decoded (line breaks as CR LF
 // or LF); the title is one line: a line break in it becomes a blank, so it can never
@@ -48,7 +60,8 @@ std::string libraryFileBytes(std::string_view title, std::string_view descriptio
 std::optional<LibraryFile> readLibraryFile(const std::string& path, std::string* error = nullptr);
 
 // Writes an item atomically (the old file stays whole when the write fails); false with
-// the reason in `error`.
+// the reason in `error`, and nothing written, when the write fails or the description
+// or the script would not come back whole (unstorableLine).
 bool writeLibraryFile(const std::string& path, std::string_view title, std::string_view description,
                       std::string_view script, std::string* error = nullptr);
 

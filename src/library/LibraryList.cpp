@@ -62,19 +62,45 @@ void LibraryList::setShownName(std::size_t i, std::string name) {
   if (i < entries_.size()) entries_[i].shownName = std::move(name);
 }
 
+std::string userLibraryFolder(const std::string& programDir, const std::string& dataDir) {
+  const std::string library = klq::joinPath(dataDir, "Library");
+  if (klq::isDirectory(library)) return library;
+  std::error_code ec;
+  if (!fs::create_directories(library, ec) && !klq::isDirectory(library)) return {};
+  if (dataDir == programDir) return library;
+  // The first time: the program's own items, so that a new user's library is not empty.
+  const std::string own = klq::resolveCase(klq::joinPath(programDir, "Library"));
+  fs::directory_iterator it(own, fs::directory_options::skip_permission_denied, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    std::error_code typeError;
+    if (name.empty() || name[0] == '.' || !it->is_regular_file(typeError)) continue;
+    const std::string to = klq::joinPath(library, name);
+    if (klq::pathExists(to)) continue;
+    if (const auto bytes = klq::readFile(it->path().string())) klq::writeFileAtomic(to, *bytes);
+  }
+  return library;
+}
+
+bool isLibraryPathSet(const std::optional<std::string>& pathToLibrary) {
+  return pathToLibrary && !pathToLibrary->empty();
+}
+
 std::optional<std::string> startFolder(bool settingsKeyOpens,
                                        const std::optional<std::string>& pathToLibrary,
-                                       const std::string& programDir) {
+                                       const std::string& programDir, const std::string& userLibrary) {
   if (settingsKeyOpens) {
-    if (pathToLibrary && !pathToLibrary->empty() && klq::isDirectory(*pathToLibrary)) return *pathToLibrary;
+    if (!isLibraryPathSet(pathToLibrary)) return userLibrary;
+    if (klq::isDirectory(*pathToLibrary)) return *pathToLibrary;
     return std::nullopt;
   }
+  if (!userLibrary.empty() && klq::isDirectory(userLibrary)) return userLibrary;
   const std::string library = klq::joinPath(programDir, "Library");
   return klq::isDirectory(library) ? library : programDir;
 }
 
-std::string reloadFolder(const std::optional<std::string>& pathToLibrary) {
-  return pathToLibrary ? *pathToLibrary : std::string(" ");
+std::string reloadFolder(const std::optional<std::string>& pathToLibrary, const std::string& userLibrary) {
+  return isLibraryPathSet(pathToLibrary) ? *pathToLibrary : userLibrary;
 }
 
 }  // namespace klq::library

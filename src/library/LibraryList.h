@@ -53,13 +53,25 @@ class LibraryList {
 // The shown name of a file: its title when not empty, else its file name.
 std::string shownName(std::string_view title, std::string_view fileName);
 
+// The library when no "PathToLibrary" is set: the user's writable library folder,
+// dataDir + "/Library" (dataDir being the folder of the program's writable files). When
+// dataDir is not the program folder and has no library folder yet, it is made and
+// seeded with the files of the program folder's Library folder, once. "" when it cannot
+// be made.
+std::string userLibraryFolder(const std::string& programDir, const std::string& dataDir);
+
+// Whether "PathToLibrary" names a folder (absent and empty name none).
+bool isLibraryPathSet(const std::optional<std::string>& pathToLibrary);
+
 // The folder the library is loaded from at start, or nullopt when none is loaded: with
-// a settings key that opens, the "PathToLibrary" value when it is set and names an
-// existing folder; without one, programDir + "/Library" when it exists, else programDir.
+// a settings key that opens, "PathToLibrary" when it is set and names an existing
+// folder (nothing when it names none), `userLibrary` when it is not set; without one,
+// `userLibrary` when it exists, else programDir + "/Library" when that exists, else
+// programDir.
 std::optional<std::string> startFolder(bool settingsKeyOpens,
                                        const std::optional<std::string>& pathToLibrary,
-                                       const std::string& programDir);
-// The folder of a reload: "PathToLibrary", or " " (which holds no files) when unset.
-std::string reloadFolder(const std::optional<std::string>& pathToLibrary);
+                                       const std::string& programDir, const std::string& userLibrary);
+// The folder of a reload: "PathToLibrary" when it is set, else `userLibrary`.
+std::string reloadFolder(const std::optional<std::string>& pathToLibrary, const std::string& userLibrary);
 
 }  // namespace klq::library

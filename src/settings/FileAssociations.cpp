@@ -113,15 +113,16 @@ std::string mimePackageFileName(const FileTypeRecord& type) {
   return "klq-se-" + name + ".xml";
 }
 
-std::string mimePackageXml(const FileTypeRecord& type) {
+std::string mimePackageXml(const FileTypeRecord& type, const std::string& iconName) {
   const std::string ext(type.extension);
+  const std::string icon = iconName.empty() ? mimeIconName(type.mimeType) : iconName;
   std::string xml =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
       "  <mime-type type=\"" + xmlEscape(type.mimeType) + "\">\n"
       "    <comment>" + xmlEscape(type.description) + "</comment>\n"
       "    <sub-class-of type=\"text/plain\"/>\n"
-      "    <icon name=\"" + mimeIconName(type.mimeType) + "\"/>\n"
+      "    <icon name=\"" + xmlEscape(icon) + "\"/>\n"
       "    <glob pattern=\"*" + lowerAscii(ext) + "\"/>\n"
       "    <glob pattern=\"*" + upperAscii(ext) + "\"/>\n"
       "  </mime-type>\n"
@@ -130,22 +131,34 @@ std::string mimePackageXml(const FileTypeRecord& type) {
 }
 
 std::string desktopExecProgram(const std::string& programPath) {
-  std::string quoted = "\"";
+  // Quoted only when it holds a character that the entry rules reserve: some readers of
+  // the Exec line (xdg-open without a desktop) take a quoted program literally.
+  constexpr std::string_view reserved = " \t\"'\\><~|&;$*?#`()";
+  bool quote = false;
+  std::string word;
   for (char c : programPath) {
     const unsigned char u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7F) return {};
-    if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-    if (c == '%') quoted += '%';
-    quoted += c;
+    if (reserved.find(c) != std::string_view::npos) quote = true;
+    if (c == '%') word += '%';
+    word += c;
   }
-  quoted += '"';
+  if (quote) {
+    std::string quoted = "\"";
+    for (char c : word) {
+      if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
+      quoted += c;
+    }
+    word = quoted + '"';
+  }
   // The Exec line is a string value as well, whose own escape for a backslash is "\\".
   std::string out;
-  for (char c : quoted) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  for (char c : word) out += c == '\\' ? std::string("\\\\") : std::string(1, c);
   return out;
 }
 
-std::string desktopEntry(const std::string& programPath, const std::vector<std::string>& mimeTypes) {
+std::string desktopEntry(const std::string& programPath, const std::vector<std::string>& mimeTypes,
+                         const std::string& iconName, bool listed) {
   const std::string exec = desktopExecProgram(programPath);
   if (exec.empty()) return {};
   std::string types;
@@ -158,9 +171,10 @@ std::string desktopEntry(const std::string& programPath, const std::vector<std::
       "GenericName=Script editor\n"
       "Comment=Write KLQ scripts and keep a library of script snippets\n"
       "Exec=" + exec + " %f\n"
-      "Icon=" + std::string(kProgramIconName) + "\n"
+      "Icon=" + iconName + "\n"
       "Terminal=false\n"
       "Categories=Development;TextEditor;\n";
+  if (!listed) entry += "NoDisplay=true\n";
   if (!types.empty()) entry += "MimeType=" + types + "\n";
   return entry;
 }
@@ -195,7 +209,7 @@ std::string mimeIconName(std::string_view mimeType) {
   return name;
 }
 
-std::string withoutDefault(std::string_view list, std::string_view mimeType) {
+std::string withoutDefault(std::string_view list, std::string_view mimeType, std::string_view entryName) {
   std::string out;
   eachLine(list, [&](const std::string&, std::string_view key, std::string_view value,
                      std::string_view raw, bool last) {
@@ -207,7 +221,7 @@ std::string withoutDefault(std::string_view list, std::string_view mimeType) {
     std::string kept;
     bool removed = false;
     for (const std::string& app : splitList(value)) {
-      if (app == kDesktopEntryName) {
+      if (app == entryName) {
         removed = true;
         continue;
       }
@@ -219,14 +233,14 @@ std::string withoutDefault(std::string_view list, std::string_view mimeType) {
   return out;
 }
 
-bool isDefault(std::string_view list, std::string_view mimeType) {
+bool isDefault(std::string_view list, std::string_view mimeType, std::string_view entryName) {
   bool found = false;
   eachLine(list, [&](const std::string& section, std::string_view key, std::string_view value,
                      std::string_view, bool) {
     if (section != "Default Applications" || key.empty()) return;
     if (lowerAscii(key) != lowerAscii(mimeType)) return;
     const auto apps = splitList(value);
-    found = !apps.empty() && apps.front() == kDesktopEntryName;
+    found = !apps.empty() && apps.front() == entryName;
   });
   return found;
 }
@@ -260,17 +274,21 @@ FileAssociations::FileAssociations(std::string programPath, Runner runner)
       config_(xdgHome("XDG_CONFIG_HOME", ".config")),
       run_(std::move(runner)) {}
 
+std::string FileAssociations::typeIconName(const FileTypeRecord& type) {
+  return std::string(kAssociationName) + "-" + mimeIconName(type.mimeType);
+}
 std::string FileAssociations::mimePackagePath(const FileTypeRecord& type) const {
-  return data_ + "/mime/packages/" + mimePackageFileName(type);
+  // "klq-se-klq-script.xml" -> "klq-se-associations-klq-script.xml"
+  return data_ + "/mime/packages/" + kAssociationName + mimePackageFileName(type).substr(6);
 }
 std::string FileAssociations::desktopEntryPath() const {
-  return data_ + "/applications/" + kDesktopEntryName;
+  return data_ + "/applications/" + kAssociationEntryName;
 }
 std::string FileAssociations::programIconPath() const {
-  return data_ + "/icons/hicolor/scalable/apps/" + kProgramIconName + ".svg";
+  return data_ + "/icons/hicolor/scalable/apps/" + kAssociationName + ".svg";
 }
 std::string FileAssociations::typeIconPath(const FileTypeRecord& type) const {
-  return data_ + "/icons/hicolor/scalable/mimetypes/" + mimeIconName(type.mimeType) + ".svg";
+  return data_ + "/icons/hicolor/scalable/mimetypes/" + typeIconName(type) + ".svg";
 }
 std::string FileAssociations::mimeappsListPath() const { return config_ + "/mimeapps.list"; }
 
@@ -313,21 +331,23 @@ void FileAssociations::runWhenPresent(std::vector<std::string> argv) {
 }
 
 bool FileAssociations::registerType(const FileTypeRecord& type, std::string* error) {
-  const std::string entry = desktopEntry(program_, {});
-  if (entry.empty()) {
+  const auto entryFor = [this](const std::vector<std::string>& types) {
+    return desktopEntry(program_, types, kAssociationName, false);
+  };
+  if (entryFor({}).empty()) {
     if (error) *error = "the program path \"" + program_ + "\" cannot be written into a desktop entry";
     return false;
   }
   bool mime = false, desktop = false, icons = false;
-  if (!put(mimePackagePath(type), mimePackageXml(type), mime, error)) return false;
-  if (!put(desktopEntryPath(), desktopEntry(program_, registeredTypes()), desktop, error)) return false;
+  if (!put(mimePackagePath(type), mimePackageXml(type, typeIconName(type)), mime, error)) return false;
+  if (!put(desktopEntryPath(), entryFor(registeredTypes()), desktop, error)) return false;
   if (!put(programIconPath(), iconSvg(0), icons, error)) return false;
   if (!put(typeIconPath(type), iconSvg(type.iconIndex), icons, error)) return false;
 
   if (mime) runWhenPresent({"update-mime-database", data_ + "/mime"});
   if (desktop) runWhenPresent({"update-desktop-database", data_ + "/applications"});
   const bool isOurs = isDefault(readFile(mimeappsListPath()).value_or(""), type.mimeType);
-  if (mime || desktop || !isOurs) runWhenPresent({"xdg-mime", "default", kDesktopEntryName, type.mimeType});
+  if (mime || desktop || !isOurs) runWhenPresent({"xdg-mime", "default", kAssociationEntryName, type.mimeType});
   return true;
 }
 
@@ -340,7 +360,8 @@ bool FileAssociations::unregisterType(const FileTypeRecord& type, std::string* e
     if (!remove(desktopEntryPath(), desktop, error)) return false;
     if (!remove(programIconPath(), icons, error)) return false;
   } else if (pathExists(desktopEntryPath())) {
-    if (!put(desktopEntryPath(), desktopEntry(program_, left), desktop, error)) return false;
+    if (!put(desktopEntryPath(), desktopEntry(program_, left, kAssociationName, false), desktop, error))
+      return false;
   }
   if (const auto list = readFile(mimeappsListPath())) {
     const std::string cleaned = withoutDefault(*list, type.mimeType);

@@ -3,11 +3,15 @@
 // scripts (*.KLQ) and library files (*.KLQL).
 //
 // Registering a file type writes, below the user's data folder ($XDG_DATA_HOME,
-// default ~/.local/share):
-//   mime/packages/klq-se-<type>.xml       the type, its name and its glob patterns
-//   applications/klq-se.desktop            the editor's desktop entry, listing the
-//                                          registered types, Exec=<program> %f
-//   icons/hicolor/scalable/apps/klq-se.svg and .../mimetypes/<type icon>.svg
+// default ~/.local/share), files under names of the options' own, so that an
+// installation's files there (klq-se.desktop, klq-se.svg, klq-se-<type>.xml, written
+// by klq-desktop-files) are never written over or removed:
+//   mime/packages/klq-se-associations-<type>.xml      the type, its name and its globs
+//   applications/klq-se-associations.desktop           a desktop entry kept out of the
+//                                                      menus, listing the registered
+//                                                      types, Exec=<program> %f
+//   icons/hicolor/scalable/apps/klq-se-associations.svg and
+//   icons/hicolor/scalable/mimetypes/klq-se-associations-<type icon>.svg
 // then refreshes the caches with update-mime-database and update-desktop-database and
 // makes the editor the type's default with "xdg-mime default", each when present.
 // Files are only rewritten when their content changes and the tools only run when
@@ -37,29 +41,40 @@ struct FileTypeRecord {
 // Scripts, then library files.
 const std::vector<FileTypeRecord>& fileTypeRecords();
 
+// The installation's desktop entry and program icon.
 constexpr const char* kDesktopEntryName = "klq-se.desktop";
 constexpr const char* kProgramIconName = "klq-se";
+// The base name of the files that the association options write.
+constexpr const char* kAssociationName = "klq-se-associations";
+constexpr const char* kAssociationEntryName = "klq-se-associations.desktop";
 
-// File names and contents.
+// File names and contents. A package names the icon of its type: by default the
+// type's own icon name (mimeIconName).
 std::string mimePackageFileName(const FileTypeRecord& type);  // "klq-se-klq-script.xml"
-std::string mimePackageXml(const FileTypeRecord& type);
-// The Exec value's quoting: the program in double quotes with `"`, "`", "$" and "\"
-// escaped, "%" doubled, and the string escapes of a desktop entry value on top.
-// "" when the path holds a control character, which a desktop entry cannot carry.
+std::string mimePackageXml(const FileTypeRecord& type, const std::string& iconName = {});
+// The Exec value's program: "%" doubled; in double quotes, with `"`, "`", "$" and "\"
+// escaped, only when the path holds a character that desktop entries reserve (blank,
+// tab, quotes, backslash, > < ~ | & ; $ * ? # ` ( )); the string escapes of a desktop
+// entry value on top. "" when the path holds a control character, which a desktop
+// entry cannot carry.
 std::string desktopExecProgram(const std::string& programPath);
-// The desktop entry for `programPath` with the listed MIME types ("" when the path
-// cannot be written into one).
-std::string desktopEntry(const std::string& programPath, const std::vector<std::string>& mimeTypes);
+// The desktop entry for `programPath` with the listed MIME types and the program icon
+// `iconName` ("" when the path cannot be written into one); `listed` false keeps it out
+// of the menus (NoDisplay).
+std::string desktopEntry(const std::string& programPath, const std::vector<std::string>& mimeTypes,
+                         const std::string& iconName = kProgramIconName, bool listed = true);
 // The icon of the program (index 0) or of a file type (its icon index), as SVG.
 std::string iconSvg(int iconIndex);
 // The icon name of a MIME type ("text/x-klq-script" -> "text-x-klq-script").
 std::string mimeIconName(std::string_view mimeType);
 
-// mimeapps.list text without the editor's entries for `mimeType`: the desktop entry is
+// mimeapps.list text without the desktop entry `entryName` for `mimeType`: the entry is
 // taken out of that type's lines in every section and a line left empty goes.
-std::string withoutDefault(std::string_view mimeappsList, std::string_view mimeType);
-// Whether the list's "Default Applications" section names the editor first for the type.
-bool isDefault(std::string_view mimeappsList, std::string_view mimeType);
+std::string withoutDefault(std::string_view mimeappsList, std::string_view mimeType,
+                           std::string_view entryName = kAssociationEntryName);
+// Whether the list's "Default Applications" section names `entryName` first for the type.
+bool isDefault(std::string_view mimeappsList, std::string_view mimeType,
+               std::string_view entryName = kAssociationEntryName);
 
 class FileAssociations {
  public:
@@ -79,6 +94,7 @@ class FileAssociations {
   bool registerType(const FileTypeRecord& type, std::string* error = nullptr);
   bool unregisterType(const FileTypeRecord& type, std::string* error = nullptr);
 
+  // The files the options write (their own names, see above).
   std::string mimePackagePath(const FileTypeRecord& type) const;
   std::string desktopEntryPath() const;
   std::string programIconPath() const;
@@ -87,6 +103,7 @@ class FileAssociations {
 
  private:
   std::vector<std::string> registeredTypes() const;
+  static std::string typeIconName(const FileTypeRecord& type);
   // Writes the file when its content differs; sets `changed` when it wrote.
   bool put(const std::string& path, const std::string& content, bool& changed, std::string* error);
   bool remove(const std::string& path, bool& changed, std::string* error);

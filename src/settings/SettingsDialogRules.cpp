@@ -98,13 +98,11 @@ std::string toolPathAtOpening(const std::optional<std::string>& stored, const st
 
 std::string libraryPathAtOpening(const std::optional<std::string>& stored,
                                  const std::string& programDir, const std::string& gameDir,
-                                 const FileTest& exists) {
-  if (!stored) return {};
+                                 const std::string& userLibrary, const FileTest& exists) {
+  if (!stored || stored->empty()) return {};
   if (exists(*stored)) return *stored;
-  for (const std::string& dir : {programDir, withoutTrailingSlash(gameDir)}) {
-    const std::string library = joinPath(dir, "Library");
-    if (exists(library)) return library;
-  }
+  for (const std::string& library : {userLibrary, joinPath(withoutTrailingSlash(gameDir), "Library")})
+    if (!library.empty() && exists(library)) return library;
   return programDir;
 }
 
@@ -113,10 +111,9 @@ std::string toolPathAtApply(const std::string& box, const FileTest& isFile) {
 }
 
 std::string libraryPathAtApply(const std::string& box, const std::string& programDir,
-                               const FileTest& exists) {
-  if (exists(box)) return box;
-  const std::string library = joinPath(programDir, "Library");
-  return exists(library) ? library : programDir;
+                               const std::string& userLibrary, const FileTest& exists) {
+  if (box.empty() || exists(box)) return box;
+  return !userLibrary.empty() && exists(userLibrary) ? userLibrary : programDir;
 }
 
 }  // namespace klq

@@ -59,19 +59,19 @@ bool pathExistsAt(const std::string& path);
 std::string toolPathAtOpening(const std::optional<std::string>& stored, const std::string& gameDir,
                               ToolProgram tool, const FileTest& isFile = fileExistsAt);
 
-// The library box when the dialog opens: empty when nothing is stored; the stored path
-// when it exists; else programDir/Library, gameDir/Library, or programDir, the first
-// that exists.
+// The library box when the dialog opens: empty when no folder is stored (the library
+// is then the user's library folder `userLibrary`); the stored path when it exists;
+// else userLibrary, gameDir/Library, or programDir, the first that exists.
 std::string libraryPathAtOpening(const std::optional<std::string>& stored,
                                  const std::string& programDir, const std::string& gameDir,
-                                 const FileTest& exists = pathExistsAt);
+                                 const std::string& userLibrary, const FileTest& exists = pathExistsAt);
 
 // At Apply: a program path that names no file becomes empty.
 std::string toolPathAtApply(const std::string& box, const FileTest& isFile = fileExistsAt);
-// At Apply: a library path that does not exist becomes programDir/Library when that
-// exists, else programDir.
+// At Apply: an empty library box stays empty (the user's library folder); a path that
+// does not exist becomes userLibrary when that exists, else programDir.
 std::string libraryPathAtApply(const std::string& box, const std::string& programDir,
-                               const FileTest& exists = pathExistsAt);
+                               const std::string& userLibrary, const FileTest& exists = pathExistsAt);
 
 // The font the dialog shows when nothing is stored.
 inline constexpr const char* kDialogDefaultFont = "Courier New";

@@ -269,37 +269,62 @@ bool SettingsStore::writePoweredBy() const {
   return getBool(Setting::WritePoweredBy);
 }
 
-std::vector<std::string> SettingsStore::reopenList() const {
-  std::shared_ptr<const RegistryData> data = registry_.snapshot();  // one read for the whole list
+namespace {
+
+std::vector<std::string> storedReopenList(const RegistryData& data) {
   std::vector<std::string> out;
   const char* key = settingsKeyPath(SettingsKey::Settings);
   for (int i = 0; i < kReopenMax; ++i) {
-    const RegistryValue* v = data->findValue(key, reopenName(static_cast<std::size_t>(i)));
+    const RegistryValue* v = data.findValue(key, reopenName(static_cast<std::size_t>(i)));
     if (!v || v->type != RegistryValue::Type::String) break;
     out.push_back(v->text);
   }
   return out;
 }
 
-bool SettingsStore::setReopenList(const std::vector<std::string>& entries) {
+bool canStoreReopenList(const std::vector<std::string>& entries) {
   for (const std::string& e : entries) {
     if (e.find_first_of("\r\n") != std::string::npos) return false;
   }
-  return registry_.update([&](RegistryData& data) {
-    const char* key = settingsKeyPath(SettingsKey::Settings);
-    bool changed = false;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      RegistryValue v;
-      v.name = reopenName(i);
-      v.text = entries[i];
-      changed = data.setValue(key, std::move(v)) || changed;
-    }
-    // Past a gap too: an entry after a gap would come back once the gap is filled.
-    for (std::size_t i = entries.size(); i < std::size_t(kReopenMax) || data.findValue(key, reopenName(i)); ++i) {
-      if (data.findValue(key, reopenName(i))) changed = data.deleteValue(key, reopenName(i)) || changed;
-    }
-    return changed;
+  return true;
+}
+
+bool writeReopenList(RegistryData& data, const std::vector<std::string>& entries) {
+  const char* key = settingsKeyPath(SettingsKey::Settings);
+  bool changed = false;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    RegistryValue v;
+    v.name = reopenName(i);
+    v.text = entries[i];
+    changed = data.setValue(key, std::move(v)) || changed;
+  }
+  // Past a gap too: an entry after a gap would come back once the gap is filled.
+  for (std::size_t i = entries.size(); i < std::size_t(kReopenMax) || data.findValue(key, reopenName(i)); ++i) {
+    if (data.findValue(key, reopenName(i))) changed = data.deleteValue(key, reopenName(i)) || changed;
+  }
+  return changed;
+}
+
+}  // namespace
+
+std::vector<std::string> SettingsStore::reopenList() const {
+  return storedReopenList(*registry_.snapshot());  // one read for the whole list
+}
+
+bool SettingsStore::setReopenList(const std::vector<std::string>& entries) {
+  if (!canStoreReopenList(entries)) return false;
+  return registry_.update([&](RegistryData& data) { return writeReopenList(data, entries); });
+}
+
+bool SettingsStore::updateReopenList(
+    const std::function<std::vector<std::string>(std::vector<std::string> stored)>& change) {
+  bool storable = true;
+  const bool written = registry_.update([&](RegistryData& data) {
+    const std::vector<std::string> entries = change(storedReopenList(data));
+    storable = canStoreReopenList(entries);
+    return storable && writeReopenList(data, entries);
   });
+  return written && storable;
 }
 
 }  // namespace klq

@@ -8,6 +8,7 @@
 //   if (settings.getBool(klq::Setting::Illustrating)) ...
 //   settings.setInt(klq::Setting::FontSize, 12);
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,6 +148,10 @@ class SettingsStore {
   // Writes one value per entry and removes the numbered values after the last one, so a
   // shorter list does not bring back old entries at the next start.
   bool setReopenList(const std::vector<std::string>& entries);
+  // Under the store's lock: reads the list as stored now, and writes what `change`
+  // makes of it (as setReopenList does). False when it cannot be stored.
+  bool updateReopenList(
+      const std::function<std::vector<std::string>(std::vector<std::string> stored)>& change);
 
  private:
   std::string path(Setting id) const;

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QTimer>
 #include <QDockWidget>
+
+#include <functional>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -733,6 +735,30 @@ TEST_F(MainForm, DescriptionPanelComesBackFromFloating) {
   EXPECT_FALSE(holder->isFloating());
   EXPECT_TRUE(holder->isVisible());
   EXPECT_FALSE(caption->isVisible());
+}
+
+TEST_F(MainForm, DescriptionPanelIsStoredAsTheUserLeftIt) {
+  struct Case {
+    const char* name;
+    std::function<void(TMainForm&)> before;
+    bool stored;
+  };
+  const Case cases[] = {
+      {"in place", [](TMainForm&) {}, true},
+      {"floating", [](TMainForm& f) { f.findChild<QDockWidget*>("Panel18Holder")->setFloating(true); }, true},
+      {"hidden from the View menu", [](TMainForm& f) { f.findChild<QAction*>("ShowBottomPanel1")->trigger(); }, false},
+      {"closed with its own X", [](TMainForm& f) { f.findChild<QDockWidget*>("Panel18Holder")->close(); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    registry().writeBool(keys::settings(), "ShowCommentPanel", true);
+    start();
+    activate();
+    c.before(*form_);
+    ASSERT_TRUE(form_->close());  // as the user closes the window
+    finish();
+    EXPECT_EQ(registry().readBool(keys::settings(), "ShowCommentPanel"), c.stored);
+  }
 }
 
 TEST_F(MainForm, EnterOnTheTriggersListInsertsTheTrigger) {

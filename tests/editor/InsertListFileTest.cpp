@@ -29,6 +29,14 @@ TEST(InsertListFile, WriteReplacesBothSectionsAndReadsBack) {
   EXPECT_NE(bytes.find("; mine"), std::string::npos);
 }
 
+TEST(InsertListFile, AnEmptyEntryIsLeftOutAndTheRestKept) {
+  klq::test::TempDir dir;
+  const std::string path = dir.path() + "/InsList.INI";
+  using E = klq::InsertListEntry;
+  ASSERT_TRUE(klq::writeInsertListFile(path, {{"a", "A"}, {"", ""}, {"c", ""}, {"", "D"}}));
+  EXPECT_EQ(klq::readInsertListFile(path), (std::vector<E>{{"a", "A"}, {"c", ""}, {"", "D"}}));
+}
+
 TEST(InsertListFile, LineBreakInAnEntryIsRefusedAndFileKept) {
   klq::test::TempDir dir;
   const std::string path = dir.path() + "/InsList.INI";

@@ -302,11 +302,49 @@ TEST(ReopenList, MostRecentFirstWithoutCaseDuplicatesAndTwentyStored) {
   EXPECT_EQ(loaded.entries()[1], "/s/24.klq");
   // A shorter list does not bring back the old tail.
   ReopenList shorter;
+  shorter.load(store);
+  const std::vector<std::string> all = shorter.entries();
+  for (const std::string& e : all) shorter.remove(e);
   shorter.add("/only.klq");
   shorter.save(store);
   loaded.load(store);
   EXPECT_EQ(loaded.entries(), (std::vector<std::string>{"/only.klq"}));
   EXPECT_EQ(workDirOf("/home/u/scripts/a.klq"), "/home/u/scripts/");
+}
+
+TEST(ReopenList, TwoCopiesKeepEachOthersFilesWhicheverExitsFirst) {
+  using List = std::vector<std::string>;
+  for (const bool firstExitsFirst : {true, false}) {
+    SCOPED_TRACE(firstExitsFirst);
+    test::TempDir dir;
+    // Each copy has a store of its own over the one settings file.
+    Registry regA(dir.file("r.reg")), regB(dir.file("r.reg"));
+    SettingsStore storeA(regA, dir.path()), storeB(regB, dir.path());
+    ReopenList seed;
+    for (const char* e : {"/s/old2.klq", "/s/old1.klq", "/s/gone.klq"}) seed.add(e);
+    seed.save(storeA);
+
+    ReopenList a, b;
+    a.load(storeA);
+    b.load(storeB);
+    a.add("/s/a.klq");
+    a.remove("/s/gone.klq");  // its file was missing when A tried it
+    b.add("/s/b.klq");
+    b.add("/S/OLD2.KLQ");     // reopened by B, in its own spelling
+    if (firstExitsFirst) {
+      ASSERT_TRUE(a.save(storeA));
+      ASSERT_TRUE(b.save(storeB));
+    } else {
+      ASSERT_TRUE(b.save(storeB));
+      ASSERT_TRUE(a.save(storeA));
+    }
+    ReopenList next;
+    next.load(storeA);
+    // The later exit's own files come first, the earlier one's after them.
+    const List expected = firstExitsFirst ? List{"/S/OLD2.KLQ", "/s/b.klq", "/s/a.klq", "/s/old1.klq"}
+                                          : List{"/s/a.klq", "/S/OLD2.KLQ", "/s/b.klq", "/s/old1.klq"};
+    EXPECT_EQ(next.entries(), expected);
+  }
 }
 
 }  // namespace

@@ -41,14 +41,14 @@ TEST_F(KlqLibrary, ShowDecodesTheValues) {
 
 TEST_F(KlqLibrary, WriteSavesAsTheEditorDoes) {
   const std::string description = dir.write("d.txt", "first\r\nsecond\n");
-  const std::string script = dir.write("s.klq", "XJQE \n!?FU1; \\\\ two\r");
+  const std::string script = dir.write("s.klq", "XJQE \n!?FU1; \\ two\r");
   const std::string item = dir.file("out.klql");
   auto r = run({"library", "write", item, "--title", "Caf\xC3\xA9 = bar", "--description-file",
                 description, "--script-file", script});
   EXPECT_EQ(r.code, 0) << r.err;
   // The title in the code page (windows-1252), the texts encoded, no final break kept.
   EXPECT_EQ(dir.read("out.klql"),
-            "Title=Caf\xE9 = bar\r\nDescription=first\\\\second\r\nScript=XJQE \\\\!?FU1; \\\\ two\r\n");
+            "Title=Caf\xE9 = bar\r\nDescription=first\\\\second\r\nScript=XJQE \\\\!?FU1; \\ two\r\n");
 
   // Only a title: no other lines.
   r = run({"library", "write", item, "--title", "Only"});
@@ -63,6 +63,10 @@ TEST_F(KlqLibrary, WriteRefusesWhatItCannotStoreAndKeepsTheFile) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.err.find("code page"), std::string::npos) << r.err;
   EXPECT_EQ(run({"library", "write", item, "--title", "x", "--script-file", dir.file("none")}).code, 2);
+  // Two backslashes in a row would be read back as a line break.
+  r = run({"library", "write", item, "--title", "x", "--script-file", dir.write("bs.klq", "a\r\nb \\\\ c\r\n")});
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.err.find("line 2 of the script"), std::string::npos) << r.err;
   EXPECT_EQ(run({"library", "write", item}).code, 2);                 // no title
   EXPECT_EQ(run({"library", "write", item, "--title"}).code, 2);      // no value
   EXPECT_EQ(run({"library", "write", dir.file("no/dir/x.klql"), "--title", "x"}).code, 2);

@@ -33,6 +33,52 @@ TEST(LibraryEncoding, MultilineValuesBothWays) {
   }
 }
 
+TEST(LibraryEncoding, TextsThatWouldComeBackChangedAreFound) {
+  struct Case {
+    const char* text;
+    int line;  // the first line that would come back changed, 0 for none
+  };
+  const Case cases[] = {
+      {"plain\r\ntext", 0},
+      {"one \\ slash\r\n\\ at the start", 0},
+      {"ends with one \\", 0},                      // nothing follows it
+      {"a\r\nb \\\\ c", 2},                         // two in a row
+      {"a\r\nb\r\nc\\\r\nd", 3},                    // a backslash before a line break
+      {"a\nb\\\nc", 2},                               // the same with LF alone
+      {"x\\\r\r\ny", 1},                             // CRs do not separate them
+      {"\\\\", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(unstorableLine(c.text), c.line);
+    // Exactly the texts that the file gives back whole pass.
+    std::string normal;
+    for (const char* p = c.text; *p; ++p)
+      if (*p != '\r') normal += *p == '\n' ? std::string("\r\n") : std::string(1, *p);
+    EXPECT_EQ(decodeMultiline(encodeMultiline(c.text)) == normal, c.line == 0);
+  }
+}
+
+TEST(LibraryFileIo, RefusesTextsThatWouldComeBackChanged) {
+  klq::test::TempDir dir;
+  const std::string path = dir.write("item.klql", "Title=Old\r\n");
+  std::string error;
+  EXPECT_FALSE(writeLibraryFile(path, "T", "fine\r\nnot \\\\ fine", "S", &error));
+  EXPECT_NE(error.find("line 2 of the description"), std::string::npos) << error;
+  EXPECT_FALSE(writeLibraryFile(path, "T", "D", "!?FU1;\\\r\n!!VRv1:S0;", &error));
+  EXPECT_NE(error.find("line 1 of the script"), std::string::npos) << error;
+  EXPECT_EQ(dir.read("item.klql"), "Title=Old\r\n");
+}
+
+TEST(LibraryFileParse, AFileWithoutAScriptIsItsOwnScript) {
+  // As the editor shows an item: the decoded script, or the whole file without one.
+  using Lines = std::vector<std::string>;
+  EXPECT_EQ(itemScriptLines("Title=T\r\nScript=a\\\\b\r\n"), (Lines{"a", "b"}));
+  EXPECT_EQ(itemScriptLines("Title=T\r\nDescription=d\r\n"), (Lines{"Title=T", "Description=d"}));
+  EXPECT_EQ(itemScriptLines("Title=T\r\nScript=\r\n\r\n"), (Lines{"Title=T", "Script=", ""}));
+  EXPECT_EQ(itemScriptLines(""), Lines{});
+}
+
 TEST(LibraryFileBytes, ThreeLinesInOrderEmptyValuesLeftOut) {
   EXPECT_EQ(libraryFileBytes("T=1", "a\r\nb", "!?DY0;\r\n!!PL0;"),
             "Title=T=1\r\nDescription=a\\\\b\r\nScript=!?DY0;\\\\!!PL0;\r\n");

@@ -63,19 +63,49 @@ TEST(LibraryFolders, StartAndReloadRules) {
   klq::test::TempDir program;
   const std::string lib = program.file("Library");
   const std::string other = program.file("Mine");
+  const std::string user = program.file("user/Library");
   std::filesystem::create_directory(other);
 
-  // The settings key opens: only an existing PathToLibrary is loaded.
-  EXPECT_EQ(startFolder(true, other, program.path()), other);
-  EXPECT_EQ(startFolder(true, std::nullopt, program.path()), std::nullopt);
-  EXPECT_EQ(startFolder(true, program.file("gone"), program.path()), std::nullopt);
-  // No settings key: the program's Library folder, else the program folder.
-  EXPECT_EQ(startFolder(false, other, program.path()), program.path());
+  // The settings key opens: an existing PathToLibrary, nothing for one that names no
+  // folder, the user's library when none is set.
+  EXPECT_EQ(startFolder(true, other, program.path(), user), other);
+  EXPECT_EQ(startFolder(true, program.file("gone"), program.path(), user), std::nullopt);
+  EXPECT_EQ(startFolder(true, std::nullopt, program.path(), user), user);
+  EXPECT_EQ(startFolder(true, "", program.path(), user), user);
+  // No settings key: the user's library when it exists, else the program's Library
+  // folder, else the program folder.
+  EXPECT_EQ(startFolder(false, other, program.path(), user), program.path());
   std::filesystem::create_directory(lib);
-  EXPECT_EQ(startFolder(false, std::nullopt, program.path()), lib);
+  EXPECT_EQ(startFolder(false, std::nullopt, program.path(), user), lib);
+  std::filesystem::create_directories(user);
+  EXPECT_EQ(startFolder(false, std::nullopt, program.path(), user), user);
 
-  EXPECT_EQ(reloadFolder(other), other);
-  EXPECT_EQ(reloadFolder(std::nullopt), " ");
+  EXPECT_EQ(reloadFolder(other, user), other);
+  EXPECT_EQ(reloadFolder(std::nullopt, user), user);
+  EXPECT_EQ(reloadFolder("", user), user);
+}
+
+TEST(LibraryFolders, TheUserLibraryIsSeededFromTheProgramOnce) {
+  klq::test::TempDir dir;
+  dir.write("prog/Library/a.klql", "Title=A\r\n");
+  dir.write("prog/Library/b.KLQL", "Title=B\r\n");
+  const std::string data = dir.file("data/klq-se");
+
+  const std::string user = userLibraryFolder(dir.file("prog"), data);
+  EXPECT_EQ(user, data + "/Library");
+  EXPECT_EQ(listLibraryFiles(user), (std::vector<std::string>{"a.klql", "b.KLQL"}));
+  EXPECT_EQ(dir.read("data/klq-se/Library/a.klql"), "Title=A\r\n");
+
+  // What the user did with it stays: a deleted item does not come back, an edit stays.
+  std::filesystem::remove(user + "/a.klql");
+  dir.write("data/klq-se/Library/b.KLQL", "Title=Mine\r\n");
+  EXPECT_EQ(userLibraryFolder(dir.file("prog"), data), user);
+  EXPECT_EQ(listLibraryFiles(user), (std::vector<std::string>{"b.KLQL"}));
+  EXPECT_EQ(dir.read("data/klq-se/Library/b.KLQL"), "Title=Mine\r\n");
+
+  // A writable program folder keeps its own library, made when missing.
+  EXPECT_EQ(userLibraryFolder(dir.file("prog2"), dir.file("prog2")), dir.file("prog2/Library"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.file("prog2/Library")));
 }
 
 }  // namespace

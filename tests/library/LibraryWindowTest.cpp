@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "app/MainFormFixture.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
@@ -95,11 +97,40 @@ TEST_F(LibraryWindow, ReloadTakesTheSettingAndShowsTheSyntaxPanel) {
   EXPECT_FALSE(button("ToolButton13")->isEnabled());
   EXPECT_FALSE(button("ToolButton20")->isEnabled());
 
-  // Without the setting the reload finds nothing.
+  // Without the setting the reload reads the user's own library (here the writable
+  // program folder's).
+  program_.file("Library/own.klql", "Title=Own\r\n");
   registry().deleteValue(keys::settings(), "PathToLibrary");
   button("ToolButton18")->click();
-  EXPECT_EQ(box().count(), 0);
-  EXPECT_EQ(form_->findChild<QLabel*>("Panel15")->text(), "Count: 0");
+  EXPECT_EQ(names(), QStringList{"Own"});
+  EXPECT_EQ(form_->findChild<QLabel*>("Panel15")->text(), "Count: 1");
+}
+
+TEST_F(LibraryWindow, WithoutAPathTheUserLibraryIsSeededAndListed) {
+  // An installed program: its folder cannot be written, its library is the user's copy.
+  const std::string own = program_.file("Library/own.klql", "Title=Own\n");
+  registry().deleteValue(keys::settings(), "PathToLibrary");
+  struct ReadOnly {
+    std::string dir;
+    explicit ReadOnly(std::string d) : dir(std::move(d)) { ::chmod(dir.c_str(), 0555); }
+    ~ReadOnly() { ::chmod(dir.c_str(), 0755); }
+  } readOnly(programDir());
+  start();
+  const std::string user = config_.path() + "/data/klq-se/Library";
+  EXPECT_EQ(names(), QStringList{"Own"});
+  EXPECT_EQ(form_->findChild<QLabel*>("Panel15")->text(), "Count: 1");
+  EXPECT_EQ(readFile(user + "/own.klql"), readFile(own));
+
+  // A new item's "Save..." starts there, and the list shows it after a reload.
+  form_->commands().run(cmd::NewLibraryItem);
+  descriptionBox()->setPlainText("d");
+  dialogs_.answers = {QString::fromStdString(user + "/mine")};
+  form_->commands().run("Save1");
+  ASSERT_EQ(dialogs_.askedDirs.size(), 1u);
+  EXPECT_EQ(dialogs_.askedDirs[0].toStdString(), user + "/Untitled");
+  EXPECT_EQ(readFile(user + "/mine.klql"), "Title=Library1\r\nDescription=d\r\n");
+  form_->command("ReLoadLibrary1")->trigger();
+  EXPECT_EQ(names(), (QStringList{"Library1", "Own"}));
 }
 
 TEST_F(LibraryWindow, ClickShowsTheItemAndEnablesItsButtons) {
@@ -320,7 +351,7 @@ TEST_F(LibraryWindow, SaveAsWritesTheItemUnderTheLibraryFolder) {
   form_->commands().run(cmd::NewLibraryItem);
   titleBox()->setText("T = 1");
   descriptionBox()->setPlainText("line a\nline b");
-  form_->editor()->setText("!?FU1;\r\n!!VRv1:S0; \\\\ two");
+  form_->editor()->setText("!?FU1;\r\n!!VRv1:S0; \\ two");
   // The work folder is the program folder: the dialog starts in its Library folder.
   dialogs_.answers = {QString::fromStdString(programDir() + "/Library/mine")};
   form_->commands().run("Save1");
@@ -330,10 +361,10 @@ TEST_F(LibraryWindow, SaveAsWritesTheItemUnderTheLibraryFolder) {
   const std::string saved = programDir() + "/Library/mine.klql";
   ASSERT_TRUE(pathExists(saved));
   EXPECT_EQ(*readFile(saved),
-            "Title=T = 1\r\nDescription=line a\\\\line b\r\nScript=!?FU1;\\\\!!VRv1:S0; \\\\ two\r\n");
-  // Re-opened from the file: the pair of backslashes came back as a line break.
+            "Title=T = 1\r\nDescription=line a\\\\line b\r\nScript=!?FU1;\\\\!!VRv1:S0; \\ two\r\n");
+  // Re-opened from the file.
   EXPECT_EQ(form_->statusPanel(8).toStdString(), saved);
-  EXPECT_EQ(form_->editor()->text(), "!?FU1;\r\n!!VRv1:S0; \r\n two\r\n");
+  EXPECT_EQ(form_->editor()->text(), "!?FU1;\r\n!!VRv1:S0; \\ two\r\n");
   EXPECT_FALSE(form_->editor()->canUndo());
   EXPECT_TRUE(button("ToolButton26")->isEnabled());
   EXPECT_TRUE(messages_.shown.empty());
@@ -393,7 +424,7 @@ TEST_F(LibraryWindow, FailedWriteKeepsTheDocumentChanged) {
   std::filesystem::create_directory(library_.file("sub.klql"));
   form_->commands().run("Save1");
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_TRUE(messages_.shown[0].text.startsWith("Error at opening the file \"" + path("sub.klql") + "\"!"))
+  EXPECT_TRUE(messages_.shown[0].text.startsWith("Error at saving the file \"" + path("sub.klql") + "\"!"))
       << messages_.shown[0].text.toStdString();
   EXPECT_EQ(messages_.shown[0].icon, MsgIcon::Error);
   EXPECT_TRUE(form_->editor()->canUndo());
@@ -418,6 +449,118 @@ TEST_F(LibraryWindow, FailedWriteKeepsTheDocumentChanged) {
   form_->commands().run(cmd::NewLibraryItem);
   EXPECT_EQ(titleBox()->text(), "New title");
   EXPECT_EQ(form_->editor()->text(), "!?GS;\r\n");
+}
+
+TEST_F(LibraryWindow, BackslashPairsAreRefusedNamingTheLineAndNothingIsLost) {
+  start();
+  const std::string before = library_.read("b.klql");
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(path("b.klql")));
+  form_->editor()->setText("!?FU1;\r\n!!VRv1:S0; \\\\ two");
+  for (const char* command : {"ToolButton26", "Save1"}) {
+    messages_.shown.clear();
+    dialogs_.answers = {path("other.klql")};
+    form_->commands().run(command);
+    ASSERT_EQ(messages_.shown.size(), 1u) << command;
+    EXPECT_TRUE(messages_.shown[0].text.contains("line 2 of the script holds two backslashes"))
+        << messages_.shown[0].text.toStdString();
+    EXPECT_EQ(messages_.shown[0].icon, MsgIcon::Error);
+    EXPECT_EQ(library_.read("b.klql"), before);
+    EXPECT_FALSE(pathExists(library_.file("other.klql")));
+    EXPECT_TRUE(form_->editor()->canUndo());
+    EXPECT_EQ(form_->editor()->text(), "!?FU1;\r\n!!VRv1:S0; \\\\ two\r\n");
+  }
+
+  // A backslash at the end of a description line, in the browser.
+  click(1);
+  button("ToolButton13")->click();
+  TBr_lib* b = feature().browser();
+  b->ToolButton1->click();
+  b->findChild<QPlainTextEdit*>("Memo2")->setPlainText("ends with \\\nnext");
+  messages_.shown.clear();
+  b->ToolButton2->click();
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_TRUE(messages_.shown[0].text.contains("line 1 of the description")) << messages_.shown[0].text.toStdString();
+  EXPECT_EQ(library_.read("b.klql"), before);
+  EXPECT_EQ(b->description(), "ends with \\\nnext");
+}
+
+TEST_F(LibraryWindow, BrowserShowsAndKeepsTheScriptOfAFileWithoutOne) {
+  start();
+  click(2);  // c.klql: no script value, so the editor takes the whole file as the script
+  button("ToolButton13")->click();
+  TBr_lib* b = feature().browser();
+  EXPECT_EQ(b->script(), "Title=Empty script\nDescription=d");
+  b->ToolButton1->click();
+  b->findChild<QLineEdit*>("Edit2")->setText("Renamed");
+  b->ToolButton2->click();
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_EQ(library_.read("c.klql"),
+            "Title=Renamed\r\nDescription=d\r\nScript=Title=Empty script\\\\Description=d\r\n");
+  // The editor shows the same script as before the save.
+  ASSERT_TRUE(form_->context().feature<klq::ui::ScriptFiles>()->OpenDocument(path("c.klql")));
+  EXPECT_EQ(form_->editor()->text(), "Title=Empty script\r\nDescription=d\r\n");
+}
+
+TEST_F(LibraryWindow, SaveAsAsksBeforeReplacingTheNameWithItsExtension) {
+  start();
+  const std::string before = library_.read("b.klql");
+  form_->commands().run(cmd::NewLibraryItem);
+  descriptionBox()->setPlainText("new");
+  // "b" becomes "b.klql", which exists: No asks for another name; cancelling that
+  // writes nothing.
+  dialogs_.answers = {path("b")};
+  messages_.answers = {MsgAnswer::No};
+  form_->commands().run("Save1");
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].text, "\"" + path("b.klql") + "\" already exists. Do you want to replace it?");
+  EXPECT_EQ(messages_.shown[0].buttons, MsgButtons::YesNo);
+  ASSERT_EQ(dialogs_.asked.size(), 2u);
+  EXPECT_EQ(dialogs_.askedDirs[1], path("b.klql"));
+  EXPECT_EQ(library_.read("b.klql"), before);
+  EXPECT_EQ(form_->statusPanel(8), "Untitled");
+
+  // Yes replaces it.
+  dialogs_.answers = {path("b")};
+  messages_.answers = {MsgAnswer::Yes};
+  form_->commands().run("Save1");
+  EXPECT_EQ(library_.read("b.klql"), "Title=Library1\r\nDescription=new\r\n");
+  EXPECT_EQ(form_->statusPanel(8), path("b.klql"));
+}
+
+TEST_F(LibraryWindow, TitleAndDescriptionEditsCountAsChanges) {
+  start();
+  ui::ScriptFiles& files = *form_->context().feature<klq::ui::ScriptFiles>();
+  ASSERT_TRUE(files.OpenDocument(path("b.klql")));
+  QTest::keyClicks(titleBox(), " bars");
+  ASSERT_FALSE(form_->editor()->canUndo());
+  // New asks; Cancel keeps the item and its edit.
+  messages_.answers = {MsgAnswer::Cancel};
+  form_->commands().run("Script1");
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].text, "The current document has changed. Do you want to save the document?");
+  EXPECT_EQ(titleBox()->text(), "Gold bars");
+  EXPECT_TRUE(form_->document().isLibraryItem());
+
+  // The quick save keeps it: nothing more to ask about.
+  form_->commands().run("ToolButton26");
+  EXPECT_EQ(library_.read("b.klql").substr(0, 17), "Title=Gold bars\r\n");
+  messages_.shown.clear();
+  EXPECT_TRUE(files.askToSaveChanges());
+  EXPECT_TRUE(messages_.shown.empty());
+
+  // A description edit alone: the close question comes, Cancel keeps the window open.
+  QTest::keyClicks(descriptionBox(), "!");
+  messages_.answers = {MsgAnswer::Cancel};
+  EXPECT_FALSE(form_->close());
+  EXPECT_EQ(messages_.shown.size(), 1u);
+
+  // Answered No, a new script starts; its own changes are the editor's alone.
+  messages_.answers = {MsgAnswer::No};
+  form_->commands().run("Script1");
+  EXPECT_FALSE(form_->document().isLibraryItem());
+  messages_.shown.clear();
+  EXPECT_TRUE(files.askToSaveChanges());
+  EXPECT_TRUE(messages_.shown.empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "platform/DesktopEntry.h"
 #include "platform/Files.h"
 #include "settings/ExternalTools.h"
 #include "settings/HelpFiles.h"
@@ -67,23 +68,38 @@ TEST_F(Associations, RecordsAreTheTwoFileTypes) {
   EXPECT_NE(xml.find("<comment>KLQ Script</comment>"), std::string::npos);
 }
 
-TEST_F(Associations, ExecLineQuotesTheProgramPath) {
+TEST_F(Associations, ExecLineQuotesTheProgramPathOnlyWhereItMust) {
   struct Case {
     std::string path, exec;
   };
   const Case cases[] = {
-      {"/opt/klq-se/klq-se", "\"/opt/klq-se/klq-se\""},
+      {"/opt/klq-se/klq-se", "/opt/klq-se/klq-se"},
+      {"/home/u/.local/lib/klq-se/klq-se", "/home/u/.local/lib/klq-se/klq-se"},
+      {"/x/100%/k=l+q,@/klq", "/x/100%%/k=l+q,@/klq"},
       {"/home/a b/klq-se", "\"/home/a b/klq-se\""},
+      {"/x/it's (1)/a~b;c&d|e*f?g#h<i>/klq", "\"/x/it's (1)/a~b;c&d|e*f?g#h<i>/klq\""},
       {"/x/\"q\"/$HOME/`id`/klq", "\"/x/\\\\\"q\\\\\"/\\\\$HOME/\\\\`id\\\\`/klq\""},
       {"/x/back\\slash", "\"/x/back\\\\\\\\slash\""},
-      {"/x/100%/klq", "\"/x/100%%/klq\""},
       {"/x/line\nbreak", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(desktopExecProgram(c.path), c.exec) << c.path;
+  for (const Case& c : cases) {
+    EXPECT_EQ(desktopExecProgram(c.path), c.exec) << c.path;
+    if (c.exec.empty()) continue;
+    // A reader of the line, once the value's string escape ("\\\\" for "\\") is undone,
+    // gets the path back.
+    std::string value;
+    for (std::size_t i = 0; i < c.exec.size(); ++i) {
+      if (c.exec[i] == '\\' && i + 1 < c.exec.size() && c.exec[i + 1] == '\\') ++i;
+      value += c.exec[i];
+    }
+    EXPECT_EQ(desktopExecCommand(value + " %f", "/a b.klq"), (std::vector<std::string>{c.path, "/a b.klq"}))
+        << c.path;
+  }
   EXPECT_EQ(desktopEntry("/x/line\nbreak", {}), "");
   const std::string entry = desktopEntry("/opt/k/klq-se", {"a/b", "c/d"});
-  EXPECT_NE(entry.find("\nExec=\"/opt/k/klq-se\" %f\n"), std::string::npos);
+  EXPECT_NE(entry.find("\nExec=/opt/k/klq-se %f\n"), std::string::npos);
   EXPECT_NE(entry.find("\nMimeType=a/b;c/d;\n"), std::string::npos);
+  EXPECT_EQ(entry.find("NoDisplay"), std::string::npos);
 }
 
 TEST_F(Associations, RegisteringTwiceLeavesOneCopyAndRunsTheToolsOnce) {
@@ -91,8 +107,9 @@ TEST_F(Associations, RegisteringTwiceLeavesOneCopyAndRunsTheToolsOnce) {
   ASSERT_TRUE(a.registerType(script));
   EXPECT_TRUE(a.isRegistered(script));
   EXPECT_FALSE(a.isRegistered(library));
-  EXPECT_EQ(readFile(a.mimePackagePath(script)), mimePackageXml(script));
-  EXPECT_EQ(readFile(a.desktopEntryPath()), desktopEntry("/opt/klq se/klq-se", {"text/x-klq-script"}));
+  EXPECT_EQ(readFile(a.mimePackagePath(script)), mimePackageXml(script, "klq-se-associations-text-x-klq-script"));
+  EXPECT_EQ(readFile(a.desktopEntryPath()),
+            desktopEntry("/opt/klq se/klq-se", {"text/x-klq-script"}, "klq-se-associations", false));
   EXPECT_TRUE(pathExists(a.programIconPath()));
   EXPECT_TRUE(pathExists(a.typeIconPath(script)));
   // The tools run only where they are installed; those that are installed ran once.
@@ -100,7 +117,7 @@ TEST_F(Associations, RegisteringTwiceLeavesOneCopyAndRunsTheToolsOnce) {
   for (const auto& argv : ran) EXPECT_FALSE(findExecutable(baseName(argv.front())).empty());
 
   // The editor is now the default (as xdg-mime would have written it).
-  dir.write("config/mimeapps.list", "[Default Applications]\ntext/x-klq-script=klq-se.desktop\n");
+  dir.write("config/mimeapps.list", "[Default Applications]\ntext/x-klq-script=klq-se-associations.desktop\n");
   ASSERT_TRUE(a.registerType(script));
   EXPECT_EQ(ran.size(), first);  // nothing changed, nothing ran
   const auto files = [&] {
@@ -117,7 +134,7 @@ TEST_F(Associations, RegisteringTwiceLeavesOneCopyAndRunsTheToolsOnce) {
   if (!findExecutable("xdg-mime").empty()) {
     ASSERT_EQ(ran.size(), first + 1);
     EXPECT_EQ(ran.back(), (std::vector<std::string>{findExecutable("xdg-mime"), "default",
-                                                    "klq-se.desktop", "text/x-klq-script"}));
+                                                    "klq-se-associations.desktop", "text/x-klq-script"}));
   }
 }
 
@@ -125,19 +142,23 @@ TEST_F(Associations, UnregisteringTakesOutOnlyThatType) {
   FileAssociations a("/opt/klq-se/klq-se", recorder);
   ASSERT_TRUE(a.registerType(script));
   ASSERT_TRUE(a.registerType(library));
-  EXPECT_EQ(readFile(a.desktopEntryPath()),
-            desktopEntry("/opt/klq-se/klq-se", {"text/x-klq-script", "text/x-klq-library"}));
+  EXPECT_EQ(readFile(a.desktopEntryPath()), desktopEntry("/opt/klq-se/klq-se", {"text/x-klq-script", "text/x-klq-library"},
+                                                         "klq-se-associations", false));
   dir.write("config/mimeapps.list",
-            "[Default Applications]\ntext/x-klq-script=klq-se.desktop\ntext/x-klq-library=klq-se.desktop\n"
-            "text/plain=gedit.desktop\n[Added Associations]\ntext/x-klq-script=other.desktop;klq-se.desktop;\n");
+            "[Default Applications]\ntext/x-klq-script=klq-se-associations.desktop\n"
+            "text/x-klq-library=klq-se-associations.desktop\n"
+            "text/plain=gedit.desktop\n[Added Associations]\n"
+            "text/x-klq-script=other.desktop;klq-se-associations.desktop;klq-se.desktop;\n");
 
   ASSERT_TRUE(a.unregisterType(script));
   EXPECT_FALSE(a.isRegistered(script));
   EXPECT_FALSE(pathExists(a.typeIconPath(script)));
-  EXPECT_EQ(readFile(a.desktopEntryPath()), desktopEntry("/opt/klq-se/klq-se", {"text/x-klq-library"}));
+  EXPECT_EQ(readFile(a.desktopEntryPath()),
+            desktopEntry("/opt/klq-se/klq-se", {"text/x-klq-library"}, "klq-se-associations", false));
+  // The installation's own entry stays where the user or a package put it.
   EXPECT_EQ(dir.read("config/mimeapps.list"),
-            "[Default Applications]\ntext/x-klq-library=klq-se.desktop\ntext/plain=gedit.desktop\n"
-            "[Added Associations]\ntext/x-klq-script=other.desktop;\n");
+            "[Default Applications]\ntext/x-klq-library=klq-se-associations.desktop\ntext/plain=gedit.desktop\n"
+            "[Added Associations]\ntext/x-klq-script=other.desktop;klq-se.desktop;\n");
 
   ASSERT_TRUE(a.unregisterType(library));
   EXPECT_FALSE(pathExists(a.desktopEntryPath()));
@@ -150,6 +171,34 @@ TEST_F(Associations, UnregisteringTakesOutOnlyThatType) {
   EXPECT_TRUE(a.unregisterType(library));
   EXPECT_EQ(ran.size(), before);
   EXPECT_EQ(dir.read("config/mimeapps.list"), list);
+}
+
+TEST_F(Associations, AnInstallationsFilesAreNeverTouched) {
+  // What an installation under ~/.local writes (klq-desktop-files).
+  std::vector<std::string> types;
+  std::vector<std::pair<std::string, std::string>> installed = {
+      {"data/applications/klq-se.desktop", ""}, {"data/icons/hicolor/scalable/apps/klq-se.svg", iconSvg(0)}};
+  for (const FileTypeRecord& t : fileTypeRecords()) {
+    types.push_back(t.mimeType);
+    installed.emplace_back("data/mime/packages/" + mimePackageFileName(t), mimePackageXml(t));
+    installed.emplace_back("data/icons/hicolor/scalable/mimetypes/" + mimeIconName(t.mimeType) + ".svg",
+                           iconSvg(t.iconIndex));
+  }
+  installed[0].second = desktopEntry("/home/u/.local/lib/klq-se/klq-se", types);
+  for (const auto& [rel, content] : installed) dir.write(rel, content);
+
+  FileAssociations a("/home/u/.local/lib/klq-se/klq-se", recorder);
+  // The installation's files do not count as the options' registration.
+  EXPECT_FALSE(a.isRegistered(script));
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(a.registerType(script));
+    ASSERT_TRUE(a.registerType(library));
+    EXPECT_TRUE(a.isRegistered(script) && a.isRegistered(library));
+    ASSERT_TRUE(a.unregisterType(script));
+    ASSERT_TRUE(a.unregisterType(library));
+    EXPECT_FALSE(pathExists(a.desktopEntryPath()));
+    for (const auto& [rel, content] : installed) EXPECT_EQ(dir.read(rel), content) << rel;
+  }
 }
 
 TEST_F(Associations, UnwritableDataFolderIsReported) {
@@ -171,7 +220,7 @@ TEST_F(Associations, SystemToolsSeeTheRegisteredTypes) {
   const std::string lower = dir.write("work/b.klql", "XJQE\n");
   EXPECT_EQ(output({"xdg-mime", "query", "filetype", upper}), "text/x-klq-script");
   EXPECT_EQ(output({"xdg-mime", "query", "filetype", lower}), "text/x-klq-library");
-  EXPECT_EQ(output({"xdg-mime", "query", "default", "text/x-klq-script"}), "klq-se.desktop");
+  EXPECT_EQ(output({"xdg-mime", "query", "default", "text/x-klq-script"}), "klq-se-associations.desktop");
 
   ASSERT_TRUE(a.unregisterType(script));
   EXPECT_NE(output({"xdg-mime", "query", "filetype", upper}), "text/x-klq-script");

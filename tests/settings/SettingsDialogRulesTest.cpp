@@ -34,16 +34,18 @@ TEST(SettingsDialogRules, ToolPathAtOpening) {
 }
 
 TEST(SettingsDialogRules, LibraryPathAtOpeningAndApply) {
-  EXPECT_EQ(libraryPathAtOpening(std::nullopt, "/prog", "/game", only({"/prog/Library"})), "");
-  EXPECT_EQ(libraryPathAtOpening("/lib", "/prog", "/game", only({"/lib"})), "/lib");
-  EXPECT_EQ(libraryPathAtOpening("/lib", "/prog", "/game", only({"/prog/Library", "/game/Library"})),
-            "/prog/Library");
-  EXPECT_EQ(libraryPathAtOpening("/lib", "/prog", "/game/", only({"/game/Library"})), "/game/Library");
-  EXPECT_EQ(libraryPathAtOpening("/lib", "/prog", "/game", only({})), "/prog");
+  const std::string user = "/data/klq-se/Library";
+  EXPECT_EQ(libraryPathAtOpening(std::nullopt, "/prog", "/game", user, only({user})), "");
+  EXPECT_EQ(libraryPathAtOpening("", "/prog", "/game", user, only({user})), "");  // none set
+  EXPECT_EQ(libraryPathAtOpening("/lib", "/prog", "/game", user, only({"/lib"})), "/lib");
+  EXPECT_EQ(libraryPathAtOpening("/lib", "/prog", "/game", user, only({user, "/game/Library"})), user);
+  EXPECT_EQ(libraryPathAtOpening("/lib", "/prog", "/game/", user, only({"/game/Library"})), "/game/Library");
+  EXPECT_EQ(libraryPathAtOpening("/lib", "/prog", "/game", user, only({})), "/prog");
 
-  EXPECT_EQ(libraryPathAtApply("/lib", "/prog", only({"/lib"})), "/lib");
-  EXPECT_EQ(libraryPathAtApply("", "/prog", only({"/prog/Library"})), "/prog/Library");
-  EXPECT_EQ(libraryPathAtApply("/lib", "/prog", only({})), "/prog");
+  EXPECT_EQ(libraryPathAtApply("/lib", "/prog", user, only({"/lib"})), "/lib");
+  EXPECT_EQ(libraryPathAtApply("", "/prog", user, only({user})), "");  // the user's library
+  EXPECT_EQ(libraryPathAtApply("/gone", "/prog", user, only({user})), user);
+  EXPECT_EQ(libraryPathAtApply("/gone", "/prog", user, only({})), "/prog");
   EXPECT_EQ(toolPathAtApply("/a.exe", only({"/a.exe"})), "/a.exe");
   EXPECT_EQ(toolPathAtApply("/b.exe", only({"/a.exe"})), "");
 }

@@ -164,13 +164,43 @@ TEST_F(SettingsDialog, ApplyEmptiesPathsThatNameNoFileAndDisablesTheirTools) {
     click(d, "ApplyButton");
     EXPECT_TRUE(d.isVisible());  // Apply keeps the dialog open
     EXPECT_EQ(text(d, "Edit2"), "");
-    EXPECT_EQ(text(d, "Edit3").toStdString(), programDir());  // no Library folder either
+    // The user's library folder (here the writable program folder's).
+    EXPECT_EQ(text(d, "Edit3").toStdString(), programDir() + "/Library");
   });
   EXPECT_EQ(store().findString(Setting::PathToVael3), "");
   EXPECT_EQ(store().findString(Setting::PathToMapEditor), game);
-  EXPECT_EQ(store().findString(Setting::PathToLibrary), programDir());
+  EXPECT_EQ(store().findString(Setting::PathToLibrary), programDir() + "/Library");
   EXPECT_FALSE(form_->command("RunVael3")->isEnabled());
   EXPECT_TRUE(form_->command("Mapeditor1")->isEnabled());
+}
+
+TEST_F(SettingsDialog, ApplyAndOkReloadTheLibraryWhenItsFolderChanged) {
+  TempDir other;
+  other.write("x.klql", "Title=Elsewhere\r\n");
+  program_.file("Library/own.klql", "Title=Own\r\n");
+  start();
+  auto* box = form_->findChild<QListWidget*>("BoxLibrary");
+  const auto names = [&] {
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i) out << box->item(i)->text();
+    return out;
+  };
+  ASSERT_EQ(names(), QStringList{"Own"});  // no folder set: the user's library
+  withDialog([&](TSettings_F& d) {
+    EXPECT_EQ(text(d, "Edit3"), "");
+    find<QLineEdit>(d, "Edit3")->setText(QString::fromStdString(other.path()));
+    click(d, "ApplyButton");
+    EXPECT_EQ(names(), QStringList{"Elsewhere"});
+    // Emptied again: the user's library; Ok applies as Apply does.
+    find<QLineEdit>(d, "Edit3")->clear();
+    click(d, "OkButton");
+  });
+  EXPECT_EQ(names(), QStringList{"Own"});
+  EXPECT_EQ(store().findString(Setting::PathToLibrary), "");
+  // An Apply that leaves the folder keeps the list and its selection.
+  box->setCurrentRow(0);
+  withDialog([&](TSettings_F& d) { click(d, "OkButton"); });
+  EXPECT_EQ(box->currentRow(), 0);
 }
 
 TEST_F(SettingsDialog, OptionsAreStoredAndTakeEffect) {
@@ -302,7 +332,7 @@ TEST_F(SettingsDialog, ColourSetInTheDialogShowsInTheEditorAndAfterARestart) {
 
 // ---- insert list ----------------------------------------------------------------------------
 
-TEST_F(SettingsDialog, InsertListEditingAndItsStopRuleAfterApplyAndReopen) {
+TEST_F(SettingsDialog, InsertListEditingAndAnEmptiedRowAfterApplyAndReopen) {
   start();
   withDialog([&](TSettings_F& d) {
     auto* caption = find<QLineEdit>(d, "Edit7");
@@ -324,31 +354,34 @@ TEST_F(SettingsDialog, InsertListEditingAndItsStopRuleAfterApplyAndReopen) {
     EXPECT_EQ(caption->text(), "Line number");
     EXPECT_EQ(item->text(), "[_LINE#_]");
     EXPECT_EQ(list->topLevelItemCount(), 3);
-    // The third row loses both texts through "Change item".
-    list->setCurrentItem(list->topLevelItem(2));
+    // The second row loses both texts through "Change item": it goes, the third moves up.
+    list->setCurrentItem(list->topLevelItem(1));
     EXPECT_TRUE(find<QWidget>(d, "ToolButton9")->isEnabled());
-    EXPECT_EQ(caption->text(), "C");
+    EXPECT_EQ(caption->text(), "B");
     caption->clear();
     item->clear();
     click(d, "ToolButton9");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), "C");
     caption->setText("D");
     item->setText("d");
     click(d, "ToolButton10");
     click(d, "OkButton");
   });
-  EXPECT_EQ(readInsertListFile(programDir() + "/InsList.INI").size(), 2u);
+  using E = InsertListEntry;
+  EXPECT_EQ(readInsertListFile(programDir() + "/InsList.INI"), (std::vector<E>{{"a", "A"}, {"c", "C"}, {"d", "D"}}));
   withDialog([&](TSettings_F& d) {
     QTreeWidget* list = find<QTreeWidget>(d, "ListView1");
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(list->topLevelItem(1)->text(0), "B");
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(2)->text(0), "D");
     list->setCurrentItem(list->topLevelItem(0));
     click(d, "ToolButton8");
-    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItemCount(), 2);
     EXPECT_FALSE(find<QWidget>(d, "ToolButton8")->isEnabled());
     EXPECT_EQ(find<QLineEdit>(d, "Edit7")->text(), "");
   });
-  // Not applied: the file keeps both rows.
-  EXPECT_EQ(readInsertListFile(programDir() + "/InsList.INI").size(), 2u);
+  // Not applied: the file keeps its rows.
+  EXPECT_EQ(readInsertListFile(programDir() + "/InsList.INI").size(), 3u);
 }
 
 // ---- language ---------------------------------------------------------------------------------

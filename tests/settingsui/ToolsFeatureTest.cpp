@@ -205,7 +205,7 @@ TEST_F(ToolsFeatureTest, AssociationsFollowTheirSettings) {
   EXPECT_TRUE(files.isRegistered(script));
   EXPECT_FALSE(files.isRegistered(library));
   const std::string entry = readFile(files.desktopEntryPath()).value_or("");
-  EXPECT_NE(entry.find("Exec=\"" + programDir() + "/klq-se\" %f"), std::string::npos) << entry;
+  EXPECT_NE(entry.find("Exec=" + desktopExecProgram(programDir() + "/klq-se") + " %f"), std::string::npos) << entry;
 
   r.writeBool(keys::settings(), "AssKLQ", false);
   r.writeBool(keys::settings(), "AssKLQL", true);
@@ -218,6 +218,33 @@ TEST_F(ToolsFeatureTest, AssociationsFollowTheirSettings) {
   EXPECT_FALSE(pathExists(files.desktopEntryPath()));
   EXPECT_TRUE(tools()->registerAssociations());
   EXPECT_TRUE(files.isRegistered(script) && files.isRegistered(library));
+}
+
+TEST_F(ToolsFeatureTest, AssociationsChangeOnlyWhenTheOptionsChange) {
+  // The options were applied in an earlier run; the user then made another program
+  // the default and the association files went.
+  Registry r = registry();
+  r.writeBool(keys::settings(), "AssKLQ", true);
+  r.writeBool(keys::settings(), "AssKLQL", false);
+  const std::string list = config_.path() + "/mimeapps.list";
+  writeFileAtomic(list, "[Default Applications]\ntext/x-klq-script=other.desktop;\n");
+  start();
+  FileAssociations files(programDir() + "/klq-se", [](const std::vector<std::string>&) { return true; });
+  const auto& script = fileTypeRecords()[0];
+  const auto& library = fileTypeRecords()[1];
+  EXPECT_FALSE(files.isRegistered(script));  // the start registered nothing
+  EXPECT_EQ(readFile(list), "[Default Applications]\ntext/x-klq-script=other.desktop;\n");
+
+  // An Apply that leaves the options as they were changes nothing either.
+  tools()->applySettings();
+  EXPECT_FALSE(files.isRegistered(script));
+  EXPECT_FALSE(files.isRegistered(library));
+
+  // Ticking the other option registers that type alone.
+  r.writeBool(keys::settings(), "AssKLQL", true);
+  tools()->applySettings();
+  EXPECT_FALSE(files.isRegistered(script));
+  EXPECT_TRUE(files.isRegistered(library));
 }
 
 }  // namespace

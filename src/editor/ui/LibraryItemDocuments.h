@@ -15,6 +15,9 @@ class LibraryItemDocuments {
   // Saves the library item in the editor ("Save..." when `quick` is false); true when
   // it handled the save.
   virtual bool saveLibraryItem(bool quick) = 0;
+  // Whether a library item in the editor has changes outside the script (its title or
+  // description); they make the document changed as script edits do.
+  virtual bool libraryItemChanged() const = 0;
 };
 
 }  // namespace klq::ui

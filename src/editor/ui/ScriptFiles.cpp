@@ -86,7 +86,7 @@ void ScriptFiles::attach(klq::app::CommandTable& commands) {
 }
 
 bool ScriptFiles::queryClose() {
-  if (!editor_->canUndo()) return true;
+  if (!isChanged()) return true;
   switch (message(ctx_.mainWindow(), ctx_.messageText(6), messageTitle(), MsgIcon::Question,
                   MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
@@ -109,6 +109,12 @@ void ScriptFiles::applyCodePage() {
 
 bool ScriptFiles::readBool(klq::Setting id, bool fallback) const {
   return ctx_.settings().getBool(id, fallback);
+}
+
+bool ScriptFiles::isChanged() {
+  // A library item's title and description count as the script does.
+  auto* items = ctx_.feature<LibraryItemDocuments>();
+  return editor_->canUndo() || (items && items->libraryItemChanged());
 }
 
 QString ScriptFiles::currentPath() const { return ctx_.document().path(); }
@@ -208,7 +214,7 @@ void ScriptFiles::refreshReopenMenu() {
 // --- the question ----------------------------------------------------------------------
 
 bool ScriptFiles::askToSaveChanges() {
-  if (!editor_->canUndo()) return true;
+  if (!isChanged()) return true;
   switch (message(ctx_.mainWindow(), ctx_.messageText(6), messageTitle(), MsgIcon::Question,
                   MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:

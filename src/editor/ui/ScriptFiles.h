@@ -66,6 +66,9 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   bool isUntitled() const;
   QString currentPath() const;
 
+  // Whether the document has changes to lose: something to undo in the editor, or an
+  // edited title or description of a library item.
+  bool isChanged();
   // The changed-document question: false when the user cancelled or the save failed.
   bool askToSaveChanges();
   // Opens the file and, when "AutoInformAboutScript" is set, the document information.

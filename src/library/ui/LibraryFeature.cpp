@@ -62,6 +62,11 @@ const char* const kNewItemTitle = "Library1";
 const char* const kCannotCreate = "Cannot create \"%1\" directory.";
 const char* const kNotStored =
     "The file \"%1\" was not saved: %2 holds a character that the code page %3 cannot store.";
+const char* const kNotStoredBackslash =
+    "The file \"%1\" was not saved: %2 holds two backslashes in a row or ends with a backslash, which "
+    "the library file would read back as a line break.";
+const char* const kReplace = "\"%1\" already exists. Do you want to replace it?";
+const char* const kCannotSave = "Error at saving the file \"%1\"!";
 const char* const kTitleBox = "the title";
 const char* const kDescriptionLine = "line %1 of the description";
 const char* const kScriptLine = "line %1 of the script";
@@ -151,8 +156,35 @@ void LibraryFeature::applyLanguage() {
 void LibraryFeature::loadAtStart() {
   SettingsStore& settings = ctx_.settings();
   const bool opens = settings.openKey(SettingsKey::Settings);
-  const auto folder = startFolder(opens, settings.findString(Setting::PathToLibrary), s(ctx_.programDir()));
-  if (folder) loadLibrary(*folder);
+  const auto stored = settings.findString(Setting::PathToLibrary);
+  const std::string user = userLibrary();
+  loadedFolder_ = reloadFolder(stored, user);
+  if (const auto folder = startFolder(opens, stored, s(ctx_.programDir()), user)) loadLibrary(*folder);
+}
+
+void LibraryFeature::applySettings() {
+  // The settings dialog may have chosen another folder: the list follows it.
+  if (!started_) return;
+  if (libraryFolder() != loadedFolder_) reloadList();
+}
+
+std::string LibraryFeature::userLibrary() const {
+  return userLibraryFolder(s(ctx_.programDir()), s(ctx_.dataDir()));
+}
+
+std::string LibraryFeature::libraryFolder() const {
+  return reloadFolder(ctx_.settings().findString(Setting::PathToLibrary), userLibrary());
+}
+
+bool LibraryFeature::libraryItemChanged() const {
+  if (!ctx_.document().isLibraryItem()) return false;
+  return (titleBox_ && titleBox_->isModified()) ||
+         (descriptionBox_ && descriptionBox_->document()->isModified());
+}
+
+void LibraryFeature::setBoxesUnchanged() {
+  if (titleBox_) titleBox_->setModified(false);
+  if (descriptionBox_) descriptionBox_->document()->setModified(false);
 }
 
 // ---- helpers ------------------------------------------------------------------------------
@@ -242,17 +274,21 @@ void LibraryFeature::BoxLibraryClick() {
   page_->deleteButton()->setEnabled(true);
 
   std::string error;
-  const auto file = readLibraryFile(s(path), &error);
-  if (!file) {
+  const auto bytes = readFile(s(path), &error);
+  if (!bytes) {
     ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(path), q(error)), messageTitle(),
                 MsgIcon::Error);
     page_->list()->setFocus();
     return;
   }
-  if (browser_ && browser_->isVisible())
-    browser_->showItem(native(path), shown(file->title), shown(file->decodedDescription()),
-                       shown(file->decodedScript()));
-  ctx_.commentPanel().setText(shown(">> {" + file->title + "}\r\n" + file->decodedDescription()));
+  const LibraryFile file = parseLibraryFile(*bytes);
+  if (browser_ && browser_->isVisible()) {
+    // The script the editor would show: a file without a script value is shown whole.
+    std::string script = joinLinesCrLf(itemScriptLines(*bytes));
+    if (script.size() >= 2) script.resize(script.size() - 2);
+    browser_->showItem(native(path), shown(file.title), shown(file.decodedDescription()), shown(script));
+  }
+  ctx_.commentPanel().setText(shown(">> {" + file.title + "}\r\n" + file.decodedDescription()));
   page_->list()->setFocus();
 }
 
@@ -333,7 +369,8 @@ void LibraryFeature::reloadList() {
   page_->browseButton()->setEnabled(false);
   page_->deleteButton()->setEnabled(false);
   page_->dateLabel()->clear();
-  loadLibrary(reloadFolder(ctx_.settings().findString(Setting::PathToLibrary)));
+  loadedFolder_ = libraryFolder();
+  loadLibrary(loadedFolder_);
 }
 
 void LibraryFeature::ReLoadLibrary1Click() {
@@ -374,6 +411,7 @@ void LibraryFeature::ToolButton9Click() {
   ctx_.document().set(ui::CurrentDocument::untitled(), ui::CurrentDocument::Kind::LibraryItem);
   if (titleBox_) titleBox_->setText(text::kNewItemTitle);
   if (descriptionBox_) descriptionBox_->clear();
+  setBoxesUnchanged();
   if (ui::BookmarkBar* marks = bookmarks()) marks->clear();
   ctx_.commands().setEnabled(app::cmd::QuickSave, false);
 }
@@ -386,10 +424,11 @@ bool LibraryFeature::openLibraryItem(const QString& path) {
   showItemPanel(true);
   if (titleBox_) titleBox_->setText(shown(file.title));
   if (descriptionBox_) descriptionBox_->setPlainText(boxText(shown(file.decodedDescription())));
+  setBoxesUnchanged();
   ui::ScriptEditor& editor = ctx_.editor();
   editor.setCodePage(codePage());
   // A file without a script value is taken whole as the script.
-  editor.loadLines(splitLines(file.script.empty() ? std::string_view(*bytes) : file.decodedScript()));
+  editor.loadLines(itemScriptLines(*bytes));
   ctx_.document().set(path, ui::CurrentDocument::Kind::LibraryItem);
   return true;
 }
@@ -447,6 +486,16 @@ bool LibraryFeature::itemFileBytes(const QString& path, const QString& titleText
                 messageTitle(), MsgIcon::Error);
     return false;
   }
+  // Backslashes that the file would read back as a line break: refused, not changed.
+  if (const int at = unstorableLine(description))
+    where = QString(text::kDescriptionLine).arg(at);
+  else if (const int at = unstorableLine(script))
+    where = QString(text::kScriptLine).arg(at);
+  if (!where.isEmpty()) {
+    ui::message(messageParent, QString(text::kNotStoredBackslash).arg(native(path), where), messageTitle(),
+                MsgIcon::Error);
+    return false;
+  }
   bytes = libraryFileBytes(title, description, script);
   return true;
 }
@@ -454,7 +503,7 @@ bool LibraryFeature::itemFileBytes(const QString& path, const QString& titleText
 bool LibraryFeature::writeItem(const QString& path, const std::string& bytes, QWidget* messageParent) {
   std::string error;
   if (writeFileAtomic(s(path), bytes, &error)) return true;
-  ui::message(messageParent, messageText(5, {native(path)}) + '\n' + q(error), messageTitle(),
+  ui::message(messageParent, QString(text::kCannotSave).arg(native(path)) + '\n' + q(error), messageTitle(),
               MsgIcon::Error);
   return false;
 }
@@ -474,21 +523,32 @@ LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
 
   QString folder = ctx_.workDir();
   if (samePath(folder, ctx_.programDir())) {
-    folder = ctx_.programDir() + QStringLiteral("/Library");
-    if (!QDir().mkpath(folder)) {
-      ui::message(ctx_.mainWindow(), QString(text::kCannotCreate).arg(native(folder)), messageTitle(),
-                  MsgIcon::Error);
+    // The user's own library folder (the program folder's when that is writable).
+    folder = q(userLibrary());
+    if (folder.isEmpty()) {
+      ui::message(ctx_.mainWindow(), QString(text::kCannotCreate).arg(native(ctx_.dataDir() + "/Library")),
+                  messageTitle(), MsgIcon::Error);
       return SaveOutcome::Failed;
     }
   }
-  const QString start = QDir(folder).filePath(QFileInfo(ctx_.document().path()).fileName());
-  QString filter = text::kSaveDialogFilter;
-  QString name = ui::FileDialogService::current().saveFile(ctx_.mainWindow(), text::kSaveDialogTitle,
-                                                           start, text::kSaveDialogFilter, &filter);
+  QString start = QDir(folder).filePath(QFileInfo(ctx_.document().path()).fileName());
+  QString name;
+  for (;;) {
+    QString filter = text::kSaveDialogFilter;
+    name = ui::FileDialogService::current().saveFile(ctx_.mainWindow(), text::kSaveDialogTitle, start,
+                                                     text::kSaveDialogFilter, &filter);
+    if (name.isEmpty() || !QFileInfo(name).suffix().isEmpty()) break;
+    // The dialog's own overwrite question saw the name without the extension added here.
+    name += QStringLiteral(".klql");
+    if (!QFileInfo::exists(name) ||
+        ui::message(ctx_.mainWindow(), QString(text::kReplace).arg(native(name)), messageTitle(),
+                    MsgIcon::Question, MsgButtons::YesNo) == MsgAnswer::Yes)
+      break;
+    start = name;
+  }
   SaveOutcome outcome = SaveOutcome::Cancelled;
   std::string bytes;
   if (!name.isEmpty()) {
-    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".klql");
     outcome = SaveOutcome::Failed;
     if (itemBytes(name, bytes)) {
       ctx_.document().setSaving(true);
@@ -499,6 +559,7 @@ LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
       if (written) {
         outcome = SaveOutcome::Written;
         editor.clearUndoHistory();
+        setBoxesUnchanged();
         ctx_.setWorkDir(q(workDirOf(s(name))));
         if (files && ctx_.settings().getBool(Setting::ReopenAtSaving)) {
           files->OpenDocument(name);
@@ -536,6 +597,7 @@ LibraryFeature::SaveOutcome LibraryFeature::quickSave() {
       outcome = SaveOutcome::Written;
       if (files && ctx_.settings().getBool(Setting::ReopenAtSaving)) files->OpenDocument(path);
       editor.clearUndoHistory();
+      setBoxesUnchanged();
     }
   }
   editor.setSelection(caret, caret);

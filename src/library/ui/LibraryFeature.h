@@ -43,10 +43,15 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
   void attach(app::CommandTable& commands) override;
   void applyLanguage() override;
   void loadAtStart() override;
+  // Reloads the list when the library's folder changed (the settings dialog's Apply).
+  void applySettings() override;
+  void startupDone() override { started_ = true; }
 
   // LibraryItemDocuments
   bool openLibraryItem(const QString& path) override;
   bool saveLibraryItem(bool quick) override;
+  // Edits of the title or description box since the item was loaded or saved.
+  bool libraryItemChanged() const override;
 
   // The library panel's handlers (the window's events; public for the keys and tests).
   void loadLibrary(const std::string& folder);
@@ -82,6 +87,11 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
                      std::string& title, std::string& bytes);
   bool writeItem(const QString& path, const std::string& bytes, QWidget* messageParent);
   void afterSave(int topLine, int caret);
+  void setBoxesUnchanged();
+  // The user's own library folder (made and seeded when missing), and the folder the
+  // library is read from now (the setting, or that folder).
+  std::string userLibrary() const;
+  std::string libraryFolder() const;
   void releaseBrowseButton();
   void hideBrowser();
   void setCountText();
@@ -110,6 +120,8 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
   QPlainTextEdit* descriptionBox_ = nullptr;  // Memo1 above the editor
   std::unique_ptr<TBr_lib> browser_;
   QWidget* shownPage_ = nullptr;  // the syntax panel's page before the last change
+  std::string loadedFolder_;      // the folder of the last load
+  bool started_ = false;
 };
 
 }  // namespace klq::library

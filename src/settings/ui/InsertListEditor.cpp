@@ -171,6 +171,12 @@ void InsertListEditor::addRow() {
 void InsertListEditor::changeRow() {
   QTreeWidgetItem* row = list_->currentItem();
   if (!row || !row->isSelected()) return;
+  // A row emptied of both texts would end the list where it stands (reading stops at
+  // the first empty entry): it is removed and the rows after it move up.
+  if (captionBox_->text().isEmpty() && itemBox_->text().isEmpty()) {
+    deleteRow();
+    return;
+  }
   row->setText(0, captionBox_->text());
   row->setText(1, itemBox_->text());
 }

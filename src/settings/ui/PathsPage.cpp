@@ -8,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/SettingsDialogRules.h"
 #include "settings/ui/PageTexts.h"
@@ -94,7 +95,7 @@ void PathsPage::load() {
       path = klq::toolPathAtOpening(store.findString(tool.setting), gameDir, tool.tool);
     } else {
       path = klq::libraryPathAtOpening(store.findString(klq::Setting::PathToLibrary),
-                                       s(ctx_.programDir()), gameDir);
+                                       s(ctx_.programDir()), gameDir, userLibrary());
     }
     box(row.box)->setText(q(path));
   }
@@ -110,11 +111,16 @@ void PathsPage::apply() {
       edit->setText(q(path));
       store.setString(klq::toolPathRow(*row.program).setting, path);
     } else {
-      const std::string path = klq::libraryPathAtApply(s(edit->text()), s(ctx_.programDir()));
+      const std::string path = klq::libraryPathAtApply(s(edit->text()), s(ctx_.programDir()), userLibrary());
       edit->setText(q(path));
       store.setString(klq::Setting::PathToLibrary, path);
     }
   }
+}
+
+std::string PathsPage::userLibrary() const {
+  // The library feature makes it at start; here it is only named.
+  return klq::joinPath(s(ctx_.dataDir()), "Library");
 }
 
 void PathsPage::pickProgram(int index) {

@@ -2,6 +2,8 @@
 // The "Paths" page of the settings dialog: the companion programs' paths and the script
 // library folder, each a box with a "..." picker.
 #include <QPointer>
+
+#include <string>
 #include <QWidget>
 
 #include <array>
@@ -26,6 +28,8 @@ class PathsPage : public klq::app::SettingsPage {
   void pickProgram(int box);
   void pickLibrary();
   QLineEdit* box(const char* name) const;
+  // The user's own library folder, the library when no folder is set.
+  std::string userLibrary() const;
 
   klq::app::AppContext& ctx_;
   QPointer<QWidget> page_;

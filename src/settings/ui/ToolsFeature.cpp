@@ -56,7 +56,12 @@ QString siteName(const klq::WebLink& link) {
 
 }  // namespace
 
-ToolsFeature::ToolsFeature(klq::app::AppContext& ctx) : ctx_(ctx) { addLinkItems(); }
+ToolsFeature::ToolsFeature(klq::app::AppContext& ctx) : ctx_(ctx) {
+  addLinkItems();
+  // What the options said when the program started: the start itself changes nothing.
+  for (const klq::FileTypeRecord& type : klq::fileTypeRecords())
+    followed_.push_back(ctx_.settings().findBool(type.setting));
+}
 
 void ToolsFeature::addLinkItems() {
   QWidget* window = ctx_.mainWindow();
@@ -227,16 +232,20 @@ bool ToolsFeature::followAssociationSettings() {
   bool ok = true;
   std::string error;
   lastError_.clear();
-  for (const klq::FileTypeRecord& type : klq::fileTypeRecords()) {
-    // Only a value the settings dialog wrote counts: a first start registers nothing
-    // before the user has seen the dialog.
-    const auto wanted = ctx_.settings().findBool(type.setting);
-    if (!wanted) continue;
-    const bool done = *wanted ? associations.registerType(type, &error) : associations.unregisterType(type, &error);
+  const auto& types = klq::fileTypeRecords();
+  for (std::size_t i = 0; i < types.size(); ++i) {
+    // Only a value the settings dialog changed counts: a start, or an Apply that leaves
+    // the option as it was, does not take back a default the user gave another program.
+    const auto wanted = ctx_.settings().findBool(types[i].setting);
+    if (!wanted || (i < followed_.size() && followed_[i] == wanted)) continue;
+    const bool done =
+        *wanted ? associations.registerType(types[i], &error) : associations.unregisterType(types[i], &error);
     if (!done) {
       ok = false;
       lastError_ = q(error);
+      continue;  // tried again at the next Apply
     }
+    if (i < followed_.size()) followed_[i] = wanted;
   }
   return ok;
 }

@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <vector>
+
 #include "app/Feature.h"
 #include "settings/FileAssociations.h"
 #include "settings/HelpFiles.h"
@@ -28,7 +31,8 @@ class ToolsFeature : public QObject, public klq::app::Feature {
 
   void attach(klq::app::CommandTable& commands) override;
   // The Run commands are enabled exactly when their program files exist; the
-  // associations follow "AssKLQ" and "AssKLQL" where those values are set.
+  // associations follow "AssKLQ" and "AssKLQL" when those values changed since the
+  // start or the last change followed.
   void applySettings() override;
 
   // Enables each Run command whose program file exists and disables the others.
@@ -68,6 +72,8 @@ class ToolsFeature : public QObject, public klq::app::Feature {
   klq::app::AppContext& ctx_;
   klq::app::CommandTable* commands_ = nullptr;
   QString lastError_;
+  // Per file type, the option's value the associations last followed.
+  std::vector<std::optional<bool>> followed_;
 };
 
 }  // namespace klq::ui
