@@ -95,7 +95,8 @@ void ReferenceHtml::build() {
     lines.clear();
     const std::string name = db_.value(prefix + "_HintList");
     if (name.empty()) return;
-    SyntaxLoader::readLines(joinPath(joinPath(options_.programDir, "SYNTAX"), toSlashes(name)), lines);
+    if (const auto text = SyntaxLoader::readText(joinPath(joinPath(options_.programDir, "SYNTAX"), toSlashes(name))))
+      lines = splitLines(*text);
   };
   auto add = [&](std::string& body, const std::string& page, const std::string& key, const std::string& title) {
     const std::string text = db_.value(key);

@@ -159,11 +159,6 @@ std::string PathsPage::userLibrary() const {
   return klq::joinPath(s(ctx_.dataDir()), "Library");
 }
 
-std::string PathsPage::userLibrary() const {
-  // The library feature makes it at start; here it is only named.
-  return klq::joinPath(s(ctx_.dataDir()), "Library");
-}
-
 void PathsPage::pickProgram(int index) {
   const PathRow& row = kRows[index];
   QString folder = QFileInfo(box(row.folderFrom)->text()).path();

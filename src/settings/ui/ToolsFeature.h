@@ -14,9 +14,6 @@
 #include <optional>
 #include <vector>
 
-#include <optional>
-#include <vector>
-
 #include "app/Feature.h"
 #include "settings/FileAssociations.h"
 #include "settings/HelpFiles.h"
