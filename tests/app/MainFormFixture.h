@@ -80,7 +80,12 @@ class MainFormFixture : public ::testing::Test {
   // Ends the window as the program does: its destruction writes the shutdown settings.
   void finish() { form_.reset(); }
 
-  Registry registry() const { return Registry(config_.path() + "/klq-se/registry.reg"); }
+  // The settings as the program keeps them: what a running window holds back until its
+  // next write of the file is written first.
+  Registry registry() const {
+    if (form_) form_->registry().flush();
+    return Registry(config_.path() + "/klq-se/registry.reg");
+  }
   std::string programDir() const { return program_.dir(); }
 
   TempDir config_;
