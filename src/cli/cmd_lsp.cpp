@@ -53,6 +53,7 @@ int runLsp(const klq::cli::Args& in) {
   knowledge.checker = &checker;
   knowledge.page = &klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
   knowledge.db = &db;
+  knowledge.listLines = klq::check::SyntaxChecker::listFilesOf(db, dir);
   knowledge.insertList = klq::buildFastInsertList(db.beginWord, db.value("InsListIns"), db.value("InsListCap"),
                                                   klq::readInsertListFile(klq::resolveCase(dir + "/InsList.INI")));
 

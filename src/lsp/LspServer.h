@@ -31,6 +31,8 @@ struct LspKnowledge {
   const check::SyntaxChecker* checker = nullptr;
   const CodePage* page = nullptr;
   const syntax::ReferenceDatabase* db = nullptr;  // may be null: no hover, no list items
+  // Lines of the list file that "<prefix>_HintList" names (the items' and options' counts).
+  std::function<std::size_t(const std::string& prefix)> listLines;
   std::vector<FastInsertEntry> insertList;
 };
 

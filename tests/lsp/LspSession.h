@@ -30,6 +30,7 @@ class LspSession {
     k.checker = checker_.get();
     k.page = &CodePage::standard();
     k.db = &db_;
+    k.listLines = check::SyntaxChecker::listFilesOf(db_, program_.dir());
     k.insertList = {{"XJQE", "XJQE\tBegining of the scrypt"}, {"!!VR:S;", "!!VR\tVariables"}};
     server_ = std::make_unique<lsp::LspServer>(k, [this](const std::string& body) { out.push_back(json::parse(body)); });
   }
@@ -63,6 +64,7 @@ class LspSession {
   static json range(long l1, long c1, long l2, long c2) { return {{"start", at(l1, c1)}, {"end", at(l2, c2)}}; }
 
   lsp::LspServer& server() { return *server_; }
+  const std::string& programDir() const { return program_.dir(); }
   std::vector<json> out;
 
  private:
