@@ -159,18 +159,33 @@ struct LspServer::Impl {
 
   const CodePage& page() const { return *knowledge.page; }
 
+  std::size_t heldBytes() const {
+    std::size_t sum = 0;
+    for (const auto& [uri, doc] : documents) sum += doc.bytes().size();
+    return sum;
+  }
+
+  // Drops a document that takes the server past its bounds, and says so.
+  bool withinBounds(const std::string& uri) {
+    if (documents.size() <= kMaxDocuments && heldBytes() <= kMaxHeldBytes) return true;
+    documents.erase(uri);
+    notify("textDocument/publishDiagnostics", {{"uri", uri}, {"diagnostics", json::array()}});
+    notify("window/showMessage",
+           {{"type", 1},
+            {"message", "klq: \"" + uri + "\" is not served: more than " + std::to_string(kMaxDocuments) +
+                            " documents or " + std::to_string(kMaxHeldBytes >> 20) + " MB open at once"}});
+    return false;
+  }
+
   void didOpen(const json& params) {
     const json& doc = member(params, "textDocument");
     if (!doc.is_object()) throw BadParams("\"textDocument\" is no object");
     const std::string uri = stringMember(doc, "uri");
     const std::string text = stringMember(doc, "text");
     auto it = documents.find(uri);
-    if (it == documents.end()) {
-      if (documents.size() >= kMaxDocuments) return;  // the client keeps too many open: not served
-      it = documents.emplace(uri, LspDocument(page(), encoding)).first;
-    }
+    if (it == documents.end()) it = documents.emplace(uri, LspDocument(page(), encoding)).first;
     it->second.setText(text);
-    publish(uri, it->second);
+    if (withinBounds(uri)) publish(uri, it->second);
   }
 
   void didChange(const json& params) {
@@ -190,7 +205,7 @@ struct LspServer::Impl {
         it->second.replace(positionMember(*range, "start"), positionMember(*range, "end"), text);
       }
     }
-    publish(uri, it->second);
+    if (withinBounds(uri)) publish(uri, it->second);
   }
 
   void didClose(const json& params) {

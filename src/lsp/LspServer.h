@@ -53,8 +53,10 @@ class LspServer {
 
   // At most this many diagnostics go out per document (a garbage text can make millions).
   static constexpr std::size_t kMaxDiagnostics = 5000;
-  // At most this many documents are held at once.
+  // At most this many documents, of at most this many bytes together, are held at once;
+  // a document beyond either is not served (the client is told once).
   static constexpr std::size_t kMaxDocuments = 1000;
+  static constexpr std::size_t kMaxHeldBytes = std::size_t(512) << 20;
 
   LspServer(LspKnowledge knowledge, Output output);
   ~LspServer();

@@ -118,4 +118,19 @@ TEST(LspServer, ChangesAreAppliedAndPublishedAgain) {
   EXPECT_TRUE(s.lastDiagnostics().empty());
 }
 
+TEST(LspServer, DocumentsBeyondTheBoundAreNotServed) {
+  LspSession s;
+  s.initialize();
+  for (std::size_t i = 0; i < klq::lsp::LspServer::kMaxDocuments; ++i) s.open("XJQE", "file:///" + std::to_string(i));
+  s.out.clear();
+  s.open("XJQE", "file:///one-too-many");
+  EXPECT_EQ(s.server().document("file:///one-too-many"), nullptr);
+  ASSERT_EQ(s.out.size(), 2u);
+  EXPECT_EQ(s.out[1]["method"], "window/showMessage");
+  // Closing one makes room again.
+  s.notify("textDocument/didClose", {{"textDocument", {{"uri", "file:///0"}}}});
+  s.open("XJQE", "file:///one-too-many");
+  EXPECT_NE(s.server().document("file:///one-too-many"), nullptr);
+}
+
 }  // namespace
