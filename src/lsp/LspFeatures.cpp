@@ -1,6 +1,7 @@
 #include "lsp/LspFeatures.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <map>
 
@@ -264,8 +265,15 @@ struct LspFeatures::Data {
     }
   }
 
-  json semanticTokens(const LspDocument& doc) const {
-    std::vector<long> data;
+  // Written as text: a large document has millions of numbers.
+  std::string semanticTokens(const LspDocument& doc) const {
+    std::string out = "{\"data\":[";
+    char number[24];
+    const auto put = [&](long v) {
+      const auto r = std::to_chars(number, number + sizeof number, v);
+      out.append(number, r.ptr);
+      out += ',';
+    };
     long lastLine = 0, lastChar = 0;
     long curLine = -1, unitsTo = 0;
     std::size_t walked = 0;
@@ -281,15 +289,17 @@ struct LspFeatures::Data {
       if (type < 0) return;
       long length = 0;
       for (std::size_t k = 0; k < len; ++k) length += doc.unitsAt(start + pos + k);
-      data.push_back(l - lastLine);
-      data.push_back(l == lastLine ? unitsTo - lastChar : unitsTo);
-      data.push_back(length);
-      data.push_back(type);
-      data.push_back(0);
+      put(l - lastLine);
+      put(l == lastLine ? unitsTo - lastChar : unitsTo);
+      put(length);
+      put(type);
+      put(0);
       lastLine = l;
       lastChar = unitsTo;
     });
-    return {{"data", std::move(data)}};
+    if (out.back() == ',') out.pop_back();
+    out += "]}";
+    return out;
   }
 
   struct Section {
@@ -356,7 +366,7 @@ void LspFeatures::addCapabilities(json& c) const {
   c["foldingRangeProvider"] = true;
 }
 
-std::optional<json> LspFeatures::request(const std::string& method, const json& params,
+std::optional<LspFeatures::Answer> LspFeatures::request(const std::string& method, const json& params,
                                          const FindDocument& find) const {
   const bool known = method == "textDocument/completion" || method == "textDocument/hover" ||
                      method == "textDocument/semanticTokens/full" || method == "textDocument/documentSymbol" ||
@@ -365,17 +375,17 @@ std::optional<json> LspFeatures::request(const std::string& method, const json& 
   const LspDocument* doc = find(params);
   if (method == "textDocument/completion") {
     const Position p = positionOf(params);
-    if (!doc) return json{{"isIncomplete", false}, {"items", data_->listItems()}};
-    return data_->completion(*doc, p);
+    if (!doc) return Answer{json{{"isIncomplete", false}, {"items", data_->listItems()}}, {}};
+    return Answer{data_->completion(*doc, p), {}};
   }
   if (method == "textDocument/hover") {
     const Position p = positionOf(params);
-    return doc ? data_->hover(*doc, p) : json(nullptr);
+    return Answer{doc ? data_->hover(*doc, p) : json(nullptr), {}};
   }
-  if (!doc) return method == "textDocument/semanticTokens/full" ? json{{"data", json::array()}} : json::array();
-  if (method == "textDocument/semanticTokens/full") return data_->semanticTokens(*doc);
-  if (method == "textDocument/documentSymbol") return data_->documentSymbols(*doc);
-  return data_->foldingRanges(*doc);
+  if (!doc) return Answer{method == "textDocument/semanticTokens/full" ? json{{"data", json::array()}} : json::array(), {}};
+  if (method == "textDocument/semanticTokens/full") return Answer{nullptr, data_->semanticTokens(*doc)};
+  if (method == "textDocument/documentSymbol") return Answer{data_->documentSymbols(*doc), {}};
+  return Answer{data_->foldingRanges(*doc), {}};
 }
 
 }  // namespace klq::lsp

@@ -21,9 +21,15 @@ class LspFeatures {
 
   // Adds the features' entries to the server's capabilities.
   void addCapabilities(nlohmann::json& capabilities) const;
+  // A request's result: `value`, or when `raw` is not empty, that JSON text as it stands
+  // (large results written without building a JSON tree).
+  struct Answer {
+    nlohmann::json value;
+    std::string raw;
+  };
   // The result of a request, or nullopt when the method is none of the features'.
   // Throws nlohmann::json::exception on params of the wrong shape.
-  std::optional<nlohmann::json> request(const std::string& method, const nlohmann::json& params,
+  std::optional<Answer> request(const std::string& method, const nlohmann::json& params,
                                         const FindDocument& find) const;
 
  private:

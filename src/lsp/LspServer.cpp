@@ -291,10 +291,11 @@ void LspServer::handle(std::string_view body) {
     } else if (method == "shutdown") {
       shutdown_ = true;
       s.respond(id, nullptr);
-    } else if (std::optional<json> result = s.features.request(method, params, [&](const json& p) {
+    } else if (std::optional<LspFeatures::Answer> answer = s.features.request(method, params, [&](const json& p) {
                  return s.findDocument(p);
                })) {
-      s.respond(id, std::move(*result));
+      if (answer->raw.empty()) s.respond(id, std::move(answer->value));
+      else s.output(R"({"jsonrpc":"2.0","id":)" + id.dump() + R"(,"result":)" + answer->raw + "}");
     } else {
       s.respondError(id, kMethodNotFound, "unknown method \"" + method + "\"");
     }
