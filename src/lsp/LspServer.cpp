@@ -1,5 +1,9 @@
 #include "lsp/LspServer.h"
 
+#include <cstdio>
+#include <optional>
+#include <stdexcept>
+
 #include <nlohmann/json.hpp>
 
 #include "check/SyntaxChecker.h"
