@@ -30,8 +30,10 @@ expect() {
   fi
 }
 
-expect "klq " "--help --version convert describe find flags info inslist library lod lookup reference-html replace search syntax-log textres to-klq tokens version"
+expect "klq " "--help --version check convert describe find flags info inslist library lod lookup lsp reference-html replace search syntax-log textres to-klq tokens version"
 expect "klq re" "reference-html replace"
+expect "klq lsp -" "--program-dir"
+expect "klq check -" "--program-dir"
 expect "klq syntax-log --" "--fast --program-dir"
 expect "klq find --" "--backward --match-case --range --whole-word"
 expect "klq replace -" "--match-case --range --whole-word -o"
