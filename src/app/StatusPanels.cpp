@@ -69,6 +69,8 @@ void StatusPanels::elidePath() {
   const QString shown = l->fontMetrics().elidedText(path_, Qt::ElideMiddle, std::max(room, 0));
   if (l->text() != shown) l->setText(shown);
   l->setToolTip(shown == path_ ? QString() : path_);
+  // Assistive tools read the whole path, not the shortened one.
+  if (l->accessibleName() != path_) l->setAccessibleName(path_);
 }
 
 QLabel* StatusPanels::label(int panel) const {

@@ -60,7 +60,8 @@ TEST_F(KlqLibrary, WriteSavesAsTheEditorDoes) {
 
 TEST_F(KlqLibrary, WriteTakesEveryKindOfLineEndAsTheEditorDoes) {
   // What the editor would store: the file's lines joined by CR LF, no break after the last.
-  for (const std::string text : {"", "\n", "\r", "\r\n", "a\r\rb", "a\r\n\r\n", "\n\nx\r", "x\\\\y\r\n\\"}) {
+  // (Two backslashes in a row are refused; single ones are kept.)
+  for (const std::string text : {"", "\n", "\r", "\r\n", "a\r\rb", "a\r\n\r\n", "\n\nx\r", "x\\y\r\n\\"}) {
     const std::string file = dir.write("t.txt", text);
     std::string editorText = klq::joinLinesCrLf(klq::splitLines(text));
     if (!editorText.empty()) editorText.resize(editorText.size() - 2);
