@@ -48,6 +48,10 @@ std::optional<std::string> readScriptInput(const std::string& path, std::string&
 bool streamScriptInput(const std::string& path, const std::function<bool(std::string_view)>& piece,
                        std::string& error);
 
+// The message of a reference database that cannot be loaded from `dir`, with the
+// loader's reason.
+std::string databaseLoadFailure(const std::string& dir, const std::string& reason);
+
 // Prints "klq: message" on standard error and returns 2.
 int fail(const std::string& message);
 

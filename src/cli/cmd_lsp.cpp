@@ -42,8 +42,7 @@ int runLsp(const klq::cli::Args& in) {
   klq::syntax::LoadSink quiet;
   klq::syntax::SyntaxLoader loader(db, dir, quiet);
   if (!loader.loadSyntax(true, false))
-    return klq::cli::fail("cannot load the reference database: \"" + dir + "/SYNTAX/KLQ.CFG\" " +
-                          loader.configError());
+    return klq::cli::fail(klq::cli::databaseLoadFailure(dir, loader.configError()));
   const klq::check::SyntaxChecker checker(db, klq::check::SyntaxChecker::listFilesOf(db, dir));
   klq::Registry registry;
   registry.setReadOnly();  // only read: no lock file, nothing moved

@@ -23,8 +23,7 @@ int runReferenceHtml(const Args& in) {
   ErrorSink sink;
   syntax::SyntaxLoader loader(db, dir, sink);
   if (!loader.loadSyntax(true, false)) {
-    std::cerr << "klq: cannot load the reference database: \"" << dir << "/SYNTAX/KLQ.CFG\" "
-              << loader.configError() << "\n";
+    std::cerr << "klq: " << databaseLoadFailure(dir, loader.configError()) << "\n";
     return 1;
   }
   syntax::ReferenceHtmlOptions options;

@@ -49,8 +49,7 @@ bool loadForAnswers(syntax::ReferenceDatabase& db, const std::string& dir, synta
   syntax::SyntaxLoader loader(db, dir, sink);
   loader.setParts(parts);
   if (loader.loadSyntax(true, false)) return true;
-  const std::string cfg = loader.programDir() + "/SYNTAX/KLQ.CFG";
-  std::cerr << "klq: cannot load the reference database: \"" << cfg << "\" " << loader.configError() << "\n";
+  std::cerr << "klq: " << databaseLoadFailure(loader.programDir(), loader.configError()) << "\n";
   return false;
 }
 

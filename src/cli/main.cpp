@@ -155,6 +155,10 @@ bool streamScriptInput(const std::string& path, const std::function<bool(std::st
   return ok;
 }
 
+std::string databaseLoadFailure(const std::string& dir, const std::string& reason) {
+  return "cannot load the reference database: \"" + dir + "/SYNTAX/KLQ.CFG\" " + reason;
+}
+
 int fail(const std::string& message) {
   std::cerr << "klq: " << message << "\n";
   return 2;
