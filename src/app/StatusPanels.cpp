@@ -14,6 +14,7 @@ namespace klq::app {
 namespace {
 constexpr int kWidths[8] = {60, 110, 60, 90, 80, 60, 60, 120};
 constexpr int kPathPanel = 8;
+constexpr int kPathMinimumWidth = 40;
 const char* const kLabels[8] = {"Simbol #", "", "Line #", "", "Sel. Length:", "", "Script:", ""};
 }  // namespace
 
@@ -33,7 +34,9 @@ StatusPanels::StatusPanels(QStatusBar* bar, klq::ui::ScriptEditor* editor,
     if (i + 1 == kPathPanel) {
       // The path takes what the figures leave: elided in the middle, whole in the tool tip.
       l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-      l->setMinimumWidth(kWidths[i]);
+      // Its minimum is small so that panels other features add (the check counts) fit
+      // beside the figures at the default window width.
+      l->setMinimumWidth(kPathMinimumWidth);
       l->installEventFilter(this);
     }
     set(i + 1, QString::fromLatin1(kLabels[i]));

@@ -1,5 +1,6 @@
 // F6 in the main window: the results list in the bottom panel, going to a place, the
 // marks in the editor and the status bar line.
+#include <QCoreApplication>
 #include <QDockWidget>
 #include <QLabel>
 #include <QTableView>
@@ -97,6 +98,22 @@ TEST_F(CheckWindow, F6ListsEveryProblemMarksItAndCountsIt) {
   EXPECT_FALSE(editor()->hasMark(Mark::Error, 3, 1));
   EXPECT_TRUE(editor()->hasMark(Mark::Warning, 5, 8));
   EXPECT_TRUE(editor()->hasMark(Mark::Error, 2, 1));
+}
+
+TEST_F(CheckWindow, TheCountsFitTheStatusBarBesideThePathAtTheDefaultSize) {
+  form_->resize(800, 600);
+  editor()->setText(kScript);
+  key(Qt::Key_F6);
+  QCoreApplication::processEvents();
+  auto* counts = form_->findChild<QLabel*>("CheckStatus");
+  auto* path = form_->findChild<QLabel*>("StatusPanel8");
+  ASSERT_NE(counts, nullptr);
+  ASSERT_NE(path, nullptr);
+  const QRect countsBox(counts->mapTo(form_.get(), QPoint(0, 0)), counts->size());
+  const QRect pathBox(path->mapTo(form_.get(), QPoint(0, 0)), path->size());
+  EXPECT_FALSE(countsBox.intersects(pathBox));
+  EXPECT_GE(counts->width(), counts->sizeHint().width());  // the counts are not cut
+  EXPECT_LE(countsBox.right(), form_->width());
 }
 
 TEST_F(CheckWindow, ADoubleClickOrEnterGoesToThePlace) {
