@@ -293,6 +293,8 @@ TEST_F(SettingsDialog, EveryPageShowsItsTextsWholeWithinTheScreen) {
     EXPECT_LE(d.frameGeometry().height(), screen.height());
     EXPECT_TRUE(d.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     EXPECT_FALSE(d.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // Fixed, so that no window manager offers to maximise it.
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
   });
 }
 

@@ -11,6 +11,8 @@
 #include <QTabWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "editor/ui/EditorHelp.h"
 #include "platform/Files.h"
@@ -60,6 +62,12 @@ TSettings_F::TSettings_F(klq::app::AppContext& ctx, std::vector<klq::app::Settin
   for (klq::app::SettingsPage* page : pages_) PageControl1->addTab(page->widget(PageControl1), page->title());
   PageControl1->setCurrentIndex(0);
   for (klq::app::SettingsPage* page : pages_) page->load();
+  // A dialog keeps its size. Some window managers offer minimise and maximise on every
+  // window that can be resized, whatever the window asks for.
+  QSize fixed = size().expandedTo(minimumSizeHint());
+  if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    fixed = fixed.boundedTo(screen->availableGeometry().size());
+  setFixedSize(fixed);
 
   // Enter anywhere acts as "Ok" (on a button, as that button), Esc as "Cancel".
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
