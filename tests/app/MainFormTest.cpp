@@ -768,7 +768,7 @@ TEST_F(MainForm, DescriptionPanelIsStoredAsTheUserLeftIt) {
 TEST_F(MainForm, EnterOnTheTriggersListInsertsTheTrigger) {
   start();
   activate();
-  auto* triggers = form_->findChild<QListWidget*>("BoxTriggers");
+  auto* triggers = form_->findChild<klq::ui::SyntaxList*>("BoxTriggers");
   ASSERT_GT(triggers->count(), 0);
   key(Qt::Key_T, Qt::ControlModifier);
   ASSERT_EQ(QApplication::focusWidget(), triggers);
@@ -864,7 +864,7 @@ TEST_F(MainForm, ControlsWithoutTextHaveAccessibleNames) {
     if (!b->isVisibleTo(form_.get()) || !b->text().isEmpty()) continue;
     EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
   }
-  for (QListWidget* l : form_->findChildren<QListWidget*>())
+  for (QListView* l : form_->findChildren<QListView*>())
     EXPECT_FALSE(l->accessibleName().isEmpty()) << l->objectName().toStdString();
   EXPECT_EQ(button("ToolButton37")->accessibleName(), "Open... (Ctrl+O)");
   EXPECT_FALSE(widget("Editor")->accessibleName().isEmpty());

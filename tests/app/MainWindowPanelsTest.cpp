@@ -22,9 +22,9 @@ class MainWindowPanels : public MainFormFixture {
   QString comment() { return form_->commentPanel()->commentBox()->toPlainText(); }
   void expectNothingChosen(int kind, const QString& commentBefore) {
     ui::SyntaxList* items = form_->syntaxPanel()->itemList(kind);
-    EXPECT_TRUE(items->selectedItems().isEmpty()) << kind;
+    EXPECT_TRUE(items->selectionModel()->selectedIndexes().isEmpty()) << kind;
     EXPECT_EQ(items->currentRow(), -1) << kind;
-    EXPECT_TRUE(form_->syntaxPanel()->optionsList(kind)->selectedItems().isEmpty()) << kind;
+    EXPECT_TRUE(form_->syntaxPanel()->optionsList(kind)->selectionModel()->selectedIndexes().isEmpty()) << kind;
     EXPECT_EQ(comment(), commentBefore) << kind;
   }
 };

@@ -45,14 +45,14 @@ class LibraryWindow : public MainFormFixture {
 
   library::LibraryFeature& feature() { return *form_->context().feature<library::LibraryFeature>(); }
   ui::LibraryPage& page() { return *feature().page(); }
-  QListWidget& box() { return *form_->findChild<QListWidget*>("BoxLibrary"); }
+  klq::ui::SyntaxList& box() { return *form_->findChild<klq::ui::SyntaxList*>("BoxLibrary"); }
   QToolButton* button(const char* name) { return form_->findChild<QToolButton*>(name); }
   QString date() { return form_->findChild<QLabel*>("Label4")->text(); }
   QLineEdit* titleBox() { return form_->scriptDescrPanel()->findChild<QLineEdit*>("Edit2"); }
   QPlainTextEdit* descriptionBox() { return form_->scriptDescrPanel()->findChild<QPlainTextEdit*>("Memo1"); }
   QStringList names() {
     QStringList out;
-    for (int i = 0; i < box().count(); ++i) out << box().item(i)->text();
+    for (int i = 0; i < box().count(); ++i) out << box().text(i);
     return out;
   }
   void click(int row) {
@@ -258,17 +258,28 @@ TEST_F(LibraryWindow, BrowserSaveWritesTheSelectedItem) {
   b->findChild<QPlainTextEdit*>("Memo1")->setPlainText("");
   b->ToolButton2->click();
   EXPECT_EQ(library_.read("b.klql"), "Title=Gold = more\r\nDescription=x\\\\y \\ z\r\n");
-  EXPECT_EQ(box().item(1)->text(), "Gold = more");
+  EXPECT_EQ(box().text(1), "Gold = more");
   EXPECT_NE(date(), ui::LibraryPage::unknownDate());
   EXPECT_TRUE(messages_.shown.empty());
 
   // An empty title leaves the entry empty until a reload shows the file name.
   b->findChild<QLineEdit*>("Edit2")->clear();
   b->ToolButton2->click();
-  EXPECT_EQ(box().item(1)->text(), "");
+  EXPECT_EQ(box().text(1), "");
   form_->command("ReLoadLibrary1")->trigger();
-  EXPECT_EQ(box().item(1)->text(), "b.klql");
+  EXPECT_EQ(box().text(1), "b.klql");
   EXPECT_FALSE(b->isVisible());
+}
+
+TEST_F(LibraryWindow, ALongTitleIsListedByItsStartAndBrowsedWhole) {
+  const std::string title(5000, 'T');
+  library_.write("b.klql", "Title=" + title + "\r\nScript=!?GS;\r\n");
+  start();
+  const QString listed = box().text(1);
+  EXPECT_EQ(listed, QString(1024, 'T') + "...");
+  click(1);
+  button("ToolButton13")->click();
+  EXPECT_EQ(feature().browser()->title(), QString::fromStdString(title));
 }
 
 TEST_F(LibraryWindow, BrowserSaveRefusesWhatTheCodePageCannotHold) {
@@ -285,7 +296,7 @@ TEST_F(LibraryWindow, BrowserSaveRefusesWhatTheCodePageCannotHold) {
   EXPECT_TRUE(messages_.shown[0].text.contains("line 2 of the script")) << messages_.shown[0].text.toStdString();
   EXPECT_TRUE(messages_.shown[0].text.contains("windows-1252"));
   EXPECT_EQ(b->script(), "!?FU1;\n!!IF:M^\u4E2D^;");  // the boxes keep what was typed
-  EXPECT_EQ(box().item(1)->text(), "Gold");
+  EXPECT_EQ(box().text(1), "Gold");
 }
 
 TEST_F(LibraryWindow, AnotherLanguageClosesTheBrowserAndRetextsIt) {

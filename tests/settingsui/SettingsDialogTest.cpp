@@ -21,6 +21,7 @@
 #include <functional>
 #include <Qsci/qsciscintilla.h>
 
+#include "syntax/ui/SyntaxPanel.h"
 #include "app/MainFormFixture.h"
 #include "platform/ui/Desktop.h"
 #include "support/ScopedEnv.h"
@@ -176,10 +177,10 @@ TEST_F(SettingsDialog, ApplyAndOkReloadTheLibraryWhenItsFolderChanged) {
   other.write("x.klql", "Title=Elsewhere\r\n");
   program_.file("Library/own.klql", "Title=Own\r\n");
   start();
-  auto* box = form_->findChild<QListWidget*>("BoxLibrary");
+  auto* box = form_->findChild<klq::ui::SyntaxList*>("BoxLibrary");
   const auto names = [&] {
     QStringList out;
-    for (int i = 0; i < box->count(); ++i) out << box->item(i)->text();
+    for (int i = 0; i < box->count(); ++i) out << box->text(i);
     return out;
   };
   ASSERT_EQ(names(), QStringList{"Own"});  // no folder set: the user's library

@@ -126,14 +126,14 @@ class SyntaxPanelsTest : public ::testing::Test {
   QString comment() const { return panels->commentPanel()->text(); }
   SyntaxPanel* panel() const { return panels->syntaxPanel(); }
   CommentPanel* bottom() const { return panels->commentPanel(); }
-  QStringList lines(QListWidget* list) const {
+  QStringList lines(SyntaxList* list) const {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i) out << list->item(i)->text();
+    for (int i = 0; i < list->count(); ++i) out << list->text(i);
     return out;
   }
   // Double-clicks line `row` the way a user does.
-  static void doubleClick(QListWidget* list, int row) {
-    const QRect r = list->visualItemRect(list->item(row));
+  static void doubleClick(SyntaxList* list, int row) {
+    const QRect r = list->visualItemRect(row);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
   }
@@ -189,8 +189,8 @@ TEST_F(SyntaxPanelsTest, LoadFillsListsHeadingsPagesAndFormatMenu) {
 
 TEST_F(SyntaxPanelsTest, SelectingItemsShowsDescriptionAndRefreshesOptions) {
   panels->load(true, false);
-  QListWidget* triggers = panel()->itemList(0);
-  QListWidget* options = panel()->optionsList(0);
+  SyntaxList* triggers = panel()->itemList(0);
+  SyntaxList* options = panel()->optionsList(0);
 
   triggers->setCurrentRow(0);
   EXPECT_EQ(comment(), ">> {Triggers} (!?FU#;)\nFires on a function call.\nSecond line.\n<Description>: 0.");
@@ -204,7 +204,7 @@ TEST_F(SyntaxPanelsTest, SelectingItemsShowsDescriptionAndRefreshesOptions) {
   panels->commentPanel()->clearText();
   options->clear();
   QTest::mouseClick(triggers->viewport(), Qt::LeftButton, {},
-                    triggers->visualItemRect(triggers->item(0)).center());
+                    triggers->visualItemRect(0).center());
   EXPECT_TRUE(comment().startsWith(">> {Triggers} (!?FU#;)")) << comment().toStdString();
   EXPECT_EQ(options->count(), 0);
 
@@ -355,7 +355,7 @@ TEST_F(SyntaxPanelsTest, FlagsRuleTakesOverItemInsertion) {
 
 TEST_F(SyntaxPanelsTest, EnterInTriggersListInserts) {
   panels->load(true, false);
-  QListWidget* triggers = panel()->itemList(0);
+  SyntaxList* triggers = panel()->itemList(0);
   triggers->setCurrentRow(1);
   triggers->setFocus();
   QTest::keyClick(triggers, Qt::Key_Return);
@@ -728,6 +728,37 @@ TEST_F(SyntaxPanelsTest, ControlsCarryTheirNames) {
     EXPECT_FALSE(b->accessibleName().isEmpty()) << b->objectName().toStdString();
     EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();  // all disabled at start
   }
+}
+
+// A list file of many lines is shown from the loaded text itself: a line becomes display
+// text when it comes into view, not all of them when the list is filled.
+TEST(SyntaxListLines, ShowsSharedLinesAsTheyComeIntoView) {
+  std::string text;
+  constexpr int kLines = 200000;
+  for (int i = 0; i < kLines; ++i) text += "line " + std::to_string(i) + (i % 2 ? "\r\n" : "\n");
+  syntax::LineList lines;
+  lines.appendText(std::move(text));
+  int shown = 0;
+  SyntaxList list("BoxTriggers");
+  list.resize(200, 300);
+  list.setLines(lines, [&shown](std::string_view l) {
+    ++shown;
+    return QString::fromLatin1(l.data(), static_cast<qsizetype>(l.size()));
+  });
+  list.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(list.count(), kLines);
+  EXPECT_LT(shown, 1000);
+  EXPECT_EQ(list.text(kLines - 1), QString("line %1").arg(kLines - 1));
+  list.scrollToBottom();
+  list.setCurrentRow(kLines / 2);
+  EXPECT_EQ(list.currentRow(), kLines / 2);
+  EXPECT_EQ(list.text(list.currentRow()), QString("line %1").arg(kLines / 2));
+  // A changed line keeps the others as they were.
+  list.setText(1, "renamed");
+  EXPECT_EQ(list.text(0), "line 0");
+  EXPECT_EQ(list.text(1), "renamed");
+  EXPECT_EQ(list.text(2), "line 2");
 }
 
 }  // namespace

@@ -243,13 +243,22 @@ void LibraryFeature::openHelp(int context) {
 
 // ---- the library list -----------------------------------------------------------------------
 
+// A list line shows the start of a long title: a line cannot show more, and a title of
+// millions of characters would cost the list its memory and its speed. The browser
+// shows the whole title.
+constexpr std::size_t kListedTitleBytes = 1024;
+
+QString LibraryFeature::listedTitle(const std::string& title) {
+  return shown(title.size() <= kListedTitleBytes ? title : title.substr(0, kListedTitleBytes) + "...");
+}
+
 void LibraryFeature::loadLibrary(const std::string& folder) {
   page_->list()->setLines({});
   list_.load(folder);
   QStringList names;
   for (const LibraryEntry& e : list_.entries())
     // A file name is the file system's (UTF-8); a title is in the code page.
-    names << (e.shownName == e.fileName ? q(e.fileName) : shown(e.shownName));
+    names << (e.shownName == e.fileName ? q(e.fileName) : listedTitle(e.shownName));
   page_->list()->setLines(names);
   setCountText();
 }
@@ -314,7 +323,7 @@ void LibraryFeature::ToolButton20Click() {
   const int row = page_->selectedRow();
   if (row < 0 || size_t(row) >= list_.size()) return;
   const QString path = q(list_.at(size_t(row)).path);
-  const QString name = page_->list()->item(row)->text();
+  const QString name = page_->list()->text(row);
   if (ui::message(ctx_.mainWindow(), messageText(2, {name, native(path)}), messageTitle(),
                   MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
     return;
@@ -389,7 +398,7 @@ void LibraryFeature::browserSave() {
     return;
   if (!writeItem(q(path), bytes, browser_.get())) return;
   list_.setShownName(size_t(row), title);
-  page_->list()->item(row)->setText(shown(title));
+  page_->list()->setText(row, listedTitle(title));
   page_->dateLabel()->setText(ui::LibraryPage::unknownDate());
   setDateText(q(path));
 }

@@ -100,6 +100,7 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
 
   const klq::CodePage& codePage();
   QString shown(const std::string& bytes);
+  QString listedTitle(const std::string& title);
   QString messageTitle() const;
   QString messageText(int number, const QStringList& args = {}) const;
 

@@ -4,6 +4,7 @@
 
 #include "syntax/ui/ListHeading.h"
 
+#include <QAbstractListModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <climits>
 
 namespace klq::ui {
 
@@ -58,17 +61,76 @@ const char* const kKindWords[SyntaxPanel::kKinds] = {"Triggers", "Receivers", "I
 
 }  // namespace
 
-SyntaxList::SyntaxList(const QString& name, QWidget* parent) : QListWidget(parent) {
+// The rows of a SyntaxList: either list-file lines kept as loaded, shown through the list's
+// converter, or a few ready texts (the library's titles).
+class SyntaxLines : public QAbstractListModel {
+ public:
+  using QAbstractListModel::QAbstractListModel;
+
+  void setTexts(const QStringList& texts) {
+    beginResetModel();
+    lines_.clear();
+    show_ = nullptr;
+    texts_ = texts;
+    endResetModel();
+  }
+  void setLines(syntax::LineList lines, SyntaxList::ShowLine show) {
+    beginResetModel();
+    texts_.clear();
+    lines_ = std::move(lines);
+    show_ = std::move(show);
+    endResetModel();
+  }
+  void setText(int row, const QString& text) {
+    if (row < 0 || row >= rowCount()) return;
+    if (show_) {
+      // A changed line leaves the shared lines: keep every row as text from now on.
+      QStringList all;
+      all.reserve(rowCount());
+      for (int i = 0; i < rowCount(); ++i) all << textAt(i);
+      lines_.clear();
+      show_ = nullptr;
+      texts_ = std::move(all);
+    }
+    texts_[row] = text;
+    emit dataChanged(index(row), index(row), {Qt::DisplayRole});
+  }
+  QString textAt(int row) const {
+    if (row < 0 || row >= rowCount()) return {};
+    return show_ ? show_(lines_[static_cast<std::size_t>(row)]) : texts_[row];
+  }
+
+  int rowCount(const QModelIndex& parent = {}) const override {
+    if (parent.isValid()) return 0;
+    // A view counts rows in int; lines past that are not shown.
+    return show_ ? static_cast<int>(std::min<std::size_t>(lines_.size(), INT_MAX)) : texts_.size();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)) return {};
+    return textAt(index.row());
+  }
+
+ private:
+  syntax::LineList lines_;
+  SyntaxList::ShowLine show_;
+  QStringList texts_;
+};
+
+SyntaxList::SyntaxList(const QString& name, QWidget* parent)
+    : QListView(parent), lines_(new SyntaxLines(this)) {
   setObjectName(name);
   setAccessibleName(name);
+  setModel(lines_);
   setSelectionMode(QAbstractItemView::SingleSelection);
+  setEditTriggers(QAbstractItemView::NoEditTriggers);
   setUniformItemSizes(true);
   setItemDelegate(new TabStopDelegate(this));
-  connect(this, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!filling_ && row >= 0) emit selectionClicked(row);
-  });
-  connect(this, &QListWidget::itemDoubleClicked, this,
-          [this](QListWidgetItem* item) { emit lineActivated(row(item)); });
+  connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!filling_ && current.isValid()) emit selectionClicked(current.row());
+          });
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& index) { emit lineActivated(index.row()); });
 }
 
 void SyntaxList::setTabWidth(int units) {
@@ -78,36 +140,51 @@ void SyntaxList::setTabWidth(int units) {
 
 void SyntaxList::setLines(const QStringList& lines) {
   filling_ = true;
-  clear();
-  addItems(lines);
+  lines_->setTexts(lines);
   setCurrentRow(-1);
   filling_ = false;
 }
 
-void SyntaxList::appendLines(const QStringList& lines) {
+void SyntaxList::setLines(syntax::LineList lines, ShowLine show) {
   filling_ = true;
-  addItems(lines);
+  lines_->setLines(std::move(lines), std::move(show));
+  setCurrentRow(-1);
   filling_ = false;
 }
+
+int SyntaxList::count() const { return lines_->rowCount(); }
+QString SyntaxList::text(int row) const { return lines_->textAt(row); }
+void SyntaxList::setText(int row, const QString& text) { lines_->setText(row, text); }
+int SyntaxList::currentRow() const { return currentIndex().row(); }
+
+void SyntaxList::setCurrentRow(int row) {
+  if (row < 0) {
+    selectionModel()->clear();
+    return;
+  }
+  setCurrentIndex(lines_->index(row));
+}
+
+QRect SyntaxList::visualItemRect(int row) const { return visualRect(lines_->index(row)); }
 
 void SyntaxList::mousePressEvent(QMouseEvent* e) {
   // A click on the line already selected changes nothing in the view, yet the user asked
   // for its description again: report it like a new selection.
   const int before = currentRow();
-  QListWidget::mousePressEvent(e);
-  QListWidgetItem* hit = itemAt(e->position().toPoint());
-  if (hit && e->button() == Qt::LeftButton && row(hit) == before && currentRow() == before)
+  QListView::mousePressEvent(e);
+  const QModelIndex hit = indexAt(e->position().toPoint());
+  if (hit.isValid() && e->button() == Qt::LeftButton && hit.row() == before && currentRow() == before)
     emit selectionClicked(before);
 }
 
 void SyntaxList::keyPressEvent(QKeyEvent* e) {
   if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && currentRow() >= 0 &&
-      currentItem() && currentItem()->isSelected()) {
+      selectionModel()->isSelected(currentIndex())) {
     emit enterPressed(currentRow());
     e->accept();
     return;
   }
-  QListWidget::keyPressEvent(e);
+  QListView::keyPressEvent(e);
 }
 
 void SyntaxList::focusInEvent(QFocusEvent* e) {
@@ -115,8 +192,8 @@ void SyntaxList::focusInEvent(QFocusEvent* e) {
   // report a selection (description, options) the user never made.
   const bool none = currentRow() < 0;
   filling_ = true;
-  QListWidget::focusInEvent(e);
-  if (none && currentRow() >= 0) setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+  QListView::focusInEvent(e);
+  if (none && currentRow() >= 0) selectionModel()->clear();
   filling_ = false;
 }
 

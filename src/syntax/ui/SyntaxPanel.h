@@ -10,10 +10,14 @@
 // BoxInstructionsOptions, BoxFormat1 .. BoxFormat40, the Formats tab's drop-down
 // ToolButton17 and the formats menu PopupMenu2. PageLibrary is left empty for the
 // library panel, which adds its own controls to libraryPage()->layout().
-#include <QListWidget>
+#include <QListView>
 #include <QWidget>
 
 #include <array>
+#include <functional>
+#include <string_view>
+
+#include "syntax/LineList.h"
 
 class QLabel;
 class QMenu;
@@ -24,18 +28,33 @@ class QToolButton;
 namespace klq::ui {
 
 class ListHeading;
+class SyntaxLines;
 
 // A single-selection list that reports every selecting click, also a click on the line
 // that is already selected, and keyboard moves, through one signal.
-class SyntaxList : public QListWidget {
+//
+// A list file can hold millions of lines, so the list keeps the loader's lines as they
+// are (shared, not copied) and turns a line into display text only when it is drawn.
+class SyntaxList : public QListView {
   Q_OBJECT
  public:
+  using ShowLine = std::function<QString(std::string_view)>;
+
   explicit SyntaxList(const QString& name, QWidget* parent = nullptr);
   // Tab stops in average character widths ("ListBox_TabWidth").
   void setTabWidth(int chars);
   // Lines are shown as given; a line's tabs jump to the next tab stop.
   void setLines(const QStringList& lines);
-  void appendLines(const QStringList& lines);
+  // The lines of list files, each shown through `show` when it comes into view.
+  void setLines(syntax::LineList lines, ShowLine show);
+  void clear() { setLines(QStringList()); }
+
+  int count() const;
+  QString text(int row) const;
+  void setText(int row, const QString& text);
+  int currentRow() const;
+  void setCurrentRow(int row);
+  QRect visualItemRect(int row) const;
 
  signals:
   void selectionClicked(int row);
@@ -48,6 +67,7 @@ class SyntaxList : public QListWidget {
   void focusInEvent(QFocusEvent* e) override;
 
  private:
+  SyntaxLines* lines_;
   bool filling_ = false;
 };
 

@@ -233,9 +233,6 @@ void SyntaxPanels::databaseInfo(const std::string& version, const std::string& d
 }
 
 void SyntaxPanels::listLoaded(syntax::ListId list, const syntax::LineList& lines) {
-  QStringList shown;
-  shown.reserve(static_cast<int>(lines.size()));
-  for (std::string_view l : lines) shown << toDisplay(std::string(l));
   SyntaxList* box = nullptr;
   if (list < syntax::kKindCount)
     box = syntax_->itemList(list);
@@ -243,7 +240,9 @@ void SyntaxPanels::listLoaded(syntax::ListId list, const syntax::LineList& lines
     box = syntax_->optionsList(list - syntax::kKindCount);
   else
     box = syntax_->formatList(list - 2 * syntax::kKindCount + 1);
-  box->setLines(shown);
+  // The lines are shared with the loader, and each is turned into text only when shown.
+  const CodePage* page = &codePage();
+  box->setLines(lines, [page](std::string_view line) { return QString::fromStdString(page->toUtf8(line)); });
 }
 
 static ListHeading* headingOf(SyntaxPanel* p, syntax::ListId list) {
