@@ -23,7 +23,7 @@
 
 #include <utility>
 
-#include "app/AppIcon.h"
+#include "host/ui/AppIcon.h"
 #include "app/MainWindowContext.h"
 #include "app/RecoveryCopy.h"
 #include "check/ui/SyntaxCheckFeature.h"

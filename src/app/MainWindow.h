@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/CommandTable.h"
-#include "app/Feature.h"
+#include "host/ui/CommandTable.h"
+#include "host/ui/Feature.h"
 #include "editor/ui/CurrentDocument.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"

@@ -24,7 +24,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/AppIcon.h"
+#include "host/ui/AppIcon.h"
 #include "app/StatusPanels.h"
 #include "editor/ui/ScriptEditor.h"
 #include "platform/ui/PanelHeading.h"

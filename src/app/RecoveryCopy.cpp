@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/CommandTable.h"
-#include "app/Commands.h"
+#include "host/ui/CommandTable.h"
+#include "host/ui/Commands.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"

@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "app/RecoveryFile.h"
 
 namespace klq::app {

@@ -20,8 +20,8 @@
 #include <fstream>
 
 #include "MainFormFixture.h"
-#include "app/AppIcon.h"
-#include "app/Commands.h"
+#include "host/ui/AppIcon.h"
+#include "host/ui/Commands.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/ui/CommentPanel.h"

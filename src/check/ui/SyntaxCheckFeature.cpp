@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "check/ui/CheckResults.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/ScriptEditor.h"

@@ -4,7 +4,7 @@
 // descriptions; a double click or Enter on a row puts the caret on its place; the places
 // are underlined in the editor until their line changes; the status bar gives the count.
 // The check reads the script and never changes it.
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 #include <QObject>
 #include <QPointer>

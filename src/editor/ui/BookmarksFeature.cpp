@@ -3,7 +3,7 @@
 #include <QTabBar>
 #include <QWidget>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/Bookmarks.h"
 #include "editor/ui/BookmarkBar.h"
 

@@ -3,7 +3,7 @@
 // the bookmark tabs under the editor, with the editor menu's bookmark commands.
 #include <memory>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 namespace klq {
 class BookmarkStore;

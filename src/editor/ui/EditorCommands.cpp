@@ -4,7 +4,7 @@
 
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/InsertRules.h"

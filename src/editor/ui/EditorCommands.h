@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QSpinBox;
 

@@ -1,7 +1,7 @@
 #include "platform/ui/QtText.h"
 #include "editor/ui/ScriptFiles.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
 #include "editor/ui/BookmarkBar.h"

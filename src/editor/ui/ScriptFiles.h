@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/ui/ScriptEditor.h"
 
 class QMenu;

@@ -1,6 +1,6 @@
 #include "editor/ui/ScriptInformationFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/ScriptInformation.h"
 #include "editor/ui/CurrentDocument.h"

@@ -3,7 +3,7 @@
 // and Ctrl+Alt+E) and the information window (TInfoScriptForm, toolbar button,
 // Ctrl+Alt+I, after a document opens when "AutoInformAboutScript" is set, and at the
 // first activation).
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 namespace klq::ui {
 

@@ -1,6 +1,6 @@
 #include "library/ui/LibraryFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
 #include "editor/ReopenList.h"

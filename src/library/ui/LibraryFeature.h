@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/ui/LibraryItemDocuments.h"
 #include "library/LibraryList.h"
 

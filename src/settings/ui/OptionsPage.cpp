@@ -20,7 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "platform/ui/Desktop.h"
 #include "editor/Bookmarks.h"
 #include "platform/DesktopEntry.h"

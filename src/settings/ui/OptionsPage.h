@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QListWidget;
 

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QLineEdit;
 

@@ -1,6 +1,6 @@
 #include "settings/ui/SettingsFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "settings/ui/InterfacePage.h"
 #include "settings/ui/OptionsPage.h"
 #include "settings/ui/PathsPage.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 namespace klq::ui {
 

@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/ui/EditorHelp.h"
 #include "editor/ui/ScriptEditor.h"

@@ -14,7 +14,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "settings/FileAssociations.h"
 #include "settings/HelpFiles.h"
 

@@ -1,6 +1,6 @@
 #include "syntax/ui/FlagsFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
 #include "editor/ScriptInformation.h"

@@ -3,7 +3,7 @@
 // instructions list (or "Set flags..." from the lists' right-click menu) opens the flags
 // dialog, which inserts the item with a flag condition and keeps flag comments in the
 // script's header.
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 #include <QObject>
 

@@ -4,7 +4,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/ui/ScriptEditor.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ui/SyntaxPanel.h"

@@ -5,7 +5,7 @@
 // panel's tabs.
 #include <memory>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QToolButton;
 

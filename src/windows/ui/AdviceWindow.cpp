@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"

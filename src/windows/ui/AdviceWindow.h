@@ -8,7 +8,7 @@
 
 #include <memory>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "windows/AdviceTips.h"
 
 class QCheckBox;

@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/ui/ScriptEditor.h"
 #include "settings/LanguageFile.h"

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/KlqTokenizer.h"
 #include "windows/PrintText.h"
 

@@ -19,9 +19,9 @@
 #include "platform/Files.h"
 #include <vector>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "platform/Files.h"
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/CodePage.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/ScriptEditor.h"
