@@ -27,12 +27,7 @@ inline constexpr Id CreateBackup{"Createbackup1"};  // the quick-save button's m
 inline constexpr Id ReloadSyntax{"ReLoadKLQINI1"};
 inline constexpr Id ReloadLibrary{"ReLoadLibrary1"};
 inline constexpr Id Settings{"Mainsettings1"};
-// --- Tools menu --------------------------------------------------------------------
-inline constexpr Id RunGame{"RunVael3"};
-inline constexpr Id RunMapEditor{"Mapeditor1"};
-inline constexpr Id RunCmdEditor{"Cmdeditor"};
-inline constexpr Id RunScriptMaster{"Klqsm1"};
-inline constexpr Id RunResourceEditor{"ResEd1"};
+// --- Tools menu (its programs are the rows of klq::externalTools()) ----------------
 inline constexpr Id TextResources{"TRM1"};
 inline constexpr Id FileConverter{"KLQConvert1"};
 // --- View menu ---------------------------------------------------------------------

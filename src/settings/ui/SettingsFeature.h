@@ -9,13 +9,15 @@
 
 namespace klq::ui {
 
+class BookmarksFeature;
 class InterfacePage;
 class OptionsPage;
 class PathsPage;
 
 class SettingsFeature : public klq::app::Feature {
  public:
-  explicit SettingsFeature(klq::app::AppContext& ctx);
+  // `bookmarks`: the open bookmarks the options page may clear (may be null).
+  SettingsFeature(klq::app::AppContext& ctx, BookmarksFeature* bookmarks);
   ~SettingsFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;

@@ -12,7 +12,7 @@
 
 #include "host/ui/Feature.h"
 #include "editor/KlqTokenizer.h"
-#include "windows/PrintText.h"
+#include "print/PrintText.h"
 
 class QCheckBox;
 class QPrinter;

@@ -1,4 +1,4 @@
-#include "windows/ui/ClipboardWindow.h"
+#include "clipboard/ui/ClipboardWindow.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "windows/ui/PrintWindow.h"
+#include "print/ui/PrintWindow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
