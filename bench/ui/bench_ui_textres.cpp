@@ -49,7 +49,7 @@ void BM_WindowSearch10MB(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer t;
     t.start();
-    window.ToolButton3Click();
+    window.search();
     total += double(t.nsecsElapsed());
     events += double(window.lastEventTimeNs());
   }
@@ -69,18 +69,18 @@ void BM_WindowSaveAll(benchmark::State& state) {
     state.PauseTiming();
     editor.loadLines(lines);
     TTxtResMan window(&editor, builtInLanguage(), "KLQ Script Editor v.1.0.0");
-    window.ToolButton3Click();
+    window.search();
     QElapsedTimer edit;
     edit.start();
     for (int i = 0; i < int(window.entries().size()); i += int(state.range(0))) {
-      window.ListBox1Click(i);
+      window.showMessageAt(i);
       window.findChild<QPlainTextEdit*>("Memo1")->setPlainText("An edited\ntext " + QString::number(i));
     }
     state.counters["edit_ms"] = double(edit.elapsed());
     state.ResumeTiming();
     QElapsedTimer t;
     t.start();
-    window.ToolButton1Click();
+    window.saveAll();
     total += double(t.nsecsElapsed());
     events += double(window.lastEventTimeNs());
   }
@@ -106,11 +106,11 @@ void BM_ConverterWindow1000Files(benchmark::State& state) {
     for (auto& [p, b] : files) klq::writeFileAtomic(p, b);
     TForm_ReConvertKLQ window(registry, builtInLanguage(), "KLQ Script Editor v.1.0.0");
     window.setFolder(QString::fromStdString(dir));
-    window.SelectAll1Click();
+    window.selectAll();
     state.ResumeTiming();
     QElapsedTimer t;
     t.start();
-    window.ToolButton2Click();
+    window.convertSelected();
     total += double(t.nsecsElapsed());
     events += double(window.lastEventTimeNs());
     if (window.lastRun().converted() != 1000) state.SkipWithError("a file was not converted");

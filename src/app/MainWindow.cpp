@@ -23,7 +23,8 @@
 
 #include <utility>
 
-#include "app/AppIcon.h"
+#include "host/ui/AppIcon.h"
+#include "host/ui/CommandRows.h"
 #include "app/MainWindowContext.h"
 #include "app/RecoveryCopy.h"
 #include "check/ui/SyntaxCheckFeature.h"
@@ -47,13 +48,16 @@
 #include "platform/ui/Dialogs.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
-#include "library/ui/LibraryFeature.h"
+#include "library/ui/LibraryPage.h"
 #include "settings/ui/SettingsFeature.h"
-#include "settings/ui/ToolsFeature.h"
-#include "windows/ui/AdviceWindow.h"
+#include "settings/ui/ExternalToolsFeature.h"
+#include "settings/ui/FileAssociationsFeature.h"
+#include "settings/ui/HelpFeature.h"
+#include "settings/ui/LinksFeature.h"
+#include "advice/ui/AdviceWindow.h"
 #include "editor/ui/EditorLookApplier.h"
-#include "windows/ui/ClipboardWindow.h"
-#include "windows/ui/PrintWindow.h"
+#include "clipboard/ui/ClipboardWindow.h"
+#include "print/ui/PrintWindow.h"
 #include "syntax/ReferenceDatabase.h"
 #include "syntax/ui/CommentPanel.h"
 #include "syntax/ui/SyntaxPanel.h"
@@ -82,33 +86,6 @@ QString programFileVersion(const QString& path) {
 
 bool exists(const QString& path) { return !path.isEmpty() && klq::pathExists(bytesOf(path)); }
 bool isFile(const QString& path) { return exists(path) && !klq::isDirectory(bytesOf(path)); }
-
-// Window-level keys: they work wherever the focus is in the window. A key without a
-// modifier acts whatever Shift, Ctrl or Alt is held, unless a menu item takes the
-// combination. Menu items carry their own shortcuts.
-enum class When { Always, SaveEnabled, Selection };
-struct WindowKey {
-  cmd::Id command;
-  QKeyCombination key;
-  bool anyModifier;
-  When when;
-};
-const WindowKey kWindowKeys[] = {
-    {cmd::ClipboardViewer, Qt::Key_F2, true, When::Always},
-    {cmd::SearchAgain, Qt::Key_F3, true, When::Always},
-    {cmd::ReplaceDialog, Qt::Key_F4, true, When::Always},
-    {cmd::NextArgument, Qt::Key_F5, true, When::Always},
-    {cmd::CheckSyntax, Qt::Key_F6, true, When::Always},
-    {cmd::LookUpSelection, Qt::CTRL | Qt::Key_F1, false, When::Selection},
-    {cmd::QuickSave, Qt::CTRL | Qt::Key_S, false, When::SaveEnabled},
-    {cmd::ShowFormats, Qt::CTRL | Qt::Key_F, false, When::Always},
-    {cmd::DocumentInformation, Qt::CTRL | Qt::ALT | Qt::Key_I, false, When::Always},
-    {cmd::EditScriptInformation, Qt::CTRL | Qt::ALT | Qt::Key_E, false, When::Always},
-    {cmd::ShowTriggers, Qt::CTRL | Qt::Key_T, false, When::Always},
-    {cmd::ShowReceivers, Qt::CTRL | Qt::Key_R, false, When::Always},
-    {cmd::ShowInstructions, Qt::CTRL | Qt::Key_I, false, When::Always},
-    {cmd::ShowLibrary, Qt::CTRL | Qt::Key_L, false, When::Always},
-};
 
 }  // namespace
 
@@ -170,24 +147,33 @@ void TMainForm::endBySignal() {
 }
 
 void TMainForm::createFeatures() {
-  features_.push_back(std::make_unique<klq::ui::SyntaxPanelsFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::BookmarksFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::ScriptFiles>(*context_));
-  features_.push_back(std::make_unique<klq::ui::EditorCommands>(*context_));
-  features_.push_back(std::make_unique<klq::ui::TextResourcesFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::FileConverterFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::ToolsFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::PrintFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::ClipboardFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::SettingsFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::AdviceFeature>(*context_));
-  features_.push_back(std::make_unique<klq::library::LibraryFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::CompletionFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::ScriptInformationFeature>(*context_));
-  features_.push_back(std::make_unique<klq::ui::FlagsFeature>(*context_));
-  features_.push_back(std::make_unique<klq::search::SearchFeature>(*context_));
-  features_.push_back(std::make_unique<klq::app::RecoveryCopy>(*context_));
-  features_.push_back(std::make_unique<klq::ui::SyntaxCheckFeature>(*context_));
+  klq::app::AppContext& ctx = *context_;
+  // A feature gets the peers it works with here: made earlier, or handed in afterwards.
+  auto& syntax = addFeature<klq::ui::SyntaxPanelsFeature>(ctx);
+  auto& bookmarks = addFeature<klq::ui::BookmarksFeature>(ctx, bookmarkTabs_);
+  auto& files = addFeature<klq::ui::ScriptFiles>(ctx, &bookmarks.bar(), reopenMenu_);
+  addFeature<klq::ui::EditorCommands>(
+      ctx, klq::ui::EditorCommands::Parts{goToBox_, editorMenu_, editorCopyMenu_, bookmarkTabs_});
+  addFeature<klq::ui::TextResourcesFeature>(ctx);
+  addFeature<klq::ui::FileConverterFeature>(ctx);
+  addFeature<klq::ui::ExternalToolsFeature>(ctx);
+  addFeature<klq::ui::HelpFeature>(ctx);
+  addFeature<klq::ui::LinksFeature>(ctx, helpMenu_);
+  addFeature<klq::ui::FileAssociationsFeature>(ctx);
+  addFeature<klq::ui::PrintFeature>(ctx);
+  addFeature<klq::ui::ClipboardFeature>(ctx);
+  addFeature<klq::ui::SettingsFeature>(ctx, &bookmarks);
+  addFeature<klq::ui::AdviceFeature>(ctx);
+  auto& library = addFeature<klq::library::LibraryFeature>(ctx, &files, &bookmarks.bar(), &syntax.panels(),
+                                                           itemTitleBox_, itemDescriptionBox_);
+  files.setLibraryItems(&library);
+  syntax.setLibraryList(library.page()->list());
+  addFeature<klq::ui::CompletionFeature>(ctx);
+  addFeature<klq::ui::ScriptInformationFeature>(ctx, &files);
+  addFeature<klq::ui::FlagsFeature>(ctx, &syntax.panels(), &bookmarks.bar(), &files, syntaxListMenu_);
+  addFeature<klq::search::SearchFeature>(ctx);
+  addFeature<klq::app::RecoveryCopy>(ctx, &files);
+  addFeature<klq::ui::SyntaxCheckFeature>(ctx, commentDock_);
 
   for (auto& feature : features_) feature->attach(*commands_);
   addWindowKeys();
@@ -212,10 +198,10 @@ bool TMainForm::isPanelControl(const QObject* control) const {
 }
 
 void TMainForm::addWindowKeys() {
-  for (const WindowKey& k : kWindowKeys) {
+  for (const klq::app::WindowKeyRow& k : klq::app::windowKeyRows()) {
     std::function<bool()> when;
-    if (k.when == When::SaveEnabled) when = [this] { return commands_->isEnabled(cmd::QuickSave); };
-    if (k.when == When::Selection) when = [this] { return editor_->hasSelection(); };
+    if (k.rule == klq::app::KeyRule::SaveEnabled) when = [this] { return commands_->isEnabled(cmd::QuickSave); };
+    if (k.rule == klq::app::KeyRule::Selection) when = [this] { return editor_->hasSelection(); };
     commands_->addKey(k.command, QKeySequence(k.key), k.anyModifier, std::move(when));
   }
   // A window-level key is not consumed: the editor, when it has the focus, gets it too
@@ -232,13 +218,13 @@ void TMainForm::showAbout() { splash_->showAbout(); }
 // ======================================================================================
 
 void TMainForm::setSyntaxPanelShown(bool shown) {
-  command("ShowLeftPanel1")->setChecked(shown);
+  commands_->action(cmd::ToggleSyntaxPanel)->setChecked(shown);
   mainSplitter_->handle(1)->setVisible(shown);
   syntaxPanel_->setVisible(shown);
 }
 
 void TMainForm::setCommentPanelShown(bool shown) {
-  command("ShowBottomPanel1")->setChecked(shown);
+  commands_->action(cmd::ToggleCommentPanel)->setChecked(shown);
   commentFrame_->setVisible(shown);
   verticalSplitter_->handle(1)->setVisible(shown);
   commentPanel_->setVisible(shown);
@@ -246,8 +232,8 @@ void TMainForm::setCommentPanelShown(bool shown) {
   if (shown && commentDock_->isHidden()) commentDock_->show();
 }
 
-bool TMainForm::syntaxPanelShown() const { return command("ShowLeftPanel1")->isChecked(); }
-bool TMainForm::commentPanelShown() const { return command("ShowBottomPanel1")->isChecked(); }
+bool TMainForm::syntaxPanelShown() const { return commands_->action(cmd::ToggleSyntaxPanel)->isChecked(); }
+bool TMainForm::commentPanelShown() const { return commands_->action(cmd::ToggleCommentPanel)->isChecked(); }
 
 void TMainForm::showCommentPanelAgain() {
   commentDock_->setFloating(false);
@@ -338,7 +324,7 @@ void TMainForm::runStartup() {
       if (exists(ActiveLanguageFile)) {
         if (store_->getBool(Setting::ShowAdvicesAtStart)) showAdviceWindow();
       } else {
-        button("ToolButton3")->setEnabled(false);
+        commands_->button(cmd::AdviceWindow)->setEnabled(false);
       }
     }
   } else {

@@ -11,8 +11,9 @@
 #include <memory>
 #include <vector>
 
-#include "app/CommandTable.h"
-#include "app/Feature.h"
+#include "host/ui/CommandRows.h"
+#include "host/ui/CommandTable.h"
+#include "host/ui/Feature.h"
 #include "editor/ui/CurrentDocument.h"
 #include "platform/Registry.h"
 #include "settings/SettingsStore.h"
@@ -21,11 +22,15 @@
 class QAction;
 class QDockWidget;
 class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
 class QMenu;
 class QShortcut;
 class QSpinBox;
 class QSplitter;
 class QTabBar;
+class QToolBar;
 class QToolButton;
 
 class TSplashF;
@@ -174,6 +179,12 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   bool isPanelControl(const QObject* control) const;
   // The features, one line each, in the order their moments run.
   void createFeatures();
+  // Makes a feature over `args` and keeps it.
+  template <class T, class... Args>
+  T& addFeature(Args&&... args) {
+    features_.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+    return static_cast<T&>(*features_.back());
+  }
   template <class F>
   void forEachFeature(F f) {
     for (auto& feature : features_) f(*feature);
@@ -230,6 +241,14 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   QTabBar* bookmarkTabs_ = nullptr;
   QSpinBox* goToBox_ = nullptr;
   QMenu* reopenMenu_ = nullptr;
+  QToolBar* toolBar_ = nullptr;
+  QWidget* editorPanel_ = nullptr;
+  QLabel* editorHeading_ = nullptr;
+  std::map<klq::app::MenuId, QMenu*> menus_;
+  QMenu* helpMenu_ = nullptr;
+  QAction* editorCopyMenu_ = nullptr;
+  QLineEdit* itemTitleBox_ = nullptr;
+  QPlainTextEdit* itemDescriptionBox_ = nullptr;
   QMenu* editorMenu_ = nullptr;
   QMenu* goToMenu_ = nullptr;
   QMenu* saveMenu_ = nullptr;

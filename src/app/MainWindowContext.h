@@ -1,7 +1,7 @@
 #pragma once
 // What the features are given of the main window (AppContext), with the please-wait
 // window as their progress.
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class TMainForm;
 

@@ -24,70 +24,31 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/AppIcon.h"
+#include "host/ui/AppIcon.h"
+#include "host/ui/CommandRows.h"
 #include "app/StatusPanels.h"
 #include "editor/ui/ScriptEditor.h"
 #include "platform/ui/PanelHeading.h"
+#include "settings/ExternalTools.h"
 #include "syntax/ui/CommentPanel.h"
 #include "syntax/ui/SyntaxPanel.h"
 
 using klq::app::ToolPicture;
 namespace cmd = klq::app::cmd;
 
-namespace {
-
-// Tool bar buttons, left to right: control name, the icon theme's standard name ("" when
-// the command has none), the bundled picture, separator after.
-struct ToolButtonRow {
-  const char* name;
-  const char* themeIcon;
-  ToolPicture picture;
-  bool separatorAfter;
-};
-constexpr ToolButtonRow kToolButtons[] = {
-    {"ToolButton37", "document-open", ToolPicture::Open, false},
-    {"ToolButton26", "document-save", ToolPicture::Save, true},
-    {"ToolButton1", "document-new", ToolPicture::NewScript, false},
-    {"ToolButton9", "", ToolPicture::NewLibraryItem, true},
-    {"ToolButton5", "edit-undo", ToolPicture::Undo, false},
-    {"ToolButton10", "edit-redo", ToolPicture::Redo, true},
-    {"ToolButton6", "tools-check-spelling", ToolPicture::Check, false},
-    {"ToolButton14", "", ToolPicture::NextArgument, true},
-    {"ToolButton7", "edit-find", ToolPicture::Find, false},
-    {"ToolButton21", "edit-find-replace", ToolPicture::Replace, true},
-    // the go-to box and ToolButton15 follow ToolButton21
-    {"ToolButton23", "", ToolPicture::LookUp, true},
-    {"ToolButton33", "document-properties", ToolPicture::DocumentInfo, false},
-    {"ToolButton35", "", ToolPicture::EditInfo, true},
-    {"ToolButton2", "", ToolPicture::Formats, false},
-    {"ToolButton31", "edit-paste", ToolPicture::Clipboard, true},
-    {"ToolButton3", "dialog-information", ToolPicture::Advice, false},
-    {"ToolButton38", "help-contents", ToolPicture::Help, false},
-    {"ToolButton39", "help-faq", ToolPicture::EditorHelp, false},
-};
-
-// Tool buttons that fire the menu command of the same meaning.
-const std::pair<const char*, cmd::Id> kSharedButtons[] = {
-    {"ToolButton37", cmd::Open},      {"ToolButton1", cmd::NewScript},
-    {"ToolButton9", cmd::NewLibraryItem}, {"ToolButton5", cmd::Undo},
-    {"ToolButton10", cmd::Redo},      {"ToolButton38", cmd::LanguageHelp},
-    {"ToolButton39", cmd::EditorHelp},
-};
-
-}  // namespace
+using klq::app::MenuId;
 
 QToolButton* TMainForm::addToolButton(const QString& name, bool separatorAfter) {
-  auto* bar = findChild<QToolBar*>("ToolBar1");
-  auto* b = new QToolButton(bar);
+  auto* b = new QToolButton(toolBar_);
   b->setObjectName(name);
   b->setAutoRaise(true);
-  bar->addWidget(b);
-  if (separatorAfter) bar->addSeparator();
+  toolBar_->addWidget(b);
+  if (separatorAfter) toolBar_->addSeparator();
   return b;
 }
 
 void TMainForm::buildToolBar() {
-  auto* bar = new QToolBar(this);
+  auto* bar = toolBar_ = new QToolBar(this);
   bar->setObjectName("ToolBar1");
   bar->setMovable(false);
   bar->setFloatable(false);
@@ -95,36 +56,19 @@ void TMainForm::buildToolBar() {
   bar->toggleViewAction()->setVisible(false);
   addToolBar(Qt::TopToolBarArea, bar);
 
-  for (const ToolButtonRow& row : kToolButtons) {
-    addToolButton(row.name, row.separatorAfter)->setIcon(klq::app::toolIcon(row.themeIcon, row.picture));
-    if (QString(row.name) == "ToolButton21") {
+  for (const klq::app::ToolButtonRow& row : klq::app::toolButtonRows()) {
+    if (row.goToBoxBefore) {
       goToBox_ = new QSpinBox(bar);
-      goToBox_->setObjectName("RxSpinEdit1");
+      goToBox_->setObjectName(klq::app::kGoToBox);
       goToBox_->setRange(1, 9999999);
       goToBox_->setValue(1);
       goToBox_->setFixedWidth(90);
       bar->addWidget(goToBox_);
-      auto* go = addToolButton("ToolButton15", true);
-      go->setIcon(klq::app::toolIcon("go-jump", ToolPicture::GoTo));
-      goToMenu_ = new QMenu(this);
-      goToMenu_->setObjectName("PopupMenu4");
-      addItem(goToMenu_, "Symbol1", "Symbol");
-      addItem(goToMenu_, "Line1", "Line");
-      go->setMenu(goToMenu_);
-      go->setPopupMode(QToolButton::InstantPopup);
     }
+    addToolButton(row.name, row.separatorAfter)->setIcon(klq::app::toolIcon(row.themeIcon, row.picture));
   }
-  saveMenu_ = new QMenu(this);
-  saveMenu_->setObjectName("PopupMenu7");
-  addItem(saveMenu_, "Createbackup1", "Create backup");
-  button("ToolButton26")->setMenu(saveMenu_);
-  button("ToolButton26")->setPopupMode(QToolButton::MenuButtonPopup);
-  button("ToolButton2")->setPopupMode(QToolButton::InstantPopup);
-
-  // Disabled at start: check syntax, quick save.
-  button("ToolButton6")->setEnabled(false);
-  button("ToolButton26")->setEnabled(false);
-  button("ToolButton23")->setEnabled(false);
+  // Disabled at start: check syntax, quick save, information about the selection.
+  for (cmd::Id id : {cmd::CheckSyntax, cmd::QuickSave, cmd::LookUpSelection}) button(id.name)->setEnabled(false);
 }
 
 QAction* TMainForm::addItem(QMenu* menu, const QString& name, const QString& text,
@@ -139,95 +83,63 @@ QAction* TMainForm::addItem(QMenu* menu, const QString& name, const QString& tex
 void TMainForm::buildMenus() {
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu1");
-  auto menu = [&](const QString& name, const QString& title) {
-    auto* m = bar->addMenu(title);
-    m->setObjectName(name);
-    m->menuAction()->setObjectName(name + "Item");
-    return m;
-  };
+  for (const klq::app::MenuRow& row : klq::app::menuRows()) {
+    if (row.parent != MenuId::None) continue;  // made where it stands among the items
+    QMenu* m = nullptr;
+    if (*row.title) {
+      m = bar->addMenu(row.title);
+      m->menuAction()->setObjectName(QString(row.name) + "Item");
+    } else {
+      m = new QMenu(this);
+    }
+    m->setObjectName(row.name);
+    menus_[row.id] = m;
+    // The Tools menu's programs come first; they are enabled once their files are known
+    // to exist.
+    if (row.id == MenuId::Tools)
+      for (const klq::ExternalTool& tool : klq::externalTools())
+        addItem(m, tool.command, tool.caption, tool.keys)->setEnabled(false);
+  }
+  for (const klq::app::MenuEntry& entry : klq::app::menuEntries()) {
+    QMenu* in = menus_.at(entry.menu);
+    if (entry.separatorBefore) in->addSeparator();
+    if (entry.opens == MenuId::None) {
+      addItem(in, entry.name, entry.text, entry.keys);
+      continue;
+    }
+    QMenu* sub = in->addMenu(entry.text);
+    if (klq::app::menuRow(entry.opens).nameOnItem)
+      sub->menuAction()->setObjectName(entry.name);
+    else
+      sub->setObjectName(entry.name);
+    menus_[entry.opens] = sub;
+  }
+  reopenMenu_ = menus_.at(MenuId::Reopen);
+  helpMenu_ = menus_.at(MenuId::Help);
+  syntaxListMenu_ = menus_.at(MenuId::SyntaxList);
+  editorMenu_ = menus_.at(MenuId::Editor);
+  editorCopyMenu_ = menus_.at(MenuId::Copy)->menuAction();
+  goToMenu_ = menus_.at(MenuId::GoTo);
+  saveMenu_ = menus_.at(MenuId::Save);
 
-  QMenu* file = menu("File1", "File");
-  addItem(file, "Newcopy1", "New copy...", "Ctrl+Alt+N");
-  addItem(file, "Load1", "Open...", "Ctrl+O");
-  addItem(file, "Save1", "Save...");
-  QMenu* fileNew = file->addMenu("New");
-  fileNew->setObjectName("New1");
-  addItem(fileNew, "Script1", "New script");
-  addItem(fileNew, "Library1", "New library item");
-  file->addSeparator();
-  addItem(file, "Print1", "Print...");
-  file->addSeparator();
-  reopenMenu_ = file->addMenu("Reopen");
-  reopenMenu_->setObjectName("Reopen1");
-  file->addSeparator();
-  addItem(file, "Exit1", "Exit", "Ctrl+Alt+X");
+  for (cmd::Id id : {cmd::ToggleSyntaxPanel, cmd::ToggleCommentPanel}) {
+    command(id.name)->setCheckable(true);
+    command(id.name)->setChecked(true);
+  }
 
-  QMenu* settings = menu("SettingsMenu", "Settings");
-  addItem(settings, "ReLoadKLQINI1", "Reload KLQ syntax", "Ctrl+Alt+S");
-  addItem(settings, "ReLoadLibrary1", "Reload Library", "Ctrl+Alt+L");
-  settings->addSeparator();
-  addItem(settings, "Mainsettings1", "Common settings...");
-
-  QMenu* tools = menu("Tools1", "Tools");
-  addItem(tools, "RunVael3", "Run Vael3", "Shift+F1");
-  addItem(tools, "Mapeditor1", "Run Map Editor", "Shift+F2");
-  addItem(tools, "Cmdeditor", "Run CMD Editor", "Shift+F3");
-  addItem(tools, "Klqsm1", "Run KLQ Script Master", "Shift+F4");
-  addItem(tools, "ResEd1", "Run Resource Editor", "Shift+F5");
-  tools->addSeparator();
-  addItem(tools, "TRM1", "Text resources manager...", "F7");
-  addItem(tools, "KLQConvert1", "KLQ File Converter...", "F8");
-  for (const char* name : {"RunVael3", "Mapeditor1", "Cmdeditor", "Klqsm1", "ResEd1"})
-    command(name)->setEnabled(false);
-
-  QMenu* view = menu("View1", "View");
-  QAction* left = addItem(view, "ShowLeftPanel1", "Show/Hide Syntax panel");
-  QAction* bottom = addItem(view, "ShowBottomPanel1", "Show/Hide Comment panel");
-  left->setCheckable(true);
-  left->setChecked(true);
-  bottom->setCheckable(true);
-  bottom->setChecked(true);
-
-  // The last menu's captions are fixed texts.
-  QMenu* help = menu("Help2", "    ?    ");
-  help->addSeparator();
-  addItem(help, "KLQHelp1", "KLQ - Help ...", "F1");
-  addItem(help, "Help1", "KLQ - Help (HTML) ...", "Ctrl+F4");
-  addItem(help, "KLQScriptEditor2", "KLQ Script Editor - Help...", "Ctrl+F2");
-  help->addSeparator();
-  addItem(help, "KLQScriptEditor1", "About...", "Ctrl+F3");
-
-  // The syntax list menu, shown by the flags feature when it is used.
-  syntaxListMenu_ = new QMenu(this);
-  syntaxListMenu_->setObjectName("PopupMenu1");
-  addItem(syntaxListMenu_, "Setflags1", "Set flags...");
+  // The tool buttons' menus: the go-to button only drops its menu down, the save button
+  // saves and drops the backup item down from its arrow.
+  for (const klq::app::ToolButtonRow& row : klq::app::toolButtonRows()) {
+    if (row.menu == MenuId::None) continue;
+    QToolButton* b = button(row.name);
+    b->setMenu(menus_.at(row.menu));
+    b->setPopupMode(*row.fires.name ? QToolButton::MenuButtonPopup : QToolButton::InstantPopup);
+  }
+  // The formats button drops the syntax panel's formats menu down.
+  button(cmd::FormatsMenu.name)->setPopupMode(QToolButton::InstantPopup);
 }
 
 void TMainForm::buildEditorMenu() {
-  editorMenu_ = new QMenu(this);
-  editorMenu_->setObjectName("PopupMenu6");
-  addItem(editorMenu_, "Undo1", "Undo", "Ctrl+Z");
-  addItem(editorMenu_, "Redo1", "Redo", "Ctrl+Alt+Z");
-  editorMenu_->addSeparator();
-  addItem(editorMenu_, "Remark1", "Remark", "Ctrl+Q");
-  QMenu* marks = editorMenu_->addMenu("Bookmarks");
-  marks->menuAction()->setObjectName("Bookmark1");
-  addItem(marks, "CreateBookmark1", "Create bookmark", "Ctrl+B");
-  addItem(marks, "DeleteBookmark1", "Delete bookmark", "Ctrl+Alt+B");
-  addItem(marks, "DeleteAllBookmarks1", "Delete all bookmarks", "Ctrl+Alt+A");
-  editorMenu_->addSeparator();
-  addItem(editorMenu_, "Date1", "Current date", "Ctrl+Alt+D");
-  addItem(editorMenu_, "Time1", "Current time", "Ctrl+Alt+T");
-  editorMenu_->addSeparator();
-  addItem(editorMenu_, "SelectAll1", "Select all", "Ctrl+A");
-  addItem(editorMenu_, "Cut1", "Cut", "Ctrl+X");
-  QMenu* copy = editorMenu_->addMenu("Copy");
-  copy->menuAction()->setObjectName("Copy1");
-  addItem(copy, "CopyasText1", "Copy as text", "Ctrl+C");
-  addItem(copy, "CopyasKLQ1", "Copy as KLQ script", "Ctrl+E");
-  addItem(editorMenu_, "Paste1", "Paste", "Ctrl+V");
-  addItem(editorMenu_, "Delete1", "Delete", "Ctrl+D");
-
   // The items act while the editor has the focus: their shortcuts belong to the editor.
   for (QAction* a : editorMenu_->findChildren<QAction*>()) {
     if (a->shortcut().isEmpty()) continue;
@@ -262,16 +174,17 @@ void TMainForm::buildPanels() {
   mainSplitter_->setHandleWidth(5);
   mainSplitter_->setChildrenCollapsible(false);
   syntaxPanel_ = new klq::ui::SyntaxPanel(mainSplitter_);
-  syntaxPanel_->pages()->setCurrentWidget(syntaxPanel_->pages()->findChild<QWidget*>("PageScript"));
+  syntaxPanel_->pages()->setCurrentWidget(syntaxPanel_->scriptPages()->parentWidget());
   syntaxPanel_->showKindPage(0);
   syntaxPanel_->setContextMenuPolicy(Qt::DefaultContextMenu);
 
-  auto* editorPanel = new QWidget(mainSplitter_);
+  auto* editorPanel = editorPanel_ = new QWidget(mainSplitter_);
   editorPanel->setObjectName("EditorPanel");
   auto* ed = new QVBoxLayout(editorPanel);
   ed->setContentsMargins(0, 0, 0, 0);
   ed->setSpacing(0);
-  ed->addWidget(klq::ui::makePanelHeading("EDITOR", "Label18", editorPanel));
+  editorHeading_ = klq::ui::makePanelHeading("EDITOR", "Label18", editorPanel);
+  ed->addWidget(editorHeading_);
 
   editorSplitter_ = new QSplitter(Qt::Vertical, editorPanel);
   editorSplitter_->setObjectName("EditorSplit");
@@ -288,12 +201,12 @@ void TMainForm::buildPanels() {
     lay->setSpacing(2);
     auto* label2 = new QLabel(" Title:", scriptDescrPanel_);
     label2->setObjectName("Label2");
-    auto* edit2 = new QLineEdit(scriptDescrPanel_);
+    auto* edit2 = itemTitleBox_ = new QLineEdit(scriptDescrPanel_);
     edit2->setObjectName("Edit2");
     edit2->setAccessibleName("Title");
     auto* label1 = new QLabel(" Description:", scriptDescrPanel_);
     label1->setObjectName("Label1");
-    auto* memo1 = new QPlainTextEdit(scriptDescrPanel_);
+    auto* memo1 = itemDescriptionBox_ = new QPlainTextEdit(scriptDescrPanel_);
     memo1->setObjectName("Memo1");
     memo1->setAccessibleName("Description");
     label2->setBuddy(edit2);
@@ -370,7 +283,7 @@ void TMainForm::buildPanels() {
     // The panel is hidden with the window as it closes: that is not the user's choice,
     // and the shutdown stores the item's state.
     if (!isVisible()) return;
-    if (QAction* item = command("ShowBottomPanel1")) item->setChecked(shown);
+    if (QAction* item = commands_->action(cmd::ToggleCommentPanel)) item->setChecked(shown);
   });
 
   verticalSplitter_->setStretchFactor(0, 1);
@@ -384,15 +297,15 @@ void TMainForm::setAccessibleNames() {
   for (QToolButton* b : findChildren<QToolButton*>()) {
     if (!b->text().isEmpty() && b->toolButtonStyle() != Qt::ToolButtonIconOnly) continue;
     QString name = b->toolTip();
-    if (name.isEmpty() && b->objectName() == "ToolButton39") name = "KLQ Script Editor - Help";
+    if (name.isEmpty() && commands_->commandOf(b) == cmd::EditorHelp.name) name = "KLQ Script Editor - Help";
     if (!name.isEmpty()) b->setAccessibleName(name);
   }
-  goToBox_->setAccessibleName(button("ToolButton15")->toolTip());
-  if (auto* l = findChild<QLabel*>("Label17")) syntaxPanel_->setAccessibleName(l->text());
-  if (auto* l = findChild<QLabel*>("Label18")) findChild<QWidget*>("EditorPanel")->setAccessibleName(l->text());
+  goToBox_->setAccessibleName(button(klq::app::kGoToButton)->toolTip());
+  syntaxPanel_->setAccessibleName(syntaxPanel_->heading()->text());
+  editorPanel_->setAccessibleName(editorHeading_->text());
   commentFrame_->setAccessibleName(commentDock_->windowTitle());
   commentPanel_->setAccessibleName(commentDock_->windowTitle());
-  if (auto* box = findChild<QWidget*>("CommentBox"); box && box->accessibleName().isEmpty())
+  if (QWidget* box = commentPanel_->commentBox(); box && box->accessibleName().isEmpty())
     box->setAccessibleName(commentDock_->windowTitle());
   // Lists are named by the page they sit on when they have no name of their own.
   for (QListWidget* list : syntaxPanel_->findChildren<QListWidget*>()) {
@@ -427,19 +340,20 @@ void TMainForm::wireCommands() {
     if (name.isEmpty() || a->menu() || isPanelControl(a)) continue;
     connect(a, &QAction::triggered, this, [this, name] { commands_->run(name); });
   }
-  for (const auto& [name, id] : kSharedButtons) commands_->shareButton(button(name), id);
-  for (QToolButton* b : findChild<QToolBar*>("ToolBar1")->findChildren<QToolButton*>()) {
+  for (const klq::app::ToolButtonRow& row : klq::app::toolButtonRows()) {
     // A button whose only job is to drop its menu down is no command.
-    if (!b->objectName().startsWith("ToolButton") || (b->popupMode() == QToolButton::InstantPopup && b->menu()))
-      continue;
+    if (!*row.fires.name) continue;
+    QToolButton* b = button(row.name);
+    if (std::string_view(row.name) != row.fires.name) commands_->shareButton(b, row.fires);
     connect(b, &QToolButton::clicked, this, [this, b] { commands_->run(commands_->commandOf(b)); });
+    // New script from the button: afterwards the caret goes to the last line (this runs
+    // after the command, which was connected first).
+    if (std::string_view(row.fires.name) == cmd::NewScript.name)
+      connect(b, &QToolButton::clicked, this, [this] {
+        editor_->setCaret(std::max(1, editor_->lineCount()), 1);
+        editor_->setFocus();
+      });
   }
-  // New script from the button: afterwards the caret goes to the last line (this runs
-  // after the command, which was connected first).
-  connect(button("ToolButton1"), &QToolButton::clicked, this, [this] {
-    editor_->setCaret(std::max(1, editor_->lineCount()), 1);
-    editor_->setFocus();
-  });
 
   // --- this window's own commands ---------------------------------------------------
   commands_->on(cmd::Exit, [this] { close(); });

@@ -18,9 +18,10 @@
 
 using klq::ui::bytesOf;
 using klq::ui::textOf;
+namespace cmd = klq::app::cmd;
 
 void TMainForm::ApplyLanguage(const QString& path) {
-  if (QToolButton* advice = button("ToolButton3")) advice->setEnabled(true);
+  if (QToolButton* advice = commands_->button(cmd::AdviceWindow)) advice->setEnabled(true);
 
   language_ = std::make_unique<klq::LanguageFile>(bytesOf(path));
   auto shown = [this](const std::string& bytes) { return context_->shown(bytes); };
@@ -69,11 +70,6 @@ void TMainForm::ApplyLanguage(const QString& path) {
   for (const std::string& key : klq::textSlotKeys())
     slots_[QString("%1/%2").arg(klq::textSlotSection(key), textOf(key))] = shown(language_->textSlot(key));
 
-  // The library panel's browse-mode button is released and disabled.
-  if (QToolButton* browse = button("ToolButton13")) {
-    browse->setChecked(false);
-    browse->setEnabled(false);
-  }
   // The features re-text their panels and the windows that exist.
   forEachFeature([](klq::app::Feature& f) { f.applyLanguage(); });
   setAccessibleNames();

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "app/CommandTable.h"
-#include "app/Commands.h"
+#include "host/ui/CommandTable.h"
+#include "host/ui/Commands.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
@@ -16,7 +16,8 @@ namespace klq::app {
 using klq::ui::bytesOf;
 using klq::ui::textOf;
 
-RecoveryCopy::RecoveryCopy(AppContext& ctx, QObject* parent) : QObject(parent), ctx_(ctx) {
+RecoveryCopy::RecoveryCopy(AppContext& ctx, klq::ui::ScriptFiles* files, QObject* parent)
+    : QObject(parent), ctx_(ctx), files_(files) {
   timer_.setInterval(kRefreshMs);
   connect(&timer_, &QTimer::timeout, this, &RecoveryCopy::refresh);
 }
@@ -67,7 +68,7 @@ void RecoveryCopy::offerLeftovers() {
       copy.remove();
       continue;
     }
-    auto* files = ctx_.feature<klq::ui::ScriptFiles>();
+    auto* files = files_;
     if (!files || !files->askToSaveChanges()) return;  // kept for the next start
     const QString path = textOf(record->path);
     if (!path.isEmpty() && QFileInfo(path).isFile()) {

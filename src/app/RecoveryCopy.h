@@ -7,8 +7,12 @@
 #include <QObject>
 #include <QTimer>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "app/RecoveryFile.h"
+
+namespace klq::ui {
+class ScriptFiles;
+}
 
 namespace klq::app {
 
@@ -18,7 +22,8 @@ class RecoveryCopy : public QObject, public Feature {
  public:
   static constexpr int kRefreshMs = 30 * 1000;
 
-  explicit RecoveryCopy(AppContext& ctx, QObject* parent = nullptr);
+  // `files` opens a restored copy's document and asks about unsaved changes.
+  RecoveryCopy(AppContext& ctx, klq::ui::ScriptFiles* files, QObject* parent = nullptr);
 
   void attach(CommandTable&) override {}
   void startupDone() override;
@@ -36,6 +41,7 @@ class RecoveryCopy : public QObject, public Feature {
 
  private:
   AppContext& ctx_;
+  klq::ui::ScriptFiles* files_;
   RecoverySlot slot_;
   QTimer timer_;
   bool keep_ = false;

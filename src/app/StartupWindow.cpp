@@ -20,7 +20,7 @@
 #include "app/StartupRules.h"
 #include "platform/ui/Desktop.h"
 #include "settings/WebLinks.h"
-#include "app/AppIcon.h"
+#include "host/ui/AppIcon.h"
 
 namespace {
 

@@ -11,14 +11,40 @@
 namespace klq {
 
 const std::vector<ExternalTool>& externalTools() {
+  // The script master is looked for and proposed at the same place, in its own folder.
+  // The CMD editor's picker starts in the game's folder.
+  // clang-format off
   static const std::vector<ExternalTool> tools = {
-      {"RunVael3", Setting::PathToVael3, true},
-      {"Mapeditor1", Setting::PathToMapEditor, false},
-      {"Cmdeditor", Setting::PathToCMDEditor, false},
-      {"Klqsm1", Setting::PathToKLQ_SM, false},
-      {"ResEd1", Setting::PathToResEditor, false},
+      {"RunVael3", "10", "Run Vael3", "Shift+F1", Setting::PathToVael3, "J7Zyx.EXE", true,
+       1, "Edit2", "GroupBox2", "Path To Vael3",
+       "Set path to Vael3,5", "J7Zyx.EXE", "J7Zyx.EXE", "RunVael3"},
+      {"Mapeditor1", "9", "Run Map Editor", "Shift+F2", Setting::PathToMapEditor, "J7WMAPED.EXE", false,
+       0, "Edit1", "GroupBox1", "Path To Vael3 Map Editor",
+       "Set path to Vael3 map editor", "j7wmaped.exe", "J7WMapEd.EXE", "Mapeditor1"},
+      {"Cmdeditor", "12", "Run CMD Editor", "Shift+F3", Setting::PathToCMDEditor, "CmdEdit.exe", false,
+       2, "Edit4", "GroupBox3", "Path To CMD-Editor",
+       "Set path to CMD Editor", "CmdEdit.exe", "CmdEdit.EXE", "RunVael3"},
+      {"Klqsm1", "13", "Run KLQ Script Master", "Shift+F4", Setting::PathToKLQ_SM, "KLQ_SM/KLQ_SM.EXE", false,
+       4, "Edit5", "GroupBox9", "Path To KLQ Script Master",
+       "Set path to KLQ Script Master", "KLQ_SM.exe", "KLQ_SM.EXE", "Klqsm1"},
+      {"ResEd1", "18", "Run Resource Editor", "Shift+F5", Setting::PathToResEditor, "ResEdit.exe", false,
+       5, "Edit6", "GroupBox11", "Path To Resource Editor",
+       "Set path to Resource Editor", "ResEdit.exe", "ResEdit.exe", "ResEd1"},
   };
+  // clang-format on
   return tools;
+}
+
+const ExternalTool* externalToolBySetting(Setting pathSetting) {
+  for (const ExternalTool& tool : externalTools())
+    if (tool.pathSetting == pathSetting) return &tool;
+  return nullptr;
+}
+
+const ExternalTool* externalToolByCommand(const std::string& command) {
+  for (const ExternalTool& tool : externalTools())
+    if (command == tool.command) return &tool;
+  return nullptr;
 }
 
 std::string toolPath(const SettingsStore& settings, const ExternalTool& tool) {

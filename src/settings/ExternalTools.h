@@ -14,14 +14,37 @@
 
 namespace klq {
 
-// One program of the Tools menu.
+// One program of the Tools menu: everything the menu, the settings dialog's paths page
+// and its rules know of it. Adding a program is a row here, its path setting and its
+// language lines.
 struct ExternalTool {
-  const char* command;     // control name of its menu item
-  Setting pathSetting;     // where its path is kept
-  bool gameFolderAsWorkDir;  // the game starts in its own folder
+  const char* command;        // its command, the object name of its menu item
+  const char* captionKey;     // its menu caption: key of the "MainMenu" section
+  const char* caption;        // ... and the caption's built-in text
+  const char* keys;           // its menu key
+  Setting pathSetting;        // where its path is kept
+  const char* defaultName;    // where it usually lives, relative to the game folder
+  bool gameFolderAsWorkDir;   // the game starts in its own folder
+  // Its box on the paths page: the place from the top (the library folder's box is the
+  // fourth), the box's name, its caption's key in "Settings" and the caption's
+  // built-in text.
+  int pagePosition;
+  const char* pathBox;
+  const char* pathCaptionKey;
+  const char* pathCaption;
+  // The box's file picker: its title, the part of its filter shown to the user, the file
+  // name it proposes, and the tool whose box's folder it starts in (by command).
+  const char* pickerTitle;
+  const char* pickerFilter;
+  const char* proposedName;
+  const char* pickerStartsAt;
 };
-// "RunVael3", "Mapeditor1", "Cmdeditor", "Klqsm1", "ResEd1", in menu order.
+// The Tools menu's programs, in menu order.
 const std::vector<ExternalTool>& externalTools();
+// The program whose path is kept in `pathSetting`, or nullptr.
+const ExternalTool* externalToolBySetting(Setting pathSetting);
+// The program of a command, or nullptr.
+const ExternalTool* externalToolByCommand(const std::string& command);
 
 // What to start: the program, its arguments, and the working folder ("" keeps the
 // editor's own).

@@ -1,6 +1,7 @@
 #include "settings/InterfaceTexts.h"
 
 #include "platform/Text.h"
+#include "settings/ExternalTools.h"
 
 namespace klq {
 
@@ -42,11 +43,11 @@ const std::vector<TextSection> kSections = {
         {"FastInsertList", "Fast insert list"},
     }},
     {"MainMenu", {
+        // The Tools menu's programs add their captions (externalTools()).
         {"1", "File"}, {"2", "Settings"}, {"3", "Tools"}, {"4", "Open..."}, {"5", "Save..."},
         {"6", "Exit"}, {"7", "Reload KLQ syntax"}, {"8", "Common settings..."},
-        {"9", "Run Map Editor"}, {"10", "Run Vael3"}, {"11", "Reload Library"},
-        {"12", "Run CMD Editor"}, {"13", "Run KLQ Script Master"}, {"14", "Print..."},
-        {"15", "Reopen"}, {"16", "New"}, {"17", "New copy..."}, {"18", "Run Resource Editor"},
+        {"11", "Reload Library"}, {"14", "Print..."},
+        {"15", "Reopen"}, {"16", "New"}, {"17", "New copy..."},
         {"19", "Show/Hide Syntax panel"}, {"20", "Show/Hide Comment panel"}, {"21", "View"},
     }},
     {"ToolBar1", {
@@ -220,12 +221,8 @@ const std::vector<TextSection> kSections = {
         {"Page1", "Options"},
         {"Page2", "Paths"},
         {"Page3", "Interface"},
-        {"GroupBox1", "Path To Vael3 Map Editor"},
-        {"GroupBox2", "Path To Vael3"},
+        // The Tools menu's programs add their path captions (externalTools()).
         {"GroupBox4", "Path To KLQ-scripts Library"},
-        {"GroupBox3", "Path To CMD-Editor"},
-        {"GroupBox9", "Path To KLQ Script Master"},
-        {"GroupBox11", "Path To Resource Editor"},
         {"GroupBox13", "Launcher of the Windows programs (WindowsLauncher)"},
         {"GroupBox5", "Fonts and Colours"},
         {"GroupBox6", "Highlighter settings"},
@@ -333,16 +330,11 @@ const std::vector<MainWindowText> kMainWindow = {
     {"MainMenu", "6", "Exit", "Exit1", P::Text, "", ""},
     {"MainMenu", "7", "Reload KLQ syntax", "ReLoadKLQINI1", P::Text, "", ""},
     {"MainMenu", "8", "Common settings...", "Mainsettings1", P::Text, "", ""},
-    {"MainMenu", "9", "Run Map Editor", "Mapeditor1", P::Text, "", ""},
-    {"MainMenu", "10", "Run Vael3", "RunVael3", P::Text, "", ""},
     {"MainMenu", "11", "Reload Library", "ReLoadLibrary1", P::Text, "", ""},
-    {"MainMenu", "12", "Run CMD Editor", "Cmdeditor", P::Text, "", ""},
-    {"MainMenu", "13", "Run KLQ Script Master", "Klqsm1", P::Text, "", ""},
     {"MainMenu", "14", "Print...", "Print1", P::Text, "", ""},
     {"MainMenu", "15", "Reopen", "Reopen1", P::Text, "", ""},
     {"MainMenu", "16", "New", "New1", P::Text, "", ""},
     {"MainMenu", "17", "New copy...", "Newcopy1", P::Text, "", ""},
-    {"MainMenu", "18", "Run Resource Editor", "ResEd1", P::Text, "", ""},
     {"MainMenu", "19", "Show/Hide Syntax panel", "ShowLeftPanel1", P::Text, "", ""},
     {"MainMenu", "20", "Show/Hide Comment panel", "ShowBottomPanel1", P::Text, "", ""},
     {"MainMenu", "21", "View", "View1", P::Text, "", ""},
@@ -408,12 +400,35 @@ const std::vector<std::string> kSlotKeys = {
     "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9",
     "Text10", "Text11", "Text12", "Text13", "Text14", "Text15", "Text16", "Text17"};
 
+// The tables with the Tools menu's programs: a program's captions live in its row.
+std::vector<TextSection> sectionsWithTools() {
+  std::vector<TextSection> sections = kSections;
+  for (TextSection& section : sections) {
+    for (const ExternalTool& tool : externalTools()) {
+      if (std::string_view(section.name) == "MainMenu") section.keys.push_back({tool.captionKey, tool.caption});
+      if (std::string_view(section.name) == "Settings")
+        section.keys.push_back({tool.pathCaptionKey, tool.pathCaption});
+    }
+  }
+  return sections;
+}
+
+std::vector<MainWindowText> mainWindowWithTools() {
+  std::vector<MainWindowText> rows = kMainWindow;
+  for (const ExternalTool& tool : externalTools())
+    rows.push_back({"MainMenu", tool.captionKey, tool.caption, tool.command, TextProperty::Text, "", ""});
+  return rows;
+}
+
 }  // namespace
 
-const std::vector<TextSection>& interfaceTextSections() { return kSections; }
+const std::vector<TextSection>& interfaceTextSections() {
+  static const std::vector<TextSection> sections = sectionsWithTools();
+  return sections;
+}
 
 const TextSection* findTextSection(std::string_view section) {
-  for (const TextSection& s : kSections) {
+  for (const TextSection& s : interfaceTextSections()) {
     if (equalsIgnoreCase(s.name, section)) return &s;
   }
   return nullptr;
@@ -428,7 +443,10 @@ std::string defaultText(std::string_view section, std::string_view key) {
   return {};
 }
 
-const std::vector<MainWindowText>& mainWindowTexts() { return kMainWindow; }
+const std::vector<MainWindowText>& mainWindowTexts() {
+  static const std::vector<MainWindowText> rows = mainWindowWithTools();
+  return rows;
+}
 
 const char* messageTemplateKey(int position) {
   if (position < 0 || position >= kMessageTemplateCount) return "";

@@ -43,14 +43,6 @@ const std::vector<AutoPreset> kPresets = {
     {"KLQ_SE author", "[_SEAUTHOR_]", false},
 };
 
-// The script master is looked for and proposed at the same place, in its own folder.
-const std::vector<ToolPathRow> kTools = {
-    {ToolProgram::MapEditor, S::PathToMapEditor, "J7WMAPED.EXE"},
-    {ToolProgram::Game, S::PathToVael3, "J7Zyx.EXE"},
-    {ToolProgram::CmdEditor, S::PathToCMDEditor, "CmdEdit.exe"},
-    {ToolProgram::ScriptMaster, S::PathToKLQ_SM, "KLQ_SM/KLQ_SM.EXE"},
-    {ToolProgram::ResourceEditor, S::PathToResEditor, "ResEdit.exe"},
-};
 // clang-format on
 
 std::string withoutTrailingSlash(std::string dir) {
@@ -62,13 +54,6 @@ std::string withoutTrailingSlash(std::string dir) {
 
 const std::vector<DialogOption>& dialogOptions() { return kOptions; }
 const std::vector<AutoPreset>& autoPresets() { return kPresets; }
-const std::vector<ToolPathRow>& toolPathRows() { return kTools; }
-
-const ToolPathRow& toolPathRow(ToolProgram tool) {
-  for (const ToolPathRow& row : kTools)
-    if (row.tool == tool) return row;
-  return kTools.front();
-}
 
 std::string languageInformation(const IniFile& file) {
   auto value = [&](const char* key, const char* fallback) {
@@ -86,10 +71,10 @@ bool pathExistsAt(const std::string& path) {
 }
 
 std::string toolPathAtOpening(const std::optional<std::string>& stored, const std::string& gameDir,
-                              ToolProgram tool, const FileTest& isFile) {
+                              const ExternalTool& tool, const FileTest& isFile) {
   if (!stored) return {};
   if (isFile(*stored)) return *stored;
-  const std::string usual = joinPath(withoutTrailingSlash(gameDir), toolPathRow(tool).defaultName);
+  const std::string usual = joinPath(withoutTrailingSlash(gameDir), tool.defaultName);
   return isFile(usual) ? usual : std::string();
 }
 

@@ -12,6 +12,7 @@
 namespace klq {
 
 class IniFile;
+struct ExternalTool;
 
 // One item of the option list, in list order.
 struct DialogOption {
@@ -34,18 +35,6 @@ const std::vector<AutoPreset>& autoPresets();
 // joined by CR LF; the defaults are "?" (and "" for the comment).
 std::string languageInformation(const IniFile& languageFile);
 
-// The companion programs of the path boxes.
-enum class ToolProgram { MapEditor, Game, CmdEditor, ScriptMaster, ResourceEditor };
-
-struct ToolPathRow {
-  ToolProgram tool;
-  Setting setting;
-  // Where the program usually lives, relative to the game folder.
-  const char* defaultName;
-};
-const std::vector<ToolPathRow>& toolPathRows();
-const ToolPathRow& toolPathRow(ToolProgram tool);
-
 // Whether a file (not a folder) exists at a path; the tests replace it.
 using FileTest = std::function<bool(const std::string& path)>;
 // The real test: an existing file, its letter case tolerated.
@@ -57,7 +46,7 @@ bool pathExistsAt(const std::string& path);
 // names a file; else, when a path is stored, the program's usual place in the game
 // folder when a file is there; empty otherwise (nothing stored, or nothing found).
 std::string toolPathAtOpening(const std::optional<std::string>& stored, const std::string& gameDir,
-                              ToolProgram tool, const FileTest& isFile = fileExistsAt);
+                              const ExternalTool& tool, const FileTest& isFile = fileExistsAt);
 
 // The library box when the dialog opens: empty when no folder is stored (the library
 // is then the user's library folder `userLibrary`); the stored path when it exists;

@@ -20,8 +20,9 @@
 #include <fstream>
 
 #include "MainFormFixture.h"
-#include "app/AppIcon.h"
-#include "app/Commands.h"
+#include "host/ui/AppIcon.h"
+#include "host/ui/CommandRows.h"
+#include "host/ui/Commands.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/ui/CommentPanel.h"
@@ -84,6 +85,43 @@ TEST_F(MainFormCommands, EveryCommandHasOneHandlerOrIsListedAsInert) {
   }
   // Every handler belongs to a command the window has.
   for (const QString& name : table.attachedNames()) EXPECT_TRUE(commands.contains(name)) << name.toStdString();
+}
+
+// The menus, the tool bar and the window keys are made from the command rows: each entry
+// is an item (or submenu) of its row's menu with its key, each tool button stands in row
+// order and fires its row's command, each window key is taken.
+TEST_F(MainFormCommands, MenusToolBarAndKeysFollowTheCommandRows) {
+  start();
+  auto menuOf = [&](app::MenuId id) -> QMenu* {
+    const app::MenuRow& row = app::menuRow(id);
+    if (row.nameOnItem) return item(row.name) ? item(row.name)->menu() : nullptr;
+    return form_->findChild<QMenu*>(row.name);
+  };
+  for (const app::MenuEntry& e : app::menuEntries()) {
+    SCOPED_TRACE(e.name);
+    QMenu* menu = menuOf(e.menu);
+    ASSERT_NE(menu, nullptr);
+    if (e.opens == app::MenuId::None) {
+      QAction* a = item(e.name);
+      ASSERT_NE(a, nullptr);
+      EXPECT_TRUE(menu->actions().contains(a));
+      EXPECT_EQ(a->shortcut(), QKeySequence(QString(e.keys)));
+    } else {
+      ASSERT_NE(menuOf(e.opens), nullptr);
+      EXPECT_TRUE(menu->actions().contains(menuOf(e.opens)->menuAction()));
+    }
+  }
+  QStringList shown, rows;
+  auto* bar = form_->findChild<QToolBar*>("ToolBar1");
+  for (QAction* a : bar->actions())
+    if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) shown << b->objectName();
+  for (const app::ToolButtonRow& row : app::toolButtonRows()) {
+    rows << row.name;
+    if (*row.fires.name) EXPECT_EQ(form_->commands().commandOf(button(row.name)), row.fires.name) << row.name;
+  }
+  EXPECT_EQ(shown, rows);
+  for (const app::WindowKeyRow& k : app::windowKeyRows())
+    EXPECT_TRUE(form_->commands().takesKey(QKeySequence(k.key))) << k.command.name;
 }
 
 TEST_F(MainFormCommands, TheTableRefusesUnknownAndRepeatedNames) {

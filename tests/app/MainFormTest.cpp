@@ -22,6 +22,8 @@
 #include "editor/ui/ScriptInformationEditor.h"
 #include "app/StartupWindow.h"
 #include "platform/Files.h"
+#include "settings/ExternalTools.h"
+#include "settings/ui/ExternalToolsFeature.h"
 #include "syntax/ReferenceDatabase.h"
 #include "editor/ui/CompletionPopup.h"
 #include "editor/ui/ScriptEditor.h"
@@ -663,7 +665,7 @@ TEST_F(MainForm, MenuShortcutTakesTheKeyFirst) {
   start();
   activate();
   int* help = count(cmd::LanguageHelp);
-  int* game = count(cmd::RunGame);
+  int* game = count(klq::ui::toolCommand(*klq::externalToolBySetting(klq::Setting::PathToVael3)));
   item("RunVael3")->setEnabled(true);
   key(Qt::Key_F1, Qt::ShiftModifier);
   EXPECT_EQ(*game, 1);

@@ -126,7 +126,7 @@ TEST_F(ConverterWindow, AfterARunTheSelectionCommandsWorkAgain) {
   auto* invert = w->findChild<QAction*>("InvertSelection1");
   EXPECT_TRUE(selectAll->isEnabled());
   select(files, {"a.klq"});
-  w->ToolButton2Click();
+  w->convertSelected();
   ASSERT_TRUE(files->selectedItems().isEmpty());
   EXPECT_TRUE(selectAll->isEnabled());
   EXPECT_TRUE(invert->isEnabled());
@@ -151,7 +151,7 @@ TEST_F(ConverterWindow, TheDoneBoxShowsItsWholeTitle) {
     }
   });
   poll.start(10);
-  w->ToolButton2Click();
+  w->convertSelected();
   klq::ui::MessageService::install(&messages);
   ASSERT_EQ(title, kCaption);
   EXPECT_GE(boxWidth, QFontMetrics(QApplication::font()).horizontalAdvance(kCaption) + 100);
@@ -162,7 +162,7 @@ TEST_F(ConverterWindow, RunConvertsTheSelectedFilesAndCountsOnlyThoseWritten) {
   auto* files = w->findChild<QListWidget*>("FileListBox1");
   select(files, {"a.klq", "B.KLQ", "c.klq", "locked.klq"});
   klq::test::removeTree(dir.file("scripts/c.klq"));  // deleted after it was selected
-  w->ToolButton2Click();
+  w->convertSelected();
 
   EXPECT_EQ(dir.read("scripts/a.klq"), "XJQE \nAUTO_PoweredBy=KLQ Script Editor v.1.0.0 \n!?FU1; \r");
   EXPECT_EQ(dir.read("scripts/B.KLQ"),
@@ -192,7 +192,7 @@ TEST_F(ConverterWindow, WithoutTheMakersKeyNoPoweredByLineIsWritten) {
   registry.deleteKey(kMakerKey);
   auto w = open();
   select(w->findChild<QListWidget*>("FileListBox1"), {"a.klq"});
-  w->ToolButton2Click();
+  w->convertSelected();
   EXPECT_EQ(dir.read("scripts/a.klq"), "XJQE \n!?FU1; \r");
 }
 
@@ -202,7 +202,7 @@ TEST_F(ConverterWindow, CloseIsRefusedDuringARunAndStoresTheFolderAfterwards) {
   select(w->findChild<QListWidget*>("FileListBox1"), {"a.klq", "B.KLQ"});
   bool closedDuringRun = true;
   onWrite = [&] { closedDuringRun = closedDuringRun && w->close(); };
-  w->ToolButton2Click();
+  w->convertSelected();
   EXPECT_FALSE(closedDuringRun);
   EXPECT_TRUE(w->isVisible());
   onWrite = nullptr;

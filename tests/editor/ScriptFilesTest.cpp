@@ -41,8 +41,8 @@ struct ScriptFilesWindow : ::testing::Test {
   test::FakeAppContext host{dir.path()};
   ScriptEditor& editor = host.editor();
   QTabBar& tabBar = host.tabs();
-  BookmarkBar& bookmarks = host.add<BookmarksFeature>().bar();
-  ScriptFiles& files = host.add<ScriptFiles>();
+  BookmarkBar& bookmarks = host.add<BookmarksFeature>(&host.tabs()).bar();
+  ScriptFiles& files = host.add<ScriptFiles>(&bookmarks, &host.reopenMenu());
   ScriptedMessages messages;
   ScriptedFileDialogs dialogs;
 
@@ -295,7 +295,7 @@ TEST_F(ScriptFilesWindow, SavingInTheProgramFolderOffersItsScriptsFolder) {
   other.write("program/Scripts", "a file where the folder should be");
   test::FakeAppContext blocked(other.path());
   blocked.setWorkDir(blocked.programDir());
-  ScriptFiles files2(blocked);
+  ScriptFiles files2(blocked, nullptr, &blocked.reopenMenu());
   EXPECT_FALSE(files2.saveCommand());
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "Cannot create \"" + blocked.programDir() + "/Scripts\" directory.");

@@ -160,7 +160,7 @@ TEST_F(LibraryWindow, DoubleClickInsertsAfterTheCaret) {
   ed->setText("XJQE\r\n!?GL;");
   ed->setSelection(7, 7);  // start of line 2
   click(1);
-  feature().BoxLibraryDblClick();
+  feature().insertSelectedItem();
   EXPECT_EQ(ed->text(), "XJQE\r\n!?DY0;\r\n!!PL0:A0/250;!?GL;\r\n");
   EXPECT_EQ(ed->selStart(), 7);
   EXPECT_EQ(ed->selEnd(), 7);
@@ -168,7 +168,7 @@ TEST_F(LibraryWindow, DoubleClickInsertsAfterTheCaret) {
   // An item without a script inserts nothing.
   const std::string before = ed->text();
   click(2);
-  feature().BoxLibraryDblClick();
+  feature().insertSelectedItem();
   EXPECT_EQ(ed->text(), before);
 }
 

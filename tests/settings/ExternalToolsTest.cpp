@@ -1,7 +1,10 @@
 // The Run commands' plans, the PE check, and the game folder from a compatibility prefix.
 #include "settings/ExternalTools.h"
+#include "settings/InterfaceTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <cstdlib>
 #include <filesystem>
@@ -167,6 +170,41 @@ TEST(Prefix, DefaultsToTheHomeFolder) {
   EXPECT_EQ(compatibilityPrefix(), "/home/someone/.wine");
   ScopedEnv prefix("WINEPREFIX", "/p");
   EXPECT_EQ(compatibilityPrefix(), "/p");
+}
+
+}  // namespace
+}  // namespace klq
+
+namespace klq {
+namespace {
+
+TEST(ExternalToolRows, EachRowIsFoundByItsCommandAndSettingAndGivesItsTexts) {
+  std::set<std::string> commands, boxes, captionKeys, pathCaptionKeys;
+  std::set<int> positions;
+  for (const ExternalTool& tool : externalTools()) {
+    SCOPED_TRACE(tool.command);
+    EXPECT_TRUE(commands.insert(tool.command).second);
+    EXPECT_TRUE(boxes.insert(tool.pathBox).second);
+    EXPECT_TRUE(captionKeys.insert(tool.captionKey).second);
+    EXPECT_TRUE(pathCaptionKeys.insert(tool.pathCaptionKey).second);
+    EXPECT_TRUE(positions.insert(tool.pagePosition).second);
+    EXPECT_EQ(externalToolByCommand(tool.command), &tool);
+    EXPECT_EQ(externalToolBySetting(tool.pathSetting), &tool);
+    EXPECT_NE(externalToolByCommand(tool.pickerStartsAt), nullptr);
+    // The row's captions are the built-in language texts, and the main window's table
+    // sends the menu caption to the row's menu item.
+    EXPECT_EQ(defaultText("MainMenu", tool.captionKey), tool.caption);
+    EXPECT_EQ(defaultText("Settings", tool.pathCaptionKey), tool.pathCaption);
+    int texts = 0;
+    for (const MainWindowText& row : mainWindowTexts())
+      if (std::string(row.target) == tool.command) {
+        ++texts;
+        EXPECT_STREQ(row.key, tool.captionKey);
+      }
+    EXPECT_EQ(texts, 1);
+  }
+  EXPECT_EQ(externalToolByCommand("TRM1"), nullptr);
+  EXPECT_EQ(externalToolBySetting(Setting::PathToLibrary), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "settings/IniFile.h"
 #include "settings/SettingsDialogRules.h"
+#include "settings/ExternalTools.h"
 
 namespace klq {
 namespace {
@@ -25,12 +26,12 @@ TEST(SettingsDialogRules, ToolPathAtOpening) {
       {"/tools/gone.exe", {}, ""},                                        // nothing to offer
   };
   for (const Case& c : cases)
-    EXPECT_EQ(toolPathAtOpening(c.stored, "/game/", ToolProgram::MapEditor, only(c.files)), c.expected)
+    EXPECT_EQ(toolPathAtOpening(c.stored, "/game/", *externalToolBySetting(Setting::PathToMapEditor), only(c.files)), c.expected)
         << c.stored.value_or("(absent)");
   // The script master is looked for where it is then proposed.
-  EXPECT_EQ(toolPathAtOpening("/x", "/game", ToolProgram::ScriptMaster, only({"/game/KLQ_SM/KLQ_SM.EXE"})),
+  EXPECT_EQ(toolPathAtOpening("/x", "/game", *externalToolBySetting(Setting::PathToKLQ_SM), only({"/game/KLQ_SM/KLQ_SM.EXE"})),
             "/game/KLQ_SM/KLQ_SM.EXE");
-  EXPECT_EQ(toolPathAtOpening("/x", "?", ToolProgram::Game, only({})), "");
+  EXPECT_EQ(toolPathAtOpening("/x", "?", *externalToolBySetting(Setting::PathToVael3), only({})), "");
 }
 
 TEST(SettingsDialogRules, LibraryPathAtOpeningAndApply) {

@@ -4,7 +4,7 @@
 
 #include "app/MainFormFixture.h"
 #include "settings/SettingsStore.h"
-#include "windows/ui/AdviceWindow.h"
+#include "advice/ui/AdviceWindow.h"
 
 namespace keys = klq::app::keys;
 

@@ -31,9 +31,10 @@
 #include "editor/KlqTokenizer.h"
 #include "editor/ui/KlqLexer.h"
 #include "editor/ui/ScriptEditor.h"
+#include "settings/ExternalTools.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsStore.h"
-#include "windows/ui/AdviceWindow.h"
+#include "advice/ui/AdviceWindow.h"
 #include "settings/ui/ColourBox.h"
 #include "settings/ui/InterfacePage.h"
 #include "settings/ui/SettingsDialog.h"
@@ -170,6 +171,38 @@ TEST_F(SettingsDialog, ApplyEmptiesPathsThatNameNoFileAndDisablesTheirTools) {
   EXPECT_EQ(store().findString(Setting::PathToLibrary), programDir() + "/Library");
   EXPECT_FALSE(form_->command("RunVael3")->isEnabled());
   EXPECT_TRUE(form_->command("Mapeditor1")->isEnabled());
+}
+
+// One row per program drives the Tools menu, the paths page and what Apply stores: a
+// row whose parts disagreed (a box stored into another program's setting, a menu item
+// enabled by another's path) fails here.
+TEST_F(SettingsDialog, EachToolRowHasItsMenuItemItsBoxAndItsSetting) {
+  TempDir tools;
+  start();
+  QStringList menu;
+  for (QAction* a : form_->findChild<QMenu*>("Tools1")->actions())
+    if (!a->isSeparator()) menu << a->objectName();
+  EXPECT_EQ(menu, QStringList({"RunVael3", "Mapeditor1", "Cmdeditor", "Klqsm1", "ResEd1", "TRM1", "KLQConvert1"}));
+  for (const ExternalTool& tool : externalTools()) {
+    SCOPED_TRACE(tool.command);
+    EXPECT_EQ(form_->command(tool.command)->shortcut(), QKeySequence(tool.keys));
+    EXPECT_EQ(form_->command(tool.command)->text(), tool.caption);
+    const std::string file = tools.write(std::string(tool.command) + ".exe", "MZ");
+    withDialog([&](TSettings_F& d) {
+      // The boxes from the top, the library folder's fourth.
+      QStringList boxes;
+      for (QLineEdit* box : d.findChild<QWidget*>("TabSheet1")->findChildren<QLineEdit*>())
+        if (box->objectName() != "EditLauncher") boxes << box->objectName();
+      EXPECT_EQ(boxes, QStringList({"Edit1", "Edit2", "Edit4", "Edit3", "Edit5", "Edit6"}));
+      for (const ExternalTool& other : externalTools()) find<QLineEdit>(d, other.pathBox)->clear();
+      find<QLineEdit>(d, tool.pathBox)->setText(QString::fromStdString(file));
+      click(d, "ApplyButton");
+    });
+    for (const ExternalTool& other : externalTools()) {
+      EXPECT_EQ(store().findString(other.pathSetting), &other == &tool ? file : "") << other.command;
+      EXPECT_EQ(form_->command(other.command)->isEnabled(), &other == &tool) << other.command;
+    }
+  }
 }
 
 TEST_F(SettingsDialog, ApplyAndOkReloadTheLibraryWhenItsFolderChanged) {

@@ -1,4 +1,5 @@
-// The tools feature in the main window: Run commands, help, links, associations.
+// The features over the settings' other rows in the main window: the Run commands,
+// help, links and file associations.
 #include <QAction>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -13,9 +14,12 @@
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"
 #include "platform/ui/Desktop.h"
+#include "settings/ExternalTools.h"
 #include "settings/FileAssociations.h"
 #include "settings/SettingsStore.h"
-#include "settings/ui/ToolsFeature.h"
+#include "settings/ui/ExternalToolsFeature.h"
+#include "settings/ui/FileAssociationsFeature.h"
+#include "settings/ui/HelpFeature.h"
 #include "support/ScopedEnv.h"
 
 namespace klq::test {
@@ -23,7 +27,6 @@ namespace {
 
 namespace keys = klq::app::keys;
 using klq::ui::RecordingDesktop;
-using klq::ui::ToolsFeature;
 
 class ToolsFeatureTest : public MainFormFixture {
  protected:
@@ -38,7 +41,14 @@ class ToolsFeatureTest : public MainFormFixture {
     else ::unsetenv("WINEPREFIX");
   }
   QAction* item(const char* name) { return form_->command(name); }
-  ToolsFeature* tools() { return form_->context().feature<ToolsFeature>(); }
+  klq::ui::ExternalToolsFeature* tools() { return form_->context().feature<klq::ui::ExternalToolsFeature>(); }
+  klq::ui::HelpFeature* help() { return form_->context().feature<klq::ui::HelpFeature>(); }
+  klq::ui::FileAssociationsFeature* associations() {
+    return form_->context().feature<klq::ui::FileAssociationsFeature>();
+  }
+  static klq::app::cmd::Id gameCommand() {
+    return klq::ui::toolCommand(*klq::externalToolBySetting(klq::Setting::PathToVael3));
+  }
   // A shell script that writes its working folder and arguments, one a line, to `log`.
   std::string recorder(const std::string& rel, const std::string& log) {
     const std::string path = data_.write(rel, "#!/bin/sh\npwd > '" + log + ".part'\n"
@@ -91,7 +101,7 @@ TEST_F(ToolsFeatureTest, GameIsAWindowsProgramStartedThroughTheLauncherInItsFold
   desktop_.startPrograms = true;
   start();
   ASSERT_TRUE(item("RunVael3")->isEnabled());
-  form_->commands().run(klq::app::cmd::RunGame);
+  form_->commands().run(gameCommand());
   EXPECT_EQ(waitFor(log), data_.file("Vael 3/Game Files") + "\n" + game + "\n");
   EXPECT_TRUE(messages_.shown.empty());
 }
@@ -103,7 +113,7 @@ TEST_F(ToolsFeatureTest, PlainExecutableStartsItselfWithoutArguments) {
   r.writeString(keys::settings(), "PathToMapEditor", tool);
   desktop_.startPrograms = true;
   start();
-  form_->commands().run(klq::app::cmd::RunMapEditor);
+  form_->commands().run(klq::ui::toolCommand(*klq::externalToolBySetting(klq::Setting::PathToMapEditor)));
   ASSERT_EQ(desktop_.started.size(), 1u);
   EXPECT_EQ(desktop_.started[0].program.toStdString(), tool);
   EXPECT_TRUE(desktop_.started[0].arguments.isEmpty());
@@ -118,7 +128,7 @@ TEST_F(ToolsFeatureTest, FailedStartIsReported) {
   r.writeString(keys::settings(), "WindowsLauncher", data_.file("no-such-launcher"));
   desktop_.startPrograms = true;
   start();
-  form_->commands().run(klq::app::cmd::RunGame);
+  form_->commands().run(gameCommand());
   EXPECT_EQ(lastMessage().toStdString(),
             "The launcher \"" + data_.file("no-such-launcher") + "\" that starts the Windows program \"" + game +
                 "\" was not found. Install Wine (the \"wine\" package), or name the launcher on the \"Paths\" page "
@@ -129,7 +139,7 @@ TEST_F(ToolsFeatureTest, FailedStartIsReported) {
   const std::string notRunnable = data_.write("bin/not-runnable", "#!/no/such/interpreter\n");
   std::filesystem::permissions(notRunnable, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
   r.writeString(keys::settings(), "WindowsLauncher", notRunnable);
-  form_->commands().run(klq::app::cmd::RunGame);
+  form_->commands().run(gameCommand());
   EXPECT_TRUE(lastMessage().startsWith("Could not start \"" + QString::fromStdString(notRunnable)))
       << lastMessage().toStdString();
 }
@@ -156,7 +166,7 @@ TEST_F(ToolsFeatureTest, HelpFilesOpenWithTheSystemsHandlerWhenPresent) {
   const std::size_t shown = messages_.shown.size();
   form_->commands().run(klq::app::cmd::LanguageHelp);
   form_->commands().run(klq::app::cmd::EditorHelp);
-  tools()->editorHelp(HelpTopic::LibraryBrowser);
+  help()->editorHelp(HelpTopic::LibraryBrowser);
   form_->commands().run(klq::app::cmd::HtmlReference);
   ASSERT_EQ(desktop_.opened.size(), 4u);
   EXPECT_EQ(desktop_.opened[0].toLocalFile().toStdString(), programDir() + "/KLQ.HLP");  // letter case found
@@ -169,17 +179,17 @@ TEST_F(ToolsFeatureTest, HelpFilesOpenWithTheSystemsHandlerWhenPresent) {
 
 TEST_F(ToolsFeatureTest, TheManualOpensAtTheWindowsPageOrSaysWhatIsMissing) {
   start();
-  tools()->editorHelp(HelpTopic::SettingsDialog);
+  help()->editorHelp(HelpTopic::SettingsDialog);
   EXPECT_EQ(lastMessage().toStdString(), "File \"" + programDir() + "/klq_se.hlp\" not found!");
   EXPECT_TRUE(desktop_.opened.empty());
 
   program_.raw("Help/index.html", "<html/>");
   program_.raw("Help/settings.html", "<html/>");
   program_.raw("Help/library-browser.html", "<html/>");
-  tools()->editorHelp(HelpTopic::SettingsDialog);
-  tools()->editorHelp(HelpTopic::LibraryBrowser);
+  help()->editorHelp(HelpTopic::SettingsDialog);
+  help()->editorHelp(HelpTopic::LibraryBrowser);
   form_->commands().run(klq::app::cmd::EditorHelp);
-  tools()->editorHelp(HelpTopic::FileConverter);  // its page is missing: the contents
+  help()->editorHelp(HelpTopic::FileConverter);  // its page is missing: the contents
   QStringList opened;
   for (const QUrl& url : desktop_.opened) opened << url.toLocalFile().mid(int(programDir().size()));
   EXPECT_EQ(opened, (QStringList{"/Help/settings.html", "/Help/library-browser.html", "/Help/index.html",
@@ -272,7 +282,7 @@ TEST_F(ToolsFeatureTest, AssociationsFollowTheirSettings) {
   Registry r = registry();
   r.writeBool(keys::settings(), "AssKLQ", true);
   r.writeBool(keys::settings(), "AssKLQL", false);
-  tools()->applySettings();
+  associations()->applySettings();
   EXPECT_TRUE(files.isRegistered(script));
   EXPECT_FALSE(files.isRegistered(library));
   const std::string entry = readFile(files.desktopEntryPath()).value_or("");
@@ -280,14 +290,14 @@ TEST_F(ToolsFeatureTest, AssociationsFollowTheirSettings) {
 
   r.writeBool(keys::settings(), "AssKLQ", false);
   r.writeBool(keys::settings(), "AssKLQL", true);
-  tools()->applySettings();
+  associations()->applySettings();
   EXPECT_FALSE(files.isRegistered(script));
   EXPECT_TRUE(files.isRegistered(library));
 
-  EXPECT_TRUE(tools()->unregisterAssociations());
+  EXPECT_TRUE(associations()->unregisterAssociations());
   EXPECT_FALSE(files.isRegistered(library));
   EXPECT_FALSE(pathExists(files.desktopEntryPath()));
-  EXPECT_TRUE(tools()->registerAssociations());
+  EXPECT_TRUE(associations()->registerAssociations());
   EXPECT_TRUE(files.isRegistered(script) && files.isRegistered(library));
 }
 
@@ -307,13 +317,13 @@ TEST_F(ToolsFeatureTest, AssociationsChangeOnlyWhenTheOptionsChange) {
   EXPECT_EQ(readFile(list), "[Default Applications]\ntext/x-klq-script=other.desktop;\n");
 
   // An Apply that leaves the options as they were changes nothing either.
-  tools()->applySettings();
+  associations()->applySettings();
   EXPECT_FALSE(files.isRegistered(script));
   EXPECT_FALSE(files.isRegistered(library));
 
   // Ticking the other option registers that type alone.
   r.writeBool(keys::settings(), "AssKLQL", true);
-  tools()->applySettings();
+  associations()->applySettings();
   EXPECT_FALSE(files.isRegistered(script));
   EXPECT_TRUE(files.isRegistered(library));
 }

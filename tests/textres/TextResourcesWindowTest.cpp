@@ -67,12 +67,12 @@ TEST_F(TxtResManWindow, TakesTextsFromTheLanguageFile) {
   EXPECT_EQ(w.windowTitle(), "Textressourcen");
   EXPECT_EQ(w.findChild<QToolButton*>("ToolButton3")->text(), "Suchen");
   EXPECT_EQ(w.findChild<QToolButton*>("ToolButton1")->text(), "Save all");
-  w.ToolButton3Click();
+  w.search();
   EXPECT_EQ(w.findChild<QLabel*>("Panel22")->text(), "Anzahl: 3");
 }
 
 TEST_F(TxtResManWindow, SearchListsTheTextsAndClickSelectsOneInTheEditor) {
-  window->ToolButton3Click();
+  window->search();
   auto* list = child<QListWidget>("ListBox1");
   ASSERT_EQ(list->count(), 3);
   EXPECT_EQ(list->item(1)->text(), "two;\nlines");
@@ -83,7 +83,7 @@ TEST_F(TxtResManWindow, SearchListsTheTextsAndClickSelectsOneInTheEditor) {
   EXPECT_FALSE(enabled("ToolButton5"));
   EXPECT_TRUE(messages.shown.empty());
 
-  window->ListBox1Click(1);
+  window->showMessageAt(1);
   const auto& e = window->entries()[1];
   EXPECT_EQ(editor.selStart(), e.start);
   EXPECT_EQ(editor.selEnd(), e.end);
@@ -96,7 +96,7 @@ TEST_F(TxtResManWindow, SearchListsTheTextsAndClickSelectsOneInTheEditor) {
 
 TEST_F(TxtResManWindow, UnpairedCaretsWarnAfterTheSearch) {
   editor.loadLines({"!!A^ok^;", "!!B^open"});
-  window->ToolButton3Click();
+  window->search();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text, "The error is detected: unpaired quotes (\"^\").");
   EXPECT_EQ(messages.shown[0].title, kCaption);
@@ -104,20 +104,20 @@ TEST_F(TxtResManWindow, UnpairedCaretsWarnAfterTheSearch) {
   ASSERT_EQ(window->entries().size(), 2u);
   EXPECT_EQ(window->entries()[1].text, "open");
   // Saving without edits leaves the document alone.
-  window->ToolButton1Click();
+  window->saveAll();
   EXPECT_FALSE(editor.canUndo());
 }
 
 TEST_F(TxtResManWindow, SaveAllWritesEditedTextsAsOneUndoStepEachAndKeepsTheClipboard) {
   QApplication::clipboard()->setText("the user's clipboard");
-  window->ToolButton3Click();
-  window->ListBox1Click(0);
+  window->search();
+  window->showMessageAt(0);
   child<QPlainTextEdit>("Memo1")->setPlainText("first\ntext");
   EXPECT_EQ(child<QListWidget>("ListBox1")->item(0)->text(), "first\ntext");
-  window->ListBox1Click(2);
+  window->showMessageAt(2);
   child<QPlainTextEdit>("Memo1")->setPlainText("3");
   editor.setSelection(1, 3);
-  window->ToolButton1Click();
+  window->saveAll();
   // The shown text's coordinates are where it stands after the save ("three" became "3").
   const auto& shown = window->entries()[2];
   EXPECT_EQ(shown.end - shown.start, 1u);
@@ -130,9 +130,9 @@ TEST_F(TxtResManWindow, SaveAllWritesEditedTextsAsOneUndoStepEachAndKeepsTheClip
   EXPECT_EQ(editor.selStart(), 1);
   EXPECT_EQ(editor.selEnd(), 3);
   // The positions follow the document: a click selects the new text.
-  window->ListBox1Click(2);
+  window->showMessageAt(2);
   EXPECT_EQ(editor.selectedText(), "3");
-  window->ListBox1Click(1);
+  window->showMessageAt(1);
   EXPECT_EQ(editor.selectedText(), "two;\r\nlines");
   // Undo takes back the last text only.
   editor.undo();
@@ -141,26 +141,26 @@ TEST_F(TxtResManWindow, SaveAllWritesEditedTextsAsOneUndoStepEachAndKeepsTheClip
 }
 
 TEST_F(TxtResManWindow, CopyAndPasteListThroughTheClipboard) {
-  window->ToolButton3Click();
-  window->ToolButton2Click();
+  window->search();
+  window->copyList();
   EXPECT_EQ(QApplication::clipboard()->text(),
             "one\r\n<<<_END_OF_MESSAGE_>>>\r\ntwo;\r\nlines\r\n<<<_END_OF_MESSAGE_>>>\r\nthree");
   QApplication::clipboard()->setText("eins\n<<<_END_OF_MESSAGE_>>>\nzwei");
-  window->ToolButton7Click();
+  window->pasteList();
   auto* list = child<QListWidget>("ListBox1");
   EXPECT_EQ(list->item(0)->text(), "eins");
   EXPECT_EQ(list->item(1)->text(), "zwei");
   EXPECT_EQ(list->item(2)->text(), "three");
-  window->ToolButton1Click();
+  window->saveAll();
   EXPECT_EQ(editor.line(2), "!!IF:M^eins^;");
   EXPECT_EQ(editor.line(3), "^outside^ !!VR:S^zwei^;");
 }
 
 TEST_F(TxtResManWindow, SaveAllRefusesATextTheCodePageCannotHold) {
-  window->ToolButton3Click();
-  window->ListBox1Click(0);
+  window->search();
+  window->showMessageAt(0);
   child<QPlainTextEdit>("Memo1")->setPlainText(QString::fromUtf8("\u4e2d"));
-  window->ToolButton1Click();
+  window->saveAll();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].icon, MsgIcon::Error);
   EXPECT_EQ(editor.line(2), "!!IF:M^one^;");
@@ -177,14 +177,14 @@ TEST_F(TxtResManWindow, SwitchingSeparatorsOffWarnsAndCopiesPlainLines) {
   item->trigger();  // back on: no message
   EXPECT_EQ(messages.shown.size(), 1u);
   item->trigger();
-  window->ToolButton3Click();
-  window->ToolButton2Click();
+  window->search();
+  window->copyList();
   EXPECT_EQ(QApplication::clipboard()->text(), "one\r\ntwo;\r\nlines\r\nthree");
 }
 
 TEST_F(TxtResManWindow, AnEntryReachedByTheKeyboardIsShownAndFocusAloneShowsNothing) {
   window->show();
-  window->ToolButton3Click();
+  window->search();
   auto* list = child<QListWidget>("ListBox1");
   auto* memo = child<QPlainTextEdit>("Memo1");
   list->setFocus(Qt::TabFocusReason);
@@ -201,7 +201,7 @@ TEST_F(TxtResManWindow, AnEntryReachedByTheKeyboardIsShownAndFocusAloneShowsNoth
 }
 
 TEST_F(TxtResManWindow, AMultiLineTextShowsAllItsLinesWithAMarkInTheList) {
-  window->ToolButton3Click();
+  window->search();
   auto* list = child<QListWidget>("ListBox1");
   auto* delegate = qobject_cast<QStyledItemDelegate*>(list->itemDelegate());
   ASSERT_NE(delegate, nullptr);
@@ -220,9 +220,9 @@ TEST_F(TxtResManWindow, TheWordProcessorFolderIsReusedAndRemovedWithTheWindow) {
   qputenv("TMPDIR", QByteArray::fromStdString(tmp.path()));
   auto saved = TTxtResMan::documentOpener();
   TTxtResMan::documentOpener() = [](const QUrl&) { return true; };
-  window->ToolButton3Click();
-  window->ToolButton9Click();
-  window->ToolButton9Click();
+  window->search();
+  window->sendToWordProcessor();
+  window->sendToWordProcessor();
   const QStringList folders = QDir(QString::fromStdString(tmp.path())).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   EXPECT_EQ(folders.size(), 1);
   window.reset();
@@ -238,8 +238,8 @@ TEST_F(TxtResManWindow, SendsTheListAsAPrivateDocument) {
     opened = url;
     return true;
   };
-  window->ToolButton3Click();
-  window->ToolButton9Click();
+  window->search();
+  window->sendToWordProcessor();
   EXPECT_TRUE(messages.shown.empty());
   ASSERT_FALSE(window->lastDocument().isEmpty());
   EXPECT_EQ(opened.toLocalFile(), window->lastDocument());
@@ -252,7 +252,7 @@ TEST_F(TxtResManWindow, SendsTheListAsAPrivateDocument) {
 
   // Nothing can open it: the user is told where it is.
   TTxtResMan::documentOpener() = [](const QUrl&) { return false; };
-  window->ToolButton9Click();
+  window->sendToWordProcessor();
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_TRUE(messages.shown[0].text.contains("TextResources.txt"));
   TTxtResMan::documentOpener() = saved;

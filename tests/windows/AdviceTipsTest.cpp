@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "windows/AdviceTips.h"
+#include "advice/AdviceTips.h"
 
 namespace klq {
 namespace {

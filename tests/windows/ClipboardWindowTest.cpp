@@ -8,7 +8,7 @@
 
 #include "app/MainFormFixture.h"
 #include "editor/ui/ScriptEditor.h"
-#include "windows/ui/ClipboardWindow.h"
+#include "clipboard/ui/ClipboardWindow.h"
 
 namespace klq::test {
 namespace {

@@ -14,7 +14,7 @@
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"
 #include "settings/ExternalTools.h"
-#include "windows/ui/PrintWindow.h"
+#include "print/ui/PrintWindow.h"
 
 namespace klq::test {
 namespace {

@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 #include <QStatusBar>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "check/ui/CheckResults.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/ScriptEditor.h"
@@ -24,7 +24,8 @@ namespace {
 constexpr const char* kSection = "SyntaxCheck";
 }  // namespace
 
-SyntaxCheckFeature::SyntaxCheckFeature(klq::app::AppContext& context) : ctx_(context) {}
+SyntaxCheckFeature::SyntaxCheckFeature(klq::app::AppContext& context, QDockWidget* descriptions)
+    : ctx_(context), descriptions_(descriptions) {}
 
 SyntaxCheckFeature::~SyntaxCheckFeature() = default;
 
@@ -135,8 +136,8 @@ void SyntaxCheckFeature::showList() {
   if (!dock_) {
     // A tab of the bottom panel, beside the descriptions.
     QWidget* window = ctx_.mainWindow();
-    auto* host = window->findChild<QMainWindow*>(QStringLiteral("CommentDockHost"));
-    auto* descriptions = host ? host->findChild<QDockWidget*>(QStringLiteral("Panel18Holder")) : nullptr;
+    QDockWidget* descriptions = descriptions_;
+    auto* host = descriptions ? qobject_cast<QMainWindow*>(descriptions->parentWidget()) : nullptr;
     auto* main = host ? host : qobject_cast<QMainWindow*>(window);
     dock_ = new QDockWidget(text("Caption"), main ? static_cast<QWidget*>(main) : window);
     dock_->setObjectName("CheckResultsPanel");

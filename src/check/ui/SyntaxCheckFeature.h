@@ -4,7 +4,7 @@
 // descriptions; a double click or Enter on a row puts the caret on its place; the places
 // are underlined in the editor until their line changes; the status bar gives the count.
 // The check reads the script and never changes it.
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,7 +24,9 @@ class SyntaxCheckFeature : public QObject, public klq::app::Feature {
   Q_OBJECT
 
  public:
-  explicit SyntaxCheckFeature(klq::app::AppContext& context);
+  // `descriptions`: the bottom panel's descriptions dock (null: the list docks at the
+  // bottom of the main window).
+  SyntaxCheckFeature(klq::app::AppContext& context, QDockWidget* descriptions);
   ~SyntaxCheckFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;
@@ -52,6 +54,7 @@ class SyntaxCheckFeature : public QObject, public klq::app::Feature {
   klq::app::CommandTable* commands_ = nullptr;
   // Built on first use from the loaded database; a reload or a new language drops it.
   std::unique_ptr<klq::check::SyntaxChecker> checker_;
+  QPointer<QDockWidget> descriptions_;
   QPointer<QDockWidget> dock_;
   CheckResultsList* list_ = nullptr;
   QPointer<QLabel> status_;

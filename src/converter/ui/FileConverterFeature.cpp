@@ -1,6 +1,6 @@
 #include "converter/ui/FileConverterFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "converter/ui/FileConverterWindow.h"
 #include "editor/ui/EditorHelp.h"
 

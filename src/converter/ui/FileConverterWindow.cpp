@@ -170,9 +170,9 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const klq::Langu
   setWindowTitle(text("KLQFileConverterForm", "Caption"));
   resize(500, 450);
 
-  connect(DriveComboBox1, &QComboBox::activated, this, [this](int i) { DriveComboBox1Change(i); });
+  connect(DriveComboBox1, &QComboBox::activated, this, [this](int i) { driveChosen(i); });
   connect(FilterComboBox1, &QComboBox::currentIndexChanged, this,
-          [this](int i) { FilterComboBox1Change(i); });
+          [this](int i) { filterChosen(i); });
   connect(DirectoryListBox1, &QTreeWidget::itemExpanded, this,
           [this](QTreeWidgetItem* item) { fillChildren(item); });
   connect(DirectoryListBox1, &QTreeWidget::currentItemChanged, this,
@@ -182,12 +182,12 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const klq::Langu
             Label1->setText(QDir::toNativeSeparators(folder_));
             fillFiles();
           });
-  connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this] { FileListBox1Click(); });
-  connect(SelectAll1, &QAction::triggered, this, [this] { SelectAll1Click(); });
-  connect(InvertSelection1, &QAction::triggered, this, [this] { InvertSelection1Click(); });
+  connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this] { fileListClicked(); });
+  connect(SelectAll1, &QAction::triggered, this, [this] { selectAll(); });
+  connect(InvertSelection1, &QAction::triggered, this, [this] { invertSelection(); });
   connect(ToolButton1, &QToolButton::clicked, this, [this] { close(); });
-  connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
-  connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
+  connect(ToolButton2, &QToolButton::clicked, this, [this] { convertSelected(); });
+  connect(ToolButton3, &QToolButton::clicked, this, [this] { showHelp(); });
   // F1 is the window's help key, as in every window with a Help button.
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, ToolButton3, &QToolButton::click);
 
@@ -298,22 +298,22 @@ void TForm_ReConvertKLQ::updateCommands() {
   Label10->setText(shown);
 }
 
-void TForm_ReConvertKLQ::DriveComboBox1Change(int index) {
+void TForm_ReConvertKLQ::driveChosen(int index) {
   if (index >= 0) setFolder(DriveComboBox1->itemData(index).toString());
 }
 
-void TForm_ReConvertKLQ::FilterComboBox1Change(int) { fillFiles(); }
+void TForm_ReConvertKLQ::filterChosen(int) { fillFiles(); }
 
-void TForm_ReConvertKLQ::FileListBox1Click() { updateCommands(); }
+void TForm_ReConvertKLQ::fileListClicked() { updateCommands(); }
 
-void TForm_ReConvertKLQ::SelectAll1Click() {
+void TForm_ReConvertKLQ::selectAll() {
   FileListBox1->blockSignals(true);
   FileListBox1->selectAll();
   FileListBox1->blockSignals(false);
   ToolButton2->setEnabled(FileListBox1->count() > 0);
 }
 
-void TForm_ReConvertKLQ::InvertSelection1Click() {
+void TForm_ReConvertKLQ::invertSelection() {
   FileListBox1->blockSignals(true);
   for (int i = 0; i < FileListBox1->count(); ++i)
     FileListBox1->item(i)->setSelected(!FileListBox1->item(i)->isSelected());
@@ -321,7 +321,7 @@ void TForm_ReConvertKLQ::InvertSelection1Click() {
   updateCommands();
 }
 
-void TForm_ReConvertKLQ::ToolButton2Click() {
+void TForm_ReConvertKLQ::convertSelected() {
   if (running_) return;
   running_ = true;
   ToolBar1->setEnabled(false);
@@ -384,7 +384,7 @@ void TForm_ReConvertKLQ::ToolButton2Click() {
                    MsgIcon::Information);
 }
 
-void TForm_ReConvertKLQ::ToolButton3Click() {
+void TForm_ReConvertKLQ::showHelp() {
   if (help_) help_(15);
 }
 

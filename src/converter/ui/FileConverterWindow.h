@@ -47,14 +47,14 @@ class TForm_ReConvertKLQ : public QDialog {
   // The summary of the last run.
   const klq::converter::RunSummary& lastRun() const { return summary_; }
 
-  // Event handlers, named after their controls.
-  void DriveComboBox1Change(int index);
-  void FilterComboBox1Change(int index);
-  void FileListBox1Click();
-  void SelectAll1Click();
-  void InvertSelection1Click();
-  void ToolButton2Click();  // Convert
-  void ToolButton3Click();  // Help
+  // What the window's controls do (Convert is ToolButton2, Help ToolButton3).
+  void driveChosen(int index);
+  void filterChosen(int index);
+  void fileListClicked();
+  void selectAll();
+  void invertSelection();
+  void convertSelected();
+  void showHelp();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

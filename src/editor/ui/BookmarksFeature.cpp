@@ -1,9 +1,6 @@
 #include "editor/ui/BookmarksFeature.h"
 
-#include <QTabBar>
-#include <QWidget>
-
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/Bookmarks.h"
 #include "editor/ui/BookmarkBar.h"
 
@@ -11,11 +8,9 @@ namespace klq::ui {
 
 namespace cmd = klq::app::cmd;
 
-BookmarksFeature::BookmarksFeature(klq::app::AppContext& ctx)
+BookmarksFeature::BookmarksFeature(klq::app::AppContext& ctx, QTabBar* tabs)
     : store_(std::make_unique<klq::BookmarkStore>((ctx.dataDir() + "/Bookmarks.ini").toStdString())),
-      bar_(std::make_unique<BookmarkBar>(
-          &ctx.editor(), &ctx.document(),
-          ctx.mainWindow()->findChild<QTabBar*>(QStringLiteral("TabControl1")), store_.get())) {}
+      bar_(std::make_unique<BookmarkBar>(&ctx.editor(), &ctx.document(), tabs, store_.get())) {}
 
 BookmarksFeature::~BookmarksFeature() = default;
 

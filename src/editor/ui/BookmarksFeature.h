@@ -3,7 +3,9 @@
 // the bookmark tabs under the editor, with the editor menu's bookmark commands.
 #include <memory>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
+
+class QTabBar;
 
 namespace klq {
 class BookmarkStore;
@@ -15,7 +17,8 @@ class BookmarkBar;
 
 class BookmarksFeature : public klq::app::Feature {
  public:
-  explicit BookmarksFeature(klq::app::AppContext& ctx);
+  // `tabs`: the tab bar under the editor that shows the bookmarks.
+  BookmarksFeature(klq::app::AppContext& ctx, QTabBar* tabs);
   ~BookmarksFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;

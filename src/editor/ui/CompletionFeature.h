@@ -3,7 +3,7 @@
 // rebuilt after every load of the reference database and whenever the settings are
 // applied (the settings dialog rewrites InsList.INI); a chosen macro name is replaced by
 // its value at that moment.
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 #include <vector>
 

@@ -77,7 +77,7 @@ TInfoScriptForm::TInfoScriptForm(QWidget* parent, const QString& title, const kl
   help->setObjectName(QStringLiteral("HelpButton"));
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-  connect(copy, &QPushButton::clicked, this, &TInfoScriptForm::CopyClick);
+  connect(copy, &QPushButton::clicked, this, &TInfoScriptForm::copyToClipboard);
   connect(help, &QPushButton::clicked, this, [this] {
     if (help_) help_(kHelpTopic);
   });
@@ -95,6 +95,6 @@ QString TInfoScriptForm::copyText() const {
   return QString::fromStdString(page_.toUtf8(klq::scriptInformationText(info_)));
 }
 
-void TInfoScriptForm::CopyClick() { QApplication::clipboard()->setText(copyText()); }
+void TInfoScriptForm::copyToClipboard() { QApplication::clipboard()->setText(copyText()); }
 
 }  // namespace klq::ui

@@ -27,7 +27,7 @@ class TInfoScriptForm : public QDialog {
   void setHelpHandler(std::function<void(int topic)> handler) { help_ = std::move(handler); }
   // The text "Copy" puts on the clipboard.
   QString copyText() const;
-  void CopyClick();
+  void copyToClipboard();
 
   QListWidget* FlagList;
 

@@ -4,7 +4,7 @@
 
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/InsertRules.h"
@@ -43,8 +43,8 @@ std::string remarkText(std::string_view selected, bool startsLine) {
   return out;
 }
 
-EditorCommands::EditorCommands(klq::app::AppContext& ctx, QObject* parent)
-    : QObject(parent), ctx_(ctx), editor_(&ctx.editor()) {
+EditorCommands::EditorCommands(klq::app::AppContext& ctx, Parts parts, QObject* parent)
+    : QObject(parent), ctx_(ctx), parts_(parts), editor_(&ctx.editor()) {
   auto refresh = [this] { refreshEditCommands(); };
   connect(editor_, &ScriptEditor::textChanged, this, refresh);
   connect(editor_, &ScriptEditor::focusIn, this, refresh);
@@ -86,21 +86,19 @@ void EditorCommands::attach(klq::app::CommandTable& commands) {
   commands.on(cmd::Date, [this] { insertCurrentDate(); });
   commands.on(cmd::Time, [this] { insertCurrentTime(); });
   commands.on(cmd::CopyAsKlq, [this] { copyAsKlqScript(); });
-  auto* box = ctx_.mainWindow()->findChild<QSpinBox*>(QStringLiteral("RxSpinEdit1"));
+  QSpinBox* box = parts_.goToBox;
   commands.on(cmd::GoToSymbol, [this, box] { if (box) goToSymbol(box); });
   commands.on(cmd::GoToLine, [this, box] { if (box) goToLine(box); });
   commands.on(cmd::NextArgument, [this] { nextNonFilledArgument(); });
 
   // The menu's own look when it opens; the paste state needs the clipboard, so it is
   // asked then and when the command runs.
-  if (auto* menu = ctx_.mainWindow()->findChild<QMenu*>(QStringLiteral("PopupMenu6")))
+  if (QMenu* menu = parts_.editorMenu)
     connect(menu, &QMenu::aboutToShow, this, [this] {
       refreshEditCommands();
       ctx_.commands().setEnabled(cmd::Paste, editor_->canPaste());
     });
-  if (auto* tabs = ctx_.mainWindow()->findChild<QTabBar*>(QStringLiteral("TabControl1"))) {
-    tabs->installEventFilter(this);
-  }
+  if (QTabBar* tabs = parts_.bookmarkTabs) tabs->installEventFilter(this);
   // Keys the window takes win over the text component's own bindings.
   editor_->setWindowKeys([&commands](const QKeySequence& key) { return commands.takesKey(key); });
   refreshEditCommands();
@@ -119,9 +117,8 @@ void EditorCommands::refreshEditCommands() {
   c.setEnabled(cmd::Redo, editor_->canRedo());
   c.setEnabled(cmd::Remark, selection);
   c.setEnabled(cmd::Delete, selection);
-  if (QAction* copy = ctx_.mainWindow()->findChild<QAction*>(QStringLiteral("Copy1")))
-    copy->setEnabled(selection);
-  auto* tabs = ctx_.mainWindow()->findChild<QTabBar*>(QStringLiteral("TabControl1"));
+  if (QAction* copy = parts_.copyMenu) copy->setEnabled(selection);
+  QTabBar* tabs = parts_.bookmarkTabs;
   const bool marks = tabs && !tabs->isHidden();
   c.setEnabled(cmd::DeleteBookmark, marks);
   c.setEnabled(cmd::DeleteAllBookmarks, marks);

@@ -6,9 +6,15 @@
 #include <QObject>
 #include <QString>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QSpinBox;
+
+class QMenu;
+
+class QAction;
+
+class QTabBar;
 
 namespace klq::ui {
 
@@ -21,11 +27,20 @@ struct EditorStatus {
 };
 EditorStatus editorStatus(const ScriptEditor& editor);
 
+// The main window's parts the editor commands work with (null where a window lacks them).
+struct EditorCommandParts {
+  QSpinBox* goToBox = nullptr;      // the tool bar's go-to number
+  QMenu* editorMenu = nullptr;      // the editor's context menu, refreshed as it opens
+  QAction* copyMenu = nullptr;      // its "Copy" submenu, enabled with a selection
+  QTabBar* bookmarkTabs = nullptr;  // the bookmark deletions follow whether it is shown
+};
+
 class EditorCommands : public QObject, public klq::app::Feature {
   Q_OBJECT
 
  public:
-  explicit EditorCommands(klq::app::AppContext& ctx, QObject* parent = nullptr);
+  using Parts = EditorCommandParts;
+  explicit EditorCommands(klq::app::AppContext& ctx, Parts parts = {}, QObject* parent = nullptr);
   ~EditorCommands() override;
 
   void attach(klq::app::CommandTable& commands) override;
@@ -57,6 +72,7 @@ class EditorCommands : public QObject, public klq::app::Feature {
   void bindKeys();
 
   klq::app::AppContext& ctx_;
+  Parts parts_;
   ScriptEditor* editor_;
 };
 

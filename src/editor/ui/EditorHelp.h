@@ -4,7 +4,7 @@
 // when that is an HTML file that exists; "File ... not found!" when there is neither.
 // Every help button, F1 in the windows that have one, and the "?" menu's editor help
 // come here.
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QWidget;
 

@@ -1,11 +1,10 @@
 #include "platform/ui/QtText.h"
 #include "editor/ui/ScriptFiles.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
 #include "editor/ui/BookmarkBar.h"
-#include "editor/ui/BookmarksFeature.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/LibraryItemDocuments.h"
 #include "editor/ui/ScriptEditor.h"
@@ -65,13 +64,13 @@ ScriptFiles::WriteResult ScriptFiles::writeReplacing(const std::string& path, co
   return WriteResult::CannotCreate;
 }
 
-ScriptFiles::ScriptFiles(klq::app::AppContext& ctx, QObject* parent)
+ScriptFiles::ScriptFiles(klq::app::AppContext& ctx, BookmarkBar* bookmarks, QMenu* reopenMenu, QObject* parent)
     : QObject(parent),
       ctx_(ctx),
       editor_(&ctx.editor()),
-      reopenMenu_(ctx.mainWindow()->findChild<QMenu*>(QStringLiteral("Reopen1"))),
+      bookmarks_(bookmarks),
+      reopenMenu_(reopenMenu),
       writer_(&ScriptFiles::writeReplacing) {
-  if (auto* marks = ctx.feature<BookmarksFeature>()) bookmarks_ = &marks->bar();
   if (QWidget* window = ctx.mainWindow()) window->installEventFilter(this);
 }
 
@@ -113,7 +112,7 @@ bool ScriptFiles::readBool(klq::Setting id, bool fallback) const {
 
 bool ScriptFiles::isChanged() {
   // A library item's title and description count as the script does.
-  auto* items = ctx_.feature<LibraryItemDocuments>();
+  auto* items = libraryItems_;
   return editor_->canUndo() || (items && items->libraryItemChanged());
 }
 
@@ -268,7 +267,7 @@ bool ScriptFiles::OpenDocument(const QString& given) {
   if (readBool(Setting::CopyFile, false)) copyToBackup(path);
   // Taken before the file is read: a change made while it is read shows as a change.
   const DiskStamp stamp = diskStamp(path);
-  auto* items = ctx_.feature<LibraryItemDocuments>();
+  auto* items = libraryItems_;
   if (klq::isLibraryItemPath(bytesOf(path)) && items && items->openLibraryItem(path)) {
     // The library branch loaded it.
   } else {
@@ -325,7 +324,7 @@ void ScriptFiles::createBackup() {
 bool ScriptFiles::saveCommand() {
   saveFailed_ = false;
   librarySave_ = LibrarySave::Written;
-  auto* items = ctx_.feature<LibraryItemDocuments>();
+  auto* items = libraryItems_;
   if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(false)) {
     saveFailed_ = librarySave_ == LibrarySave::Failed;
     if (librarySave_ == LibrarySave::Written) noteDiskStamp(currentPath(), diskStamp(currentPath()));
@@ -394,7 +393,7 @@ bool ScriptFiles::saveCommand() {
 bool ScriptFiles::quickSave() {
   if (isUntitled()) return false;
   librarySave_ = LibrarySave::Written;
-  auto* items = ctx_.feature<LibraryItemDocuments>();
+  auto* items = libraryItems_;
   const QString path = currentPath();
   if (!mayOverwrite(path)) return false;
   if (ctx_.document().isLibraryItem() && items && items->saveLibraryItem(true)) {

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/ui/ScriptEditor.h"
 
 class QMenu;
@@ -25,6 +25,7 @@ namespace klq::ui {
 
 class ScriptEditor;
 class BookmarkBar;
+class LibraryItemDocuments;
 
 class ScriptFiles : public QObject, public klq::app::Feature {
   Q_OBJECT
@@ -38,7 +39,11 @@ class ScriptFiles : public QObject, public klq::app::Feature {
 
   // The window's "Reopen1" menu (if any) is refilled from the reopen list whenever it
   // changes; the bookmark tabs are the bookmarks feature's (if any).
-  explicit ScriptFiles(klq::app::AppContext& ctx, QObject* parent = nullptr);
+  // `bookmarks` (may be null) follow the documents; `reopenMenu` lists the recent files.
+  ScriptFiles(klq::app::AppContext& ctx, BookmarkBar* bookmarks, QMenu* reopenMenu, QObject* parent = nullptr);
+  // The documents the library opens and saves itself (its items); made after this
+  // feature, so handed in afterwards.
+  void setLibraryItems(LibraryItemDocuments* items) { libraryItems_ = items; }
 
   void attach(klq::app::CommandTable& commands) override;
   // The close question.
@@ -136,6 +141,7 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   klq::app::AppContext& ctx_;
   ScriptEditor* editor_;
   BookmarkBar* bookmarks_ = nullptr;
+  LibraryItemDocuments* libraryItems_ = nullptr;
   QMenu* reopenMenu_;
   std::function<bool()> closeSave_;
   klq::ReopenList reopen_;

@@ -50,7 +50,7 @@ TVersionForm::TVersionForm(QWidget* parent, const klq::LanguageFile& language, c
   cancel->setObjectName(QStringLiteral("CancelButton"));
   help->setObjectName(QStringLiteral("HelpButton"));
   ok->setDefault(true);  // Enter
-  connect(ok, &QPushButton::clicked, this, &TVersionForm::OkClick);
+  connect(ok, &QPushButton::clicked, this, &TVersionForm::acceptEdits);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(help, &QPushButton::clicked, this, [this] {
     if (help_) help_(kHelpTopic);
@@ -88,7 +88,7 @@ bool TVersionForm::values(klq::VersionFormValues& out, QString* badBox) const {
   return true;
 }
 
-void TVersionForm::OkClick() {
+void TVersionForm::acceptEdits() {
   klq::VersionFormValues v;
   QString bad;
   if (!values(v, &bad)) {

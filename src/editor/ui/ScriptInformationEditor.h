@@ -38,7 +38,7 @@ class TVersionForm : public QDialog {
   QLineEdit* EditLang;
 
  private:
-  void OkClick();
+  void acceptEdits();
 
   const klq::CodePage& page_;
   std::function<void(int)> help_;

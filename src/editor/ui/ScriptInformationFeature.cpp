@@ -1,6 +1,6 @@
 #include "editor/ui/ScriptInformationFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/ScriptInformation.h"
 #include "editor/ui/CurrentDocument.h"
@@ -93,7 +93,7 @@ void ScriptInformationFeature::editInformation() {
   if (form.exec() != QDialog::Accepted) return;
   klq::VersionFormValues values;
   if (!form.values(values)) return;
-  ScriptFiles* files = ctx_.feature<ScriptFiles>();
+  ScriptFiles* files = files_;
   if (!files) return;
   for (const auto& [key, text] : klq::versionFormWrites(values)) files->SetScriptHeaderValue(key, text);
 }

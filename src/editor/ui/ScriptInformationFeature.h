@@ -3,13 +3,16 @@
 // and Ctrl+Alt+E) and the information window (TInfoScriptForm, toolbar button,
 // Ctrl+Alt+I, after a document opens when "AutoInformAboutScript" is set, and at the
 // first activation).
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 namespace klq::ui {
 
+class ScriptFiles;
+
 class ScriptInformationFeature : public klq::app::Feature {
  public:
-  explicit ScriptInformationFeature(klq::app::AppContext& context) : ctx_(context) {}
+  // `files` writes the edited header lines (null: the editor's changes are not written).
+  ScriptInformationFeature(klq::app::AppContext& context, ScriptFiles* files) : ctx_(context), files_(files) {}
 
   void attach(klq::app::CommandTable& commands) override;
 
@@ -20,6 +23,7 @@ class ScriptInformationFeature : public klq::app::Feature {
 
  private:
   klq::app::AppContext& ctx_;
+  ScriptFiles* files_;
 };
 
 }  // namespace klq::ui

@@ -1,7 +1,7 @@
 #include "library/ui/LibraryBrowser.h"
 #include "platform/ui/Dialogs.h"
 
-#include "app/AppIcon.h"
+#include "host/ui/AppIcon.h"
 #include "editor/CodePage.h"
 #include "settings/LanguageFile.h"
 

@@ -1,6 +1,6 @@
 #include "library/ui/LibraryFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
 #include "editor/ReopenList.h"
@@ -105,19 +105,18 @@ bool samePath(const QString& a, const QString& b) {
 
 }  // namespace
 
-LibraryFeature::LibraryFeature(app::AppContext& ctx) : ctx_(ctx) {
+LibraryFeature::LibraryFeature(app::AppContext& ctx, ui::ScriptFiles* files, ui::BookmarkBar* bookmarks,
+                               ui::SyntaxPanels* panels, QLineEdit* titleBox, QPlainTextEdit* descriptionBox)
+    : ctx_(ctx), files_(files), bookmarks_(bookmarks), panels_(panels), titleBox_(titleBox),
+      descriptionBox_(descriptionBox) {
   ui::SyntaxPanel& panel = ctx_.syntaxPanel();
   page_ = new ui::LibraryPage(panel.libraryPage());
   panel.libraryPage()->layout()->addWidget(page_);
-  if (QWidget* descr = ctx_.scriptDescrPanel()) {
-    titleBox_ = descr->findChild<QLineEdit*>("Edit2");
-    descriptionBox_ = descr->findChild<QPlainTextEdit*>("Memo1");
-  }
 
-  connect(page_, &ui::LibraryPage::itemClicked, this, [this] { BoxLibraryClick(); });
-  connect(page_, &ui::LibraryPage::itemActivated, this, [this] { BoxLibraryDblClick(); });
-  connect(page_->browseButton(), &QToolButton::clicked, this, [this] { ToolButton13Click(); });
-  connect(page_->deleteButton(), &QToolButton::clicked, this, [this] { ToolButton20Click(); });
+  connect(page_, &ui::LibraryPage::itemClicked, this, [this] { showSelectedItem(); });
+  connect(page_, &ui::LibraryPage::itemActivated, this, [this] { insertSelectedItem(); });
+  connect(page_->browseButton(), &QToolButton::clicked, this, [this] { toggleBrowseMode(); });
+  connect(page_->deleteButton(), &QToolButton::clicked, this, [this] { deleteSelectedItem(); });
   connect(page_->reloadButton(), &QToolButton::clicked, this,
           [this] { ctx_.commands().run(app::cmd::ReloadLibrary); });
 
@@ -125,7 +124,7 @@ LibraryFeature::LibraryFeature(app::AppContext& ctx) : ctx_(ctx) {
   shownPage_ = pages->currentWidget();
   connect(pages, &QTabWidget::currentChanged, this, [this, pages](int index) {
     QWidget* now = pages->widget(index);
-    if (shownPage_ == ctx_.syntaxPanel().libraryPage() && now != shownPage_) PageLibraryHide();
+    if (shownPage_ == ctx_.syntaxPanel().libraryPage() && now != shownPage_) libraryPageHidden();
     shownPage_ = now;
   });
   setCountText();
@@ -141,11 +140,14 @@ LibraryFeature::~LibraryFeature() {
 }
 
 void LibraryFeature::attach(app::CommandTable& commands) {
-  commands.on(app::cmd::NewLibraryItem, [this] { ToolButton9Click(); });
-  commands.on(app::cmd::ReloadLibrary, [this] { ReLoadLibrary1Click(); });
+  commands.on(app::cmd::NewLibraryItem, [this] { newLibraryItem(); });
+  commands.on(app::cmd::ReloadLibrary, [this] { reloadLibrary(); });
 }
 
 void LibraryFeature::applyLanguage() {
+  // The browse-mode button is released and disabled.
+  page_->browseButton()->setChecked(false);
+  page_->browseButton()->setEnabled(false);
   // An open browser closes; it shows the new texts when it is opened again.
   if (browser_) {
     hideBrowser();
@@ -203,15 +205,6 @@ QString LibraryFeature::messageText(int number, const QStringList& args) const {
   return q(formatTemplate(s(tmpl), values));
 }
 
-ui::ScriptFiles* LibraryFeature::scriptFiles() const { return ctx_.feature<ui::ScriptFiles>(); }
-ui::BookmarkBar* LibraryFeature::bookmarks() const {
-  auto* feature = ctx_.feature<ui::BookmarksFeature>();
-  return feature ? &feature->bar() : nullptr;
-}
-ui::SyntaxPanels* LibraryFeature::syntaxPanels() const {
-  auto* feature = ctx_.feature<ui::SyntaxPanelsFeature>();
-  return feature ? &feature->panels() : nullptr;
-}
 
 bool LibraryFeature::itemPanelShown() const {
   return ctx_.document().isLibraryItem();
@@ -263,7 +256,7 @@ void LibraryFeature::loadLibrary(const std::string& folder) {
   setCountText();
 }
 
-void LibraryFeature::BoxLibraryClick() {
+void LibraryFeature::showSelectedItem() {
   if (ui::SyntaxPanels* panels = syntaxPanels()) panels->clearPictureArea();
   page_->dateLabel()->setText(ui::LibraryPage::unknownDate());
   const int row = page_->selectedRow();
@@ -295,7 +288,7 @@ void LibraryFeature::BoxLibraryClick() {
   page_->list()->setFocus();
 }
 
-void LibraryFeature::BoxLibraryDblClick() {
+void LibraryFeature::insertSelectedItem() {
   const int row = page_->selectedRow();
   if (row < 0 || size_t(row) >= list_.size()) return;
   ui::ScriptEditor& editor = ctx_.editor();
@@ -319,7 +312,7 @@ void LibraryFeature::BoxLibraryDblClick() {
   editor.setTopLine(top);
 }
 
-void LibraryFeature::ToolButton20Click() {
+void LibraryFeature::deleteSelectedItem() {
   const int row = page_->selectedRow();
   if (row < 0 || size_t(row) >= list_.size()) return;
   const QString path = q(list_.at(size_t(row)).path);
@@ -341,7 +334,7 @@ void LibraryFeature::ToolButton20Click() {
   reloadList();
 }
 
-void LibraryFeature::ToolButton13Click() {
+void LibraryFeature::toggleBrowseMode() {
   if (!browser_) {
     browser_ = std::make_unique<TBr_lib>();
     browser_->applyTexts(ctx_.language(), codePage());
@@ -361,11 +354,11 @@ void LibraryFeature::ToolButton13Click() {
   }
   browser_->show();
   browser_->raise();
-  BoxLibraryClick();
+  showSelectedItem();
   page_->browseButton()->setChecked(true);
 }
 
-void LibraryFeature::PageLibraryHide() { hideBrowser(); }
+void LibraryFeature::libraryPageHidden() { hideBrowser(); }
 
 void LibraryFeature::reloadList() {
   hideBrowser();
@@ -377,7 +370,7 @@ void LibraryFeature::reloadList() {
   loadLibrary(loadedFolder_);
 }
 
-void LibraryFeature::ReLoadLibrary1Click() {
+void LibraryFeature::reloadLibrary() {
   // Show the syntax panel as its View item does.
   if (QAction* view = ctx_.commands().action(app::cmd::ToggleSyntaxPanel); view && !view->isChecked())
     view->trigger();
@@ -405,7 +398,7 @@ void LibraryFeature::browserSave() {
 
 // ---- library items in the editor ----------------------------------------------------------------
 
-void LibraryFeature::ToolButton9Click() {
+void LibraryFeature::newLibraryItem() {
   ui::ScriptFiles* files = scriptFiles();
   if (files && !files->askToSaveChanges()) return;
   ui::ScriptEditor& editor = ctx_.editor();

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/ui/LibraryItemDocuments.h"
 #include "library/LibraryList.h"
 
@@ -36,7 +36,11 @@ namespace klq::library {
 class LibraryFeature : public QObject, public app::Feature, public ui::LibraryItemDocuments {
   Q_OBJECT
  public:
-  explicit LibraryFeature(app::AppContext& ctx);
+  // The editor side it works with: the script files, the bookmark tabs and the syntax
+  // panels (each may be null in a reduced window).
+  // `titleBox` and `descriptionBox`: the library item panel's boxes above the editor.
+  LibraryFeature(app::AppContext& ctx, ui::ScriptFiles* files, ui::BookmarkBar* bookmarks,
+                 ui::SyntaxPanels* panels, QLineEdit* titleBox, QPlainTextEdit* descriptionBox);
   ~LibraryFeature() override;
 
   // Feature
@@ -55,13 +59,15 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
 
   // The library panel's handlers (the window's events; public for the keys and tests).
   void loadLibrary(const std::string& folder);
-  void BoxLibraryClick();
-  void BoxLibraryDblClick();
-  void ToolButton20Click();  // delete the selected item
-  void ToolButton13Click();  // browse mode
-  void ReLoadLibrary1Click();
-  void ToolButton9Click();   // new library item
-  void PageLibraryHide();
+  // A click on a list entry shows the item; a double click (or Enter) puts it into the
+  // editor.
+  void showSelectedItem();
+  void insertSelectedItem();
+  void deleteSelectedItem();
+  void toggleBrowseMode();
+  void reloadLibrary();
+  void newLibraryItem();
+  void libraryPageHidden();
   // The browser's save button.
   void browserSave();
 
@@ -104,17 +110,18 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
   QString messageTitle() const;
   QString messageText(int number, const QStringList& args = {}) const;
 
-  // The main window's editor side: its host interface, the script files, the bookmark
-  // tabs and the syntax panels (each may be missing in a reduced window).
-  ui::ScriptFiles* scriptFiles() const;
+  ui::ScriptFiles* scriptFiles() const { return files_; }
   // Empties the item state and reads the library folder again (reload, after a deletion).
   void reloadList();
-  ui::BookmarkBar* bookmarks() const;
-  ui::SyntaxPanels* syntaxPanels() const;
+  ui::BookmarkBar* bookmarks() const { return bookmarks_; }
+  ui::SyntaxPanels* syntaxPanels() const { return panels_; }
   bool itemPanelShown() const;
   void showItemPanel(bool shown);
 
   app::AppContext& ctx_;
+  ui::ScriptFiles* files_;
+  ui::BookmarkBar* bookmarks_;
+  ui::SyntaxPanels* panels_;
   LibraryList list_;
   ui::LibraryPage* page_ = nullptr;
   QLineEdit* titleBox_ = nullptr;        // Edit2 above the editor

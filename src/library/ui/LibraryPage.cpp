@@ -1,6 +1,6 @@
 #include "library/ui/LibraryPage.h"
 
-#include "app/AppIcon.h"
+#include "host/ui/AppIcon.h"
 #include "syntax/ui/SyntaxPanel.h"
 
 #include <QHBoxLayout>

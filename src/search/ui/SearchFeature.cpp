@@ -1,6 +1,6 @@
 #include "search/ui/SearchFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/ui/ScriptEditor.h"
 #include "search/ui/SearchDialogs.h"
 

@@ -2,7 +2,7 @@
 // Search and replace in the script editor: owns the search and replace dialog and the
 // confirm-replace dialog (made at start, only shown and hidden afterwards) and attaches
 // the "Search..." and "Replace..." buttons and the search-again key (F3).
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 #include <memory>
 

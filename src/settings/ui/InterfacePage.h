@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QCheckBox;
 class QFontComboBox;

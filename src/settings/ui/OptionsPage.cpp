@@ -20,7 +20,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "platform/ui/Desktop.h"
 #include "editor/Bookmarks.h"
 #include "platform/DesktopEntry.h"
@@ -161,16 +161,15 @@ void OptionsPage::apply() {
 void OptionsPage::clearAllBookmarks() {
   std::string error;
   bool cleared = false;
-  auto* bookmarks = ctx_.feature<klq::ui::BookmarksFeature>();
-  if (bookmarks && bookmarks->store())
-    cleared = bookmarks->store()->clearAll(&error);  // the open store, so it cannot write them back
+  if (bookmarks_ && bookmarks_->store())
+    cleared = bookmarks_->store()->clearAll(&error);  // the open store, so it cannot write them back
   else
     cleared = klq::writeFileAtomic(klq::joinPath(ctx_.dataDir().toStdString(), "Bookmarks.ini"), "", &error);
   if (!cleared)
     message(page_->window(), "Error: INVALID_HANDLE_VALUE. Settings_U, line #285.", dialogCaption(),
             MsgIcon::Warning);
   // The tabs of the current document go as well.
-  if (bookmarks) bookmarks->bar().clear();
+  if (bookmarks_) bookmarks_->bar().clear();
 }
 
 void OptionsPage::editSyntaxConfiguration() {

@@ -4,17 +4,20 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QListWidget;
 
 namespace klq::ui {
 
+class BookmarksFeature;
 class InsertListEditor;
 
 class OptionsPage : public klq::app::SettingsPage {
  public:
-  explicit OptionsPage(klq::app::AppContext& ctx) : ctx_(ctx) {}
+  // `bookmarks`: the open bookmarks, cleared by "Clear all bookmarks" (null: the file is
+  // emptied).
+  OptionsPage(klq::app::AppContext& ctx, BookmarksFeature* bookmarks) : ctx_(ctx), bookmarks_(bookmarks) {}
 
   QString title() const override;
   QWidget* widget(QWidget* parent) override;
@@ -30,6 +33,7 @@ class OptionsPage : public klq::app::SettingsPage {
   QString dialogCaption() const;
 
   klq::app::AppContext& ctx_;
+  BookmarksFeature* bookmarks_;
   QPointer<QWidget> page_;
   QPointer<InsertListEditor> insertList_;
   QPointer<QListWidget> options_;

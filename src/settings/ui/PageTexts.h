@@ -3,7 +3,7 @@
 // built-in default) in the document code page, shown as Unicode.
 #include <QString>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/CodePage.h"
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"

@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "platform/Files.h"
 #include "platform/ui/Dialogs.h"
 #include "settings/ExternalTools.h"
@@ -22,29 +24,33 @@ namespace {
 std::string s(const QString& q) { return q.toStdString(); }
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-// The boxes from the top, with their pickers. A row without a program is the library
-// folder.
-struct PathRow {
-  const char* box;
-  const char* groupKey;
-  std::optional<klq::ToolProgram> program;
-  const char* pickerTitle;
-  const char* filterName;  // the part of the filter shown to the user
-  const char* proposed;    // the file name the picker proposes
-  const char* folderFrom;  // the box whose folder the picker starts in
-};
+// The library folder's box: the fourth from the top, between the programs' boxes.
+constexpr int kLibraryPosition = 3;
+const char* const kLibraryBox = "Edit3";
+const char* const kLibraryCaptionKey = "GroupBox4";
+const char* const kLibraryPickerTitle = "Select Directory";
 
 const char* const kLauncherPickerTitle = "Set the launcher of Windows programs";
 
-using P = klq::ToolProgram;
-const PathRow kRows[] = {
-    {"Edit1", "GroupBox1", P::MapEditor, "Set path to Vael3 map editor", "j7wmaped.exe", "J7WMapEd.EXE", "Edit1"},
-    {"Edit2", "GroupBox2", P::Game, "Set path to Vael3,5", "J7Zyx.EXE", "J7Zyx.EXE", "Edit2"},
-    {"Edit4", "GroupBox3", P::CmdEditor, "Set path to CMD Editor", "CmdEdit.exe", "CmdEdit.EXE", "Edit2"},
-    {"Edit3", "GroupBox4", std::nullopt, "Select Directory", "", "", "Edit3"},
-    {"Edit5", "GroupBox9", P::ScriptMaster, "Set path to KLQ Script Master", "KLQ_SM.exe", "KLQ_SM.EXE", "Edit5"},
-    {"Edit6", "GroupBox11", P::ResourceEditor, "Set path to Resource Editor", "ResEdit.exe", "ResEdit.exe", "Edit6"},
-};
+// The boxes from the top: a program of the Tools menu each, and the library folder
+// (nullptr).
+std::vector<const klq::ExternalTool*> pageRows() {
+  std::vector<const klq::ExternalTool*> rows;
+  for (const klq::ExternalTool& tool : klq::externalTools()) rows.push_back(&tool);
+  std::sort(rows.begin(), rows.end(), [](const klq::ExternalTool* a, const klq::ExternalTool* b) {
+    return a->pagePosition < b->pagePosition;
+  });
+  const auto at = std::min<std::size_t>(kLibraryPosition, rows.size());
+  rows.insert(rows.begin() + std::ptrdiff_t(at), nullptr);
+  return rows;
+}
+
+const std::vector<const klq::ExternalTool*>& pathBoxes() {
+  static const std::vector<const klq::ExternalTool*> rows = pageRows();
+  return rows;
+}
+
+const char* boxOf(const klq::ExternalTool* row) { return row ? row->pathBox : kLibraryBox; }
 
 }  // namespace
 
@@ -63,24 +69,24 @@ void PathsPage::build(QWidget* parent) {
   page_ = new QWidget(parent);
   page_->setObjectName("TabSheet1");
   auto* layout = new QVBoxLayout(page_);
-  for (int i = 0; i < int(std::size(kRows)); ++i) {
-    const PathRow& row = kRows[i];
-    auto* group = new QGroupBox(groupCaption(ctx_, row.groupKey), page_);
+  for (const klq::ExternalTool* row : pathBoxes()) {
+    const char* captionKey = row ? row->pathCaptionKey : kLibraryCaptionKey;
+    auto* group = new QGroupBox(groupCaption(ctx_, captionKey), page_);
     auto* line = new QHBoxLayout(group);
     line->setContentsMargins(5, 2, 5, 4);
     auto* edit = new QLineEdit(group);
-    edit->setObjectName(row.box);
-    edit->setAccessibleName(settingsText(ctx_, row.groupKey));
+    edit->setObjectName(boxOf(row));
+    edit->setAccessibleName(settingsText(ctx_, captionKey));
     auto* pick = new QToolButton(group);
-    pick->setObjectName(QString(row.box) + "Picker");
+    pick->setObjectName(QString(boxOf(row)) + "Picker");
     pick->setText("...");
-    pick->setAccessibleName(row.pickerTitle);
+    pick->setAccessibleName(row ? row->pickerTitle : kLibraryPickerTitle);
     line->addWidget(edit, 1);
     line->addWidget(pick);
     layout->addWidget(group);
-    QObject::connect(pick, &QToolButton::clicked, page_, [this, i] {
-      if (kRows[i].program)
-        pickProgram(i);
+    QObject::connect(pick, &QToolButton::clicked, page_, [this, row] {
+      if (row)
+        pickProgram(*row);
       else
         pickLibrary();
     });
@@ -118,16 +124,15 @@ void PathsPage::load() {
   if (!page_) return;
   klq::SettingsStore& store = ctx_.settings();
   const std::string gameDir = s(ctx_.gameDir());
-  for (const PathRow& row : kRows) {
+  for (const klq::ExternalTool* row : pathBoxes()) {
     std::string path;
-    if (row.program) {
-      const klq::ToolPathRow& tool = klq::toolPathRow(*row.program);
-      path = klq::toolPathAtOpening(store.findString(tool.setting), gameDir, tool.tool);
+    if (row) {
+      path = klq::toolPathAtOpening(store.findString(row->pathSetting), gameDir, *row);
     } else {
       path = klq::libraryPathAtOpening(store.findString(klq::Setting::PathToLibrary),
                                        s(ctx_.programDir()), gameDir, userLibrary());
     }
-    box(row.box)->setText(q(path));
+    box(boxOf(row))->setText(q(path));
   }
   box("EditLauncher")->setText(q(store.getString(klq::Setting::WindowsLauncher)));
 }
@@ -135,12 +140,12 @@ void PathsPage::load() {
 void PathsPage::apply() {
   if (!page_) return;
   klq::SettingsStore& store = ctx_.settings();
-  for (const PathRow& row : kRows) {
-    QLineEdit* edit = box(row.box);
-    if (row.program) {
+  for (const klq::ExternalTool* row : pathBoxes()) {
+    QLineEdit* edit = box(boxOf(row));
+    if (row) {
       const std::string path = klq::toolPathAtApply(s(edit->text()));
       edit->setText(q(path));
-      store.setString(klq::toolPathRow(*row.program).setting, path);
+      store.setString(row->pathSetting, path);
     } else {
       const std::string path = klq::libraryPathAtApply(s(edit->text()), s(ctx_.programDir()), userLibrary());
       edit->setText(q(path));
@@ -159,20 +164,21 @@ std::string PathsPage::userLibrary() const {
   return klq::joinPath(s(ctx_.dataDir()), "Library");
 }
 
-void PathsPage::pickProgram(int index) {
-  const PathRow& row = kRows[index];
-  QString folder = QFileInfo(box(row.folderFrom)->text()).path();
-  if (box(row.folderFrom)->text().isEmpty() || !QFileInfo(folder).isDir()) folder = ctx_.programDir();
-  const QString filter = QString("%1 (*.EXE *.exe)").arg(row.filterName);
+void PathsPage::pickProgram(const klq::ExternalTool& tool) {
+  const klq::ExternalTool* from = klq::externalToolByCommand(tool.pickerStartsAt);
+  QLineEdit* fromBox = box(from ? from->pathBox : tool.pathBox);
+  QString folder = QFileInfo(fromBox->text()).path();
+  if (fromBox->text().isEmpty() || !QFileInfo(folder).isDir()) folder = ctx_.programDir();
+  const QString filter = QString("%1 (*.EXE *.exe)").arg(tool.pickerFilter);
   const QString chosen = FileDialogService::current().openFile(
-      page_->window(), row.pickerTitle, QDir(folder).filePath(row.proposed), filter);
-  if (!chosen.isEmpty()) box(row.box)->setText(chosen);
+      page_->window(), tool.pickerTitle, QDir(folder).filePath(tool.proposedName), filter);
+  if (!chosen.isEmpty()) box(tool.pathBox)->setText(chosen);
 }
 
 void PathsPage::pickLibrary() {
-  QLineEdit* edit = box("Edit3");
+  QLineEdit* edit = box(kLibraryBox);
   const QString start = QFileInfo(edit->text()).isDir() ? edit->text() : ctx_.programDir();
-  const QString chosen = FileDialogService::current().folder(page_->window(), "Select Directory", start);
+  const QString chosen = FileDialogService::current().folder(page_->window(), kLibraryPickerTitle, start);
   if (!chosen.isEmpty()) edit->setText(chosen);
 }
 

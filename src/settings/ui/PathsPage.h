@@ -8,9 +8,13 @@
 
 #include <array>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QLineEdit;
+
+namespace klq {
+struct ExternalTool;
+}
 
 namespace klq::ui {
 
@@ -25,7 +29,7 @@ class PathsPage : public klq::app::SettingsPage {
 
  private:
   void build(QWidget* parent);
-  void pickProgram(int box);
+  void pickProgram(const klq::ExternalTool& tool);
   void pickLibrary();
   void pickLauncher();
   QLineEdit* box(const char* name) const;

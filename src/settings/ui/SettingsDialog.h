@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QTabWidget;
 

@@ -1,6 +1,6 @@
 #include "settings/ui/SettingsFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "settings/ui/InterfacePage.h"
 #include "settings/ui/OptionsPage.h"
 #include "settings/ui/PathsPage.h"
@@ -8,10 +8,10 @@
 
 namespace klq::ui {
 
-SettingsFeature::SettingsFeature(klq::app::AppContext& ctx)
+SettingsFeature::SettingsFeature(klq::app::AppContext& ctx, BookmarksFeature* bookmarks)
     : ctx_(ctx),
       paths_(std::make_unique<PathsPage>(ctx)),
-      options_(std::make_unique<OptionsPage>(ctx)),
+      options_(std::make_unique<OptionsPage>(ctx, bookmarks)),
       interface_(std::make_unique<InterfacePage>(ctx)) {}
 
 SettingsFeature::~SettingsFeature() = default;

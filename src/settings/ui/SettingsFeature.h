@@ -5,17 +5,19 @@
 #include <memory>
 #include <vector>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 namespace klq::ui {
 
+class BookmarksFeature;
 class InterfacePage;
 class OptionsPage;
 class PathsPage;
 
 class SettingsFeature : public klq::app::Feature {
  public:
-  explicit SettingsFeature(klq::app::AppContext& ctx);
+  // `bookmarks`: the open bookmarks the options page may clear (may be null).
+  SettingsFeature(klq::app::AppContext& ctx, BookmarksFeature* bookmarks);
   ~SettingsFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;

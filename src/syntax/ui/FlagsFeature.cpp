@@ -1,6 +1,6 @@
 #include "syntax/ui/FlagsFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/KlqFile.h"
 #include "editor/ScriptInformation.h"
@@ -25,21 +25,13 @@
 
 namespace klq::ui {
 
-namespace {
-SyntaxPanels* panelsOf(klq::app::AppContext& ctx) {
-  auto* feature = ctx.feature<SyntaxPanelsFeature>();
-  return feature ? &feature->panels() : nullptr;
-}
-BookmarkBar* bookmarksOf(klq::app::AppContext& ctx) {
-  auto* feature = ctx.feature<BookmarksFeature>();
-  return feature ? &feature->bar() : nullptr;
-}
-}  // namespace
 
 
 using klq::syntax::Kind;
 
-FlagsFeature::FlagsFeature(klq::app::AppContext& context) : ctx_(context) {}
+FlagsFeature::FlagsFeature(klq::app::AppContext& context, SyntaxPanels* panels, BookmarkBar* bookmarks,
+                           ScriptFiles* files, QMenu* listMenu)
+    : ctx_(context), panels_(panels), bookmarks_(bookmarks), files_(files), listMenu_(listMenu) {}
 
 QAction* FlagsFeature::setFlagsItem() const { return ctx_.commands().action(klq::app::cmd::SetFlags); }
 
@@ -47,7 +39,7 @@ void FlagsFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::SetFlags, [this] { setFlagsCommand(); });
   if (QAction* item = setFlagsItem()) item->setVisible(false);  // shown by a right click on a flag item
   // The panels ask this rule before they insert a double-clicked item.
-  if (SyntaxPanels* panels = panelsOf(ctx_))
+  if (SyntaxPanels* panels = panels_)
     panels->setFlagsRule([this](Kind kind, int position) { return doubleClickRule(kind, position); });
   for (int k = 0; k < klq::syntax::kKindCount; ++k)
     ctx_.syntaxPanel().itemList(k)->viewport()->installEventFilter(this);
@@ -71,7 +63,7 @@ void FlagsFeature::setFlagsCommand() {
   if (kind >= 0 && kind < klq::syntax::kKindCount) {
     const int row = ctx_.syntaxPanel().itemList(kind)->currentRow();
     // The panels' double click: this feature's rule first, a plain insertion otherwise.
-    if (SyntaxPanels* panels = panelsOf(ctx_))
+    if (SyntaxPanels* panels = panels_)
       panels->itemDoubleClick(static_cast<Kind>(kind), row);
     else
       doubleClickRule(static_cast<Kind>(kind), row);
@@ -94,7 +86,7 @@ bool FlagsFeature::eventFilter(QObject* watched, QEvent* event) {
         ctx_.database().value(std::string(klq::syntax::kindWord(static_cast<Kind>(k))) + "_1stItemForFlags"), &first);
     if (row < 0 || row < first) return false;
     QAction* item = setFlagsItem();
-    auto* menu = ctx_.mainWindow()->findChild<QMenu*>(QStringLiteral("PopupMenu1"));
+    QMenu* menu = listMenu_;
     if (!item || !menu) return false;
     item->setVisible(true);
     menu->popup(mouse->globalPosition().toPoint());
@@ -122,7 +114,7 @@ void FlagsFeature::openDialog(Kind kind, int position) {
   TFlagsForm::Handlers handlers;
   handlers.comment = [this](int flag) { return klq::headerValue(ctx_.editor().lines(), klq::flagCommentKey(flag)); };
   handlers.setComment = [this](int flag, const std::string& text) {
-    if (ScriptFiles* files = ctx_.feature<ScriptFiles>()) files->SetScriptHeaderValue(klq::flagCommentKey(flag), text);
+    if (ScriptFiles* files = files_) files->SetScriptHeaderValue(klq::flagCommentKey(flag), text);
   };
   handlers.removeComment = [this](int flag) { removeComment(flag); };
   handlers.help = [this](int topic) { openEditorHelp(ctx_, topic); };
@@ -131,12 +123,12 @@ void FlagsFeature::openDialog(Kind kind, int position) {
   if (form.exec() != QDialog::Accepted) return;
   std::string line;
   if (!form.templateLine(line) || line.empty()) return;
-  if (SyntaxPanels* panels = panelsOf(ctx_)) panels->insertSyntax(line, editor.selStart());
+  if (SyntaxPanels* panels = panels_) panels->insertSyntax(line, editor.selStart());
 }
 
 void FlagsFeature::removeComment(int flag) {
   ScriptEditor& editor = ctx_.editor();
-  BookmarkBar* bookmarks = bookmarksOf(ctx_);
+  BookmarkBar* bookmarks = bookmarks_;
   const klq::syntax::FlagCommentRemoval r = klq::syntax::removeFlagComment(
       editor.lines(), flag, editor.caretLine(), bookmarks ? bookmarks->lines() : std::vector<int>{});
   if (!r.line) return;

@@ -3,23 +3,30 @@
 // instructions list (or "Set flags..." from the lists' right-click menu) opens the flags
 // dialog, which inserts the item with a flag condition and keeps flag comments in the
 // script's header.
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 #include <QObject>
 
 #include "syntax/ReferenceDatabase.h"
 
 class QAction;
+class QMenu;
 
 namespace klq::ui {
 
+class BookmarkBar;
+class ScriptFiles;
 class SyntaxPanels;
 
 class FlagsFeature : public QObject, public klq::app::Feature {
   Q_OBJECT
 
  public:
-  explicit FlagsFeature(klq::app::AppContext& context);
+  // The syntax panels it inserts into, the bookmark tabs it keeps in place and the
+  // script files that write flag comments (each may be null in a reduced window).
+  // `listMenu`: the syntax lists' menu that holds "Set flags...".
+  FlagsFeature(klq::app::AppContext& context, SyntaxPanels* panels, BookmarkBar* bookmarks, ScriptFiles* files,
+               QMenu* listMenu);
 
   void attach(klq::app::CommandTable& commands) override;
 
@@ -39,6 +46,10 @@ class FlagsFeature : public QObject, public klq::app::Feature {
   QAction* setFlagsItem() const;
 
   klq::app::AppContext& ctx_;
+  SyntaxPanels* panels_;
+  BookmarkBar* bookmarks_;
+  ScriptFiles* files_;
+  QMenu* listMenu_;
 };
 
 }  // namespace klq::ui

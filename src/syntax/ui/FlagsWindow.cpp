@@ -113,9 +113,9 @@ TFlagsForm::TFlagsForm(QWidget* parent, const klq::LanguageFile& language, const
     const QList<QListWidgetItem*> selected = CheckListBox1->selectedItems();
     entrySelected(selected.isEmpty() ? -1 : CheckListBox1->row(selected.first()));
   });
-  connect(Set1, &QAction::triggered, this, &TFlagsForm::SetClick);
-  connect(Remove1, &QAction::triggered, this, &TFlagsForm::RemoveClick);
-  connect(clear, &QPushButton::clicked, this, &TFlagsForm::ClearAllClick);
+  connect(Set1, &QAction::triggered, this, &TFlagsForm::setSelected);
+  connect(Remove1, &QAction::triggered, this, &TFlagsForm::removeSelected);
+  connect(clear, &QPushButton::clicked, this, &TFlagsForm::clearAll);
   connect(ok, &QPushButton::clicked, this, [this, notHeld = text("NotInCodePage")] {
     std::string line;
     if (this->templateLine(line)) {
@@ -175,7 +175,7 @@ void TFlagsForm::rebuildCondition() {
       page_.toUtf8(syntax::withFlagCondition(line, syntax::flagCondition(states())))));
 }
 
-void TFlagsForm::ClearAllClick() {
+void TFlagsForm::clearAll() {
   filling_ = true;
   for (int i = 0; i < CheckListBox1->count(); ++i) CheckListBox1->item(i)->setCheckState(Qt::Unchecked);
   filling_ = false;
@@ -211,7 +211,7 @@ void markItem(QListWidgetItem* item, bool marked) {
 }
 }  // namespace
 
-void TFlagsForm::SetClick() {
+void TFlagsForm::setSelected() {
   const int flag = selectedFlag();
   if (!flag || Edit2->text().isEmpty()) return;
   std::string text;
@@ -229,7 +229,7 @@ void TFlagsForm::SetClick() {
   Remove1->setEnabled(true);
 }
 
-void TFlagsForm::RemoveClick() {
+void TFlagsForm::removeSelected() {
   const int flag = selectedFlag();
   if (!flag) return;
   if (handlers_.removeComment) handlers_.removeComment(flag);

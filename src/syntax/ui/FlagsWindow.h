@@ -51,9 +51,9 @@ class TFlagsForm : public QDialog {
   // Entry text of a flag as shown (its mark in the first character).
   QString entryText(int flag) const;
 
-  void ClearAllClick();
-  void SetClick();
-  void RemoveClick();
+  void clearAll();
+  void setSelected();
+  void removeSelected();
 
   QLabel* Label1;        // heading
   QListWidget* CheckListBox1;

@@ -225,7 +225,8 @@ SyntaxPanel::SyntaxPanel(QWidget* parent) : QWidget(parent) {
     scriptPages_->addTab(page, kKindWords[k]);
   }
   pages_->addTab(script, "Script");
-  pages_->addTab(buildFormatsPage(), "Formats");
+  formatsPage_ = buildFormatsPage();
+  pages_->addTab(formatsPage_, "Formats");
 
   libraryPage_ = new QWidget;
   libraryPage_->setObjectName("PageLibrary");

@@ -84,6 +84,7 @@ class SyntaxPanel : public QWidget {
   QTabWidget* scriptPages() const { return scriptPages_; }
   QTabWidget* formatPages() const { return formatPages_; }
   QWidget* libraryPage() const { return libraryPage_; }
+  QWidget* formatsPage() const { return formatsPage_; }
   QToolButton* formatButton() const { return formatButton_; }
   QMenu* formatMenu() const { return formatMenu_; }
 
@@ -153,6 +154,7 @@ class SyntaxPanel : public QWidget {
   QTabWidget* scriptPages_;
   QTabWidget* formatPages_ = nullptr;
   QWidget* libraryPage_;
+  QWidget* formatsPage_ = nullptr;
   QToolButton* formatButton_ = nullptr;
   QMenu* formatMenu_ = nullptr;
   std::array<KindPage, kKinds> kinds_;

@@ -4,7 +4,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/ui/ScriptEditor.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ui/SyntaxPanel.h"
@@ -91,13 +91,13 @@ void SyntaxPanelsFeature::showLibraryPage() {
   showSyntaxPanel();
   QWidget* page = ctx_.syntaxPanel().libraryPage();
   ctx_.syntaxPanel().pages()->setCurrentWidget(page);
-  if (auto* list = page->findChild<QWidget*>(QStringLiteral("BoxLibrary"))) list->setFocus();
+  if (libraryList_) libraryList_->setFocus();
 }
 
 void SyntaxPanelsFeature::showFormats() {
   SyntaxPanel& panel = ctx_.syntaxPanel();
   showSyntaxPanel();
-  panel.pages()->setCurrentWidget(panel.pages()->findChild<QWidget*>(QStringLiteral("PageFormats")));
+  panel.pages()->setCurrentWidget(panel.formatsPage());
   dropFormatsMenu(panel.formatButton());
 }
 

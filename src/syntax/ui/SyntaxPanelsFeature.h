@@ -5,9 +5,10 @@
 // panel's tabs.
 #include <memory>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 class QToolButton;
+class QWidget;
 
 namespace klq::ui {
 
@@ -26,6 +27,9 @@ class SyntaxPanelsFeature : public klq::app::Feature {
   void shutdown() override;
 
   SyntaxPanels& panels() { return *panels_; }
+  // The list of the library page, focused when the page is chosen by its key (the
+  // library feature's, made after this one).
+  void setLibraryList(QWidget* list) { libraryList_ = list; }
   // The start-up load of the reference database.
   void load(bool sort, bool fast);
 
@@ -41,6 +45,7 @@ class SyntaxPanelsFeature : public klq::app::Feature {
   SyntaxPanelsHost* frames_;
   std::unique_ptr<StoreSyntaxSettings> settings_;
   std::unique_ptr<SyntaxPanels> panels_;
+  QWidget* libraryList_ = nullptr;
 };
 
 }  // namespace klq::ui

@@ -1,6 +1,6 @@
 #include "textres/ui/TextResourcesFeature.h"
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/ui/EditorHelp.h"
 #include "textres/ui/TextResourcesWindow.h"
 

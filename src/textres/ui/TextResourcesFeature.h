@@ -1,6 +1,6 @@
 #pragma once
 // The text resources manager (Tools menu, F7): a modal window made for one showing.
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 namespace klq::ui {
 

@@ -196,28 +196,28 @@ TTxtResMan::TTxtResMan(klq::ui::ScriptEditor* editor, const klq::LanguageFile& l
   if (QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
 
-  connect(ToolButton3, &QToolButton::clicked, this, [this] { ToolButton3Click(); });
-  connect(ToolButton5, &QToolButton::clicked, this, [this] { ToolButton5Click(); });
-  connect(ToolButton2, &QToolButton::clicked, this, [this] { ToolButton2Click(); });
-  connect(ToolButton7, &QToolButton::clicked, this, [this] { ToolButton7Click(); });
-  connect(ToolButton1, &QToolButton::clicked, this, [this] { ToolButton1Click(); });
-  connect(ToolButton9, &QToolButton::clicked, this, [this] { ToolButton9Click(); });
-  connect(ToolButton6, &QToolButton::clicked, this, [this] { ToolButton6Click(); });
+  connect(ToolButton3, &QToolButton::clicked, this, [this] { search(); });
+  connect(ToolButton5, &QToolButton::clicked, this, [this] { stopSearch(); });
+  connect(ToolButton2, &QToolButton::clicked, this, [this] { copyList(); });
+  connect(ToolButton7, &QToolButton::clicked, this, [this] { pasteList(); });
+  connect(ToolButton1, &QToolButton::clicked, this, [this] { saveAll(); });
+  connect(ToolButton9, &QToolButton::clicked, this, [this] { sendToWordProcessor(); });
+  connect(ToolButton6, &QToolButton::clicked, this, [this] { showHelp(); });
   // F1 is the window's help key, as in every window with a Help button.
   connect(new QShortcut(QKeySequence(Qt::Key_F1), this), &QShortcut::activated, ToolButton6, &QToolButton::click);
   connect(ToolButton4, &QToolButton::clicked, this, [this] { close(); });
   connect(Toseparatethemessages1, &QAction::triggered, this,
-          [this] { Toseparatethemessages1Click(); });
+          [this] { separatorsToggled(); });
   connect(ListBox1, &QListWidget::itemClicked, this,
-          [this](QListWidgetItem* item) { ListBox1Click(ListBox1->row(item)); });
+          [this](QListWidgetItem* item) { showMessageAt(ListBox1->row(item)); });
   // An entry reached by the keyboard is shown as a clicked one; focusing the list selects
   // nothing, so it shows nothing either.
   connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     if (!selected.isEmpty() && ListBox1->row(selected.first()) != current_)
-      ListBox1Click(ListBox1->row(selected.first()));
+      showMessageAt(ListBox1->row(selected.first()));
   });
-  connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { Memo1Change(); });
+  connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { messageEdited(); });
 }
 
 TTxtResMan::~TTxtResMan() {
@@ -257,7 +257,7 @@ void TTxtResMan::refreshListItem(int index) {
     item->setText(crlfToLf(fromUtf8(entries_[size_t(index)].text)));
 }
 
-void TTxtResMan::ToolButton3Click() {
+void TTxtResMan::search() {
   if (searching_) return;
   searching_ = true;
   stop_ = false;
@@ -314,12 +314,12 @@ void TTxtResMan::ToolButton3Click() {
   if (closeAfterSearch_) close();
 }
 
-void TTxtResMan::ToolButton5Click() {
+void TTxtResMan::stopSearch() {
   stop_ = true;
   ToolButton5->setEnabled(false);
 }
 
-void TTxtResMan::ListBox1Click(int index) {
+void TTxtResMan::showMessageAt(int index) {
   if (index < 0 || size_t(index) >= entries_.size()) return;
   const auto& e = entries_[size_t(index)];
   current_ = index;
@@ -334,7 +334,7 @@ void TTxtResMan::ListBox1Click(int index) {
   Label3->setText(QString::number(index + 1) + " ");
 }
 
-void TTxtResMan::Memo1Change() {
+void TTxtResMan::messageEdited() {
   if (showingEntry_ || current_ < 0 || size_t(current_) >= entries_.size()) return;
   auto& e = entries_[size_t(current_)];
   e.text = lfToCrlf(Memo1->toPlainText());
@@ -342,7 +342,7 @@ void TTxtResMan::Memo1Change() {
   Panel5->setText(countText(editorLength(e.text)));
 }
 
-void TTxtResMan::ToolButton2Click() {
+void TTxtResMan::copyList() {
   std::vector<std::string> texts;
   texts.reserve(entries_.size());
   for (const auto& e : entries_) texts.push_back(e.text);
@@ -350,7 +350,7 @@ void TTxtResMan::ToolButton2Click() {
       fromUtf8(klq::textres::joinList(texts, Toseparatethemessages1->isChecked())));
 }
 
-void TTxtResMan::ToolButton7Click() {
+void TTxtResMan::pasteList() {
   showProgress(int(entries_.size()));
   std::vector<std::string> texts;
   texts.reserve(entries_.size());
@@ -386,7 +386,7 @@ bool TTxtResMan::toCodePage(const QString& s, std::string& out, int entry) {
   return false;
 }
 
-void TTxtResMan::ToolButton1Click() {
+void TTxtResMan::saveAll() {
   // Every text must fit the code page before the first one is written.
   std::vector<klq::textres::TextEntry> planned;
   planned.reserve(entries_.size());
@@ -421,7 +421,7 @@ void TTxtResMan::ToolButton1Click() {
   editor_->setSelection(selStart, selEnd);
 }
 
-void TTxtResMan::ToolButton9Click() {
+void TTxtResMan::sendToWordProcessor() {
   showProgress(int(entries_.size()));
   std::vector<std::string> texts;
   texts.reserve(entries_.size());
@@ -471,12 +471,12 @@ void TTxtResMan::ToolButton9Click() {
   if (!started) noProgram();
 }
 
-void TTxtResMan::Toseparatethemessages1Click() {
+void TTxtResMan::separatorsToggled() {
   if (!Toseparatethemessages1->isChecked())
     klq::ui::message(this, text("Messages", "Message10"), mainCaption_, MsgIcon::Information);
 }
 
-void TTxtResMan::ToolButton6Click() {
+void TTxtResMan::showHelp() {
   if (help_) help_(7);
 }
 

@@ -47,17 +47,21 @@ class TTxtResMan : public QDialog {
   // Where "-> MSWord" wrote its last document ("" before).
   const QString& lastDocument() const { return lastDocument_; }
 
-  // Event handlers, named after their controls.
-  void ToolButton3Click();  // Search
-  void ToolButton5Click();  // Stop
-  void ListBox1Click(int index);
-  void Memo1Change();
-  void ToolButton2Click();  // Copy list
-  void ToolButton7Click();  // Paste list
-  void ToolButton1Click();  // Save all
-  void ToolButton9Click();  // -> MSWord
-  void Toseparatethemessages1Click();
-  void ToolButton6Click();  // Help
+  // What the window's controls do (their names are the language file's keys: Search is
+  // ToolButton3, Stop ToolButton5, Copy list ToolButton2, Paste list ToolButton7, Save all
+  // ToolButton1, "-> MSWord" ToolButton9, Help ToolButton6).
+  void search();
+  void stopSearch();
+  // The list entry at `index` goes to the text box.
+  void showMessageAt(int index);
+  void messageEdited();
+  void copyList();
+  void pasteList();
+  void saveAll();
+  void sendToWordProcessor();
+  // "To separate the messages" was ticked or cleared.
+  void separatorsToggled();
+  void showHelp();
 
  protected:
   void closeEvent(QCloseEvent* event) override;

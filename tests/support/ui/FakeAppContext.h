@@ -19,9 +19,9 @@
 #include "platform/Files.h"
 #include <vector>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "platform/Files.h"
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/CodePage.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/ScriptEditor.h"
@@ -60,9 +60,9 @@ class FakeAppContext : public app::AppContext, private app::Progress {
   }
 
   // Makes a feature over this context and keeps it (peers find it with feature<T>()).
-  template <class T>
-  T& add() {
-    features_.push_back(std::make_unique<T>(*this));
+  template <class T, class... Args>
+  T& add(Args&&... args) {
+    features_.push_back(std::make_unique<T>(*this, std::forward<Args>(args)...));
     return static_cast<T&>(*features_.back());
   }
 

@@ -1,4 +1,4 @@
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 
 #include <QAction>
 #include <QShortcut>

@@ -10,9 +10,9 @@
 
 #include <functional>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 #include "editor/KlqTokenizer.h"
-#include "windows/PrintText.h"
+#include "print/PrintText.h"
 
 class QCheckBox;
 class QPrinter;

@@ -8,8 +8,8 @@
 
 #include <memory>
 
-#include "app/Feature.h"
-#include "windows/AdviceTips.h"
+#include "host/ui/Feature.h"
+#include "advice/AdviceTips.h"
 
 class QCheckBox;
 class QLabel;
@@ -33,9 +33,10 @@ class TSovForm : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  void ToolButton3Click();  // Next
-  void ToolButton5Click();  // Previous
-  void ToolButton4Click();  // Close: keeps "Show at start"
+  void nextTip();
+  void previousTip();
+  // Close keeps the "Show at start" choice.
+  void closeKeepingChoice();
   void showCurrent();
 
   klq::app::AppContext& ctx_;

@@ -106,8 +106,9 @@ class AppContext {
   // dialog's Apply): the editor look, the tool commands, every feature's applySettings().
   virtual void applySettings() = 0;
 
-  // The other features, in the order they were attached (a feature finds a peer with
-  // dynamic_cast, e.g. the settings dialog collecting pages).
+  // The features, in the order they were attached: the settings dialog collects their
+  // pages. A feature is handed the peers it works with when the window makes it; the
+  // host and the tests find one by type with feature<T>().
   virtual std::vector<Feature*> features() = 0;
   template <class T>
   T* feature() {

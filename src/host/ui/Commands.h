@@ -3,7 +3,8 @@
 // their object names; the few commands that have no control of their own (keys and
 // call sites of the start-up sequence) are listed in windowlessCommands(). Handlers are
 // attached with CommandTable::on(cmd::Save, ...): a misspelt constant does not compile,
-// and the table refuses a name no control carries.
+// and the table refuses a name no control carries. Where each command stands (menu, tool
+// bar, keys) is in the command rows (CommandRows.h).
 #include <span>
 
 namespace klq::app::cmd {
@@ -27,12 +28,7 @@ inline constexpr Id CreateBackup{"Createbackup1"};  // the quick-save button's m
 inline constexpr Id ReloadSyntax{"ReLoadKLQINI1"};
 inline constexpr Id ReloadLibrary{"ReLoadLibrary1"};
 inline constexpr Id Settings{"Mainsettings1"};
-// --- Tools menu --------------------------------------------------------------------
-inline constexpr Id RunGame{"RunVael3"};
-inline constexpr Id RunMapEditor{"Mapeditor1"};
-inline constexpr Id RunCmdEditor{"Cmdeditor"};
-inline constexpr Id RunScriptMaster{"Klqsm1"};
-inline constexpr Id RunResourceEditor{"ResEd1"};
+// --- Tools menu (its programs are the rows of klq::externalTools()) ----------------
 inline constexpr Id TextResources{"TRM1"};
 inline constexpr Id FileConverter{"KLQConvert1"};
 // --- View menu ---------------------------------------------------------------------
@@ -74,7 +70,7 @@ inline constexpr Id Delete{"Delete1"};
 inline constexpr Id GoToSymbol{"Symbol1"};
 inline constexpr Id GoToLine{"Line1"};
 // --- tool buttons with a command of their own ---------------------------------------
-// (ToolButton37, 1, 9, 5, 10, 38 and 39 fire the menu command of the same meaning.)
+// (The other tool buttons fire a menu command of the same meaning: toolButtonRows().)
 inline constexpr Id QuickSave{"ToolButton26"};
 inline constexpr Id CheckSyntax{"ToolButton6"};
 inline constexpr Id NextArgument{"ToolButton14"};

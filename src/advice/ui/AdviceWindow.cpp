@@ -1,4 +1,4 @@
-#include "windows/ui/AdviceWindow.h"
+#include "advice/ui/AdviceWindow.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -10,7 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
@@ -73,9 +73,9 @@ TSovForm::TSovForm(klq::app::AppContext& ctx, QWidget* owner)
 
   ToolButton3->setEnabled(false);
   ToolButton5->setEnabled(false);
-  connect(ToolButton3, &QToolButton::clicked, this, &TSovForm::ToolButton3Click);
-  connect(ToolButton5, &QToolButton::clicked, this, &TSovForm::ToolButton5Click);
-  connect(ToolButton4, &QToolButton::clicked, this, &TSovForm::ToolButton4Click);
+  connect(ToolButton3, &QToolButton::clicked, this, &TSovForm::nextTip);
+  connect(ToolButton5, &QToolButton::clicked, this, &TSovForm::previousTip);
+  connect(ToolButton4, &QToolButton::clicked, this, &TSovForm::closeKeepingChoice);
 
   applyLanguage();
   // The setting, when the key opens without being made.
@@ -122,17 +122,17 @@ void TSovForm::showCurrent() {
   ToolButton5->setEnabled(tips_.canPrevious());
 }
 
-void TSovForm::ToolButton3Click() {
+void TSovForm::nextTip() {
   tips_.next();
   showCurrent();
 }
 
-void TSovForm::ToolButton5Click() {
+void TSovForm::previousTip() {
   tips_.previous();
   showCurrent();
 }
 
-void TSovForm::ToolButton4Click() {
+void TSovForm::closeKeepingChoice() {
   klq::SettingsStore& store = ctx_.settings();
   if (store.openKey(klq::SettingsKey::Settings, false))
     store.setBool(klq::Setting::ShowAdvicesAtStart, CheckBox1->isChecked());
@@ -141,7 +141,7 @@ void TSovForm::ToolButton4Click() {
 
 void TSovForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    ToolButton4Click();
+    closeKeepingChoice();
     return;
   }
   QWidget::keyPressEvent(event);

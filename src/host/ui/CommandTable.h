@@ -13,7 +13,7 @@
 #include <map>
 #include <vector>
 
-#include "app/Commands.h"
+#include "host/ui/Commands.h"
 
 class QAction;
 class QShortcut;

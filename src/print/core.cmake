@@ -1,5 +1,4 @@
-klq_core_library(windows
+klq_core_library(print
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/AdviceTips.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PrintText.cpp
   DEPENDS klq_editor klq_platform)

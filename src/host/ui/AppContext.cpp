@@ -1,4 +1,4 @@
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 #include "editor/CodePage.h"
 #include "settings/LanguageFile.h"

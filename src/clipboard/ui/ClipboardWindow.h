@@ -6,7 +6,7 @@
 // and place.
 #include <QDialog>
 
-#include "app/Feature.h"
+#include "host/ui/Feature.h"
 
 namespace klq {
 class CodePage;

@@ -1,4 +1,4 @@
-#include "windows/ui/ClipboardWindow.h"
+#include "clipboard/ui/ClipboardWindow.h"
 #include "platform/ui/Dialogs.h"
 
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/ui/ScriptEditor.h"
 #include "settings/LanguageFile.h"

@@ -1,4 +1,4 @@
-#include "app/AppIcon.h"
+#include "host/ui/AppIcon.h"
 
 #include <QPainter>
 #include <QPainterPath>

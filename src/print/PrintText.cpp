@@ -1,4 +1,4 @@
-#include "windows/PrintText.h"
+#include "print/PrintText.h"
 
 namespace klq {
 

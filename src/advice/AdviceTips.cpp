@@ -1,4 +1,4 @@
-#include "windows/AdviceTips.h"
+#include "advice/AdviceTips.h"
 
 #include <chrono>
 #include <random>

@@ -1,4 +1,4 @@
-#include "windows/ui/PrintWindow.h"
+#include "print/ui/PrintWindow.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "app/CommandTable.h"
+#include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/KlqLexer.h"
