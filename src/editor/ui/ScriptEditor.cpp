@@ -23,6 +23,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace klq::ui {
@@ -256,6 +258,7 @@ void ScriptEditor::queueAnnouncement() {
 
 void ScriptEditor::setCodePage(const klq::CodePage& page) {
   codePage_ = &page;
+  textChangingFrom(0);
   if (lexer_) lexer_->setCodePage(page);
 }
 
@@ -276,6 +279,61 @@ std::string ScriptEditor::fromUtf8Lossy(std::string_view utf8) const {
       out += '?';
   }
   return out;
+}
+
+size_t ScriptEditor::appendInCodePage(std::string_view utf8, std::string& out) const {
+  size_t lossy = std::string_view::npos;
+  std::string one;
+  const size_t n = utf8.size();
+  size_t i = 0;
+  while (i < n) {
+    // Runs of ASCII, eight bytes at a time, are copied as they are.
+    size_t run = i;
+    for (std::uint64_t word; run + 8 <= n; run += 8) {
+      std::memcpy(&word, utf8.data() + run, 8);
+      if (word & 0x8080808080808080ULL) break;
+    }
+    while (run < n && !(utf8[run] & 0x80)) ++run;
+    out.append(utf8.data() + i, run - i);
+    i = run;
+    if (i >= n) break;
+    const size_t start = i;
+    klq::decodeUtf8(utf8, i);
+    if (codePage_->fromUtf8(utf8.substr(start, i - start), one)) {
+      out += one;
+    } else {
+      out += '?';
+      if (lossy == std::string_view::npos) lossy = start;
+    }
+  }
+  return lossy;
+}
+
+void ScriptEditor::textChangingFrom(long line) {
+  pageLines_ = std::min(pageLines_, line);
+  if (lossyLine_ >= pageLines_) lossyLine_ = -1;
+}
+
+std::string_view ScriptEditor::textView() const {
+  const long lines = lineCount();
+  if (pageLines_ >= lines) {
+    if (lines == 0) pageText_.clear();
+    return pageText_;
+  }
+  // The unchanged lines stay; the rest is converted again.
+  const long from = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(pageLines_));
+  pageText_.resize(static_cast<size_t>(send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(pageLines_),
+                                            Sci::SC_LINECHARACTERINDEX_UTF32)));
+  const long length = send(Sci::SCI_GETLENGTH);
+  const char* p = reinterpret_cast<const char*>(
+      send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length - from));
+  pageText_.reserve(pageText_.size() + static_cast<size_t>(length - from) + 2);
+  const size_t lossy = appendInCodePage(std::string_view(p, static_cast<size_t>(length - from)), pageText_);
+  if (lossy != std::string_view::npos && lossyLine_ < 0)
+    lossyLine_ = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from) + lossy);
+  pageText_ += "\r\n";
+  pageLines_ = lines;
+  return pageText_;
 }
 
 // --- document -------------------------------------------------------------------------
@@ -304,7 +362,7 @@ std::string ScriptEditor::line(int number) const {
 }
 
 std::vector<std::string> ScriptEditor::lines() const {
-  return klq::splitLines(text());
+  return klq::splitLines(textView());
 }
 
 std::string ScriptEditor::utf8Text() const {
@@ -314,21 +372,16 @@ std::string ScriptEditor::utf8Text() const {
   return std::string(p, static_cast<size_t>(len));
 }
 
-std::string ScriptEditor::text() const {
-  std::string t = fromUtf8Lossy(utf8Text());
-  if (lineCount() > 0) t += "\r\n";
-  return t;
-}
+std::string ScriptEditor::text() const { return std::string(textView()); }
 
 bool ScriptEditor::textChecked(std::string& out, int* badLine) const {
-  size_t bad = 0;
-  const std::string utf8 = utf8Text();
-  if (!codePage_->fromUtf8(utf8, out, &bad)) {
-    if (badLine) *badLine = int(send(Sci::SCI_LINEFROMPOSITION, bad)) + 1;
+  const std::string_view text = textView();
+  if (lossyLine_ >= 0) {
+    if (badLine) *badLine = int(lossyLine_) + 1;
     out.clear();
     return false;
   }
-  if (lineCount() > 0) out += "\r\n";
+  out.assign(text);
   return true;
 }
 
@@ -689,6 +742,7 @@ void ScriptEditor::onModified(int position, int type, const char*, int length, i
     }
   }
   if (lexer_) lexer_->textChanging(position, length, (type & Sci::SC_MOD_BEFOREINSERT) != 0);
+  if (pageLines_ > 0) textChangingFrom(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
   changePending_ = true;
   if (type & Sci::SC_PERFORMED_UNDO) {
     if (run_ != Run::Undo) {
