@@ -38,13 +38,17 @@ struct BenchWindow {
   klq::ui::ScriptEditor& editor() { return *form->editor(); }
 };
 
-inline BenchWindow& benchWindow() {
-  static BenchWindow w;
+inline std::unique_ptr<BenchWindow>& benchWindowSlot() {
+  static std::unique_ptr<BenchWindow> w;
   return w;
 }
+inline BenchWindow& benchWindow() {
+  if (!benchWindowSlot()) benchWindowSlot() = std::make_unique<BenchWindow>();
+  return *benchWindowSlot();
+}
 
-// The window is closed before the application goes.
-inline void closeBenchWindow() { benchWindow().form.reset(); }
+// The window, if one was made, is closed before the application goes.
+inline void closeBenchWindow() { benchWindowSlot().reset(); }
 
 inline double processCpuMs() {
   timespec t{};

@@ -141,8 +141,18 @@ void KlqLexer::styleText(int start, int end) {
   if (!ed || end <= start) return;
   const long firstLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
   const long lastLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
+  // No scan state crosses a line break, so each line can be coloured on its own. The
+  // component asks for every line from the first one not coloured to the last one it
+  // shows: after a jump or a change far above the screen (a search's find near the end,
+  // a save that changed the header) that was the whole script. Then only the lines on
+  // screen are coloured, and the component is told that colouring still stops where it
+  // did, so the lines skipped are coloured when they are shown.
+  const long shownFirst =
+      ed->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE)));
+  const bool skip = lastLine >= shownFirst && shownFirst - firstLine > kSkipLines;
   syn_.ResetRange();
-  for (long line = firstLine; line <= lastLine; ++line) colourOneLine(line);
+  for (long line = skip ? shownFirst : firstLine; line <= lastLine; ++line) colourOneLine(line);
+  if (skip) startStyling(int(ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine))));
 }
 
 void KlqLexer::colourLine(long line) {

@@ -26,6 +26,8 @@ class KlqLexer : public QsciLexerCustom {
  public:
   // Lines from this length on keep marks of their scan; shorter ones are read again whole.
   static constexpr long kLongLine = 16 * 1024;
+  // Lines above the screen that a request to colour may leave uncoloured until shown.
+  static constexpr long kSkipLines = 4096;
 
   // Style 0 is plain text; style 1 + i paints attribute i of the tokenizer's sorted list.
   explicit KlqLexer(QObject* parent = nullptr);
