@@ -30,6 +30,31 @@ TEST(ScriptEditor, LinesAndTextInTheCodePage) {
   EXPECT_FALSE(ed.canUndo());
 }
 
+// A file's text loaded as it was read holds what its list of lines gives.
+TEST(ScriptEditor, LoadTextEqualsLoadingItsLines) {
+  const char* texts[] = {"", "a", "a\r\n", "a\nb\rc\r\n\r\n", "\r", "\n\n", "caf\xe9\r\n\x80\xff end",
+                         "a long ASCII run before \xe9 and after it, longer than eight bytes\r\nx"};
+  for (const CodePage* page : {&CodePage::standard(), CodePage::byName("windows-1251")}) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(testing::Message() << page->name() << ": " << testing::PrintToString(std::string(text)));
+      ScriptEditor fromText, fromLines;
+      fromText.setCodePage(*page);
+      fromLines.setCodePage(*page);
+      fromText.loadText(text);
+      fromLines.loadLines(splitLines(text));
+      EXPECT_EQ(fromText.utf8Text(), fromLines.utf8Text());
+      EXPECT_EQ(fromText.lineCount(), fromLines.lineCount());
+      EXPECT_EQ(fromText.text(), fromLines.text());
+      EXPECT_FALSE(fromText.canUndo());
+    }
+  }
+  // The document's UTF-8 of the code page's letters.
+  ScriptEditor ed;
+  ed.setCodePage(*CodePage::byName("windows-1251"));
+  ed.loadText("\xc6x\r\n");
+  EXPECT_EQ(ed.utf8Text(), "\xd0\x96x");
+}
+
 TEST(ScriptEditor, PositionsCountCharactersAndTwoPerBreak) {
   ScriptEditor ed;
   ed.loadLines({"ab", "\xe9x", "kl"});
@@ -44,8 +69,12 @@ TEST(ScriptEditor, PositionsCountCharactersAndTwoPerBreak) {
   EXPECT_EQ(ed.caretColumn(), 1);
   ed.setSelection(1, 100);  // clamped to the end
   EXPECT_EQ(ed.selectedText(), "ab\r\n\xe9x\r\nkl");
+  EXPECT_EQ(ed.selectedLength(), 10);
   ed.setSelection(3, 9);
   EXPECT_EQ(ed.selectedText(), "\r\n\xe9x\r\n");
+  EXPECT_EQ(ed.selectedLength(), 6);
+  ed.setSelection(6, 10);  // from inside the line with the two-byte letter into the next
+  EXPECT_EQ(ed.selectedLength(), 4);
 }
 
 TEST(ScriptEditor, CaretPastTheLineEndUsesVirtualSpace) {

@@ -394,20 +394,47 @@ int ScriptEditor::textLength() const {
          2;
 }
 
-static std::string joinForDocument(const std::vector<std::string>& lines, const klq::CodePage& cp) {
-  std::string bytes;
-  size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 2;
-  bytes.reserve(total);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) bytes += "\r\n";
-    bytes += lines[i];
+// The document's UTF-8 of text in the code page: runs of ASCII are copied as they are.
+static void appendAsUtf8(std::string_view bytes, const klq::CodePage& cp, std::string& out) {
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t run = i;
+    for (std::uint64_t word; run + 8 <= n; run += 8) {
+      std::memcpy(&word, bytes.data() + run, 8);
+      if (word & 0x8080808080808080ULL) break;
+    }
+    while (run < n && !(bytes[run] & 0x80)) ++run;
+    out.append(bytes.data() + i, run - i);
+    for (i = run; i < n && (bytes[i] & 0x80); ++i) klq::appendUtf8(out, cp.toUnicode(static_cast<unsigned char>(bytes[i])));
   }
-  return cp.toUtf8(bytes);
 }
 
-void ScriptEditor::loadLines(const std::vector<std::string>& lines) {
-  const std::string utf8 = joinForDocument(lines, *codePage_);
+static std::string joinForDocument(const std::vector<std::string>& lines, const klq::CodePage& cp) {
+  std::string utf8;
+  size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  utf8.reserve(total + total / 8);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) utf8 += "\r\n";
+    appendAsUtf8(lines[i], cp, utf8);
+  }
+  return utf8;
+}
+
+void ScriptEditor::loadLines(const std::vector<std::string>& lines) { loadUtf8(joinForDocument(lines, *codePage_)); }
+
+void ScriptEditor::loadText(std::string_view bytes) {
+  std::string crlf = klq::toCrLfLines(bytes);
+  if (!crlf.empty()) crlf.resize(crlf.size() - 2);  // the document holds no break after its last line
+  std::string utf8;
+  utf8.reserve(crlf.size() + crlf.size() / 8 + 1);
+  appendAsUtf8(crlf, *codePage_, utf8);
+  crlf = std::string();  // not held beside the document
+  loadUtf8(utf8);
+}
+
+void ScriptEditor::loadUtf8(const std::string& utf8) {
   ownEdit([&] {
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
     sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str());
@@ -552,6 +579,15 @@ long ScriptEditor::charCount(long from, long to) const {
         send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line + 1), Sci::SC_LINECHARACTERINDEX_UTF32) -
         send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Sci::SC_LINECHARACTERINDEX_UTF32);
     if (chars == bytes) return to - from;
+  } else if (to > send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))) {
+    // Over several lines (a search's selection to the end of a large script): the
+    // component's character index of each end's line, and the characters within it.
+    auto index = [this](long pos) {
+      const long l = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+      return send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(l), Sci::SC_LINECHARACTERINDEX_UTF32) +
+             charCount(send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(l)), pos);
+    };
+    return index(to) - index(from);
   }
   const auto* p = reinterpret_cast<const unsigned char*>(
       send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));

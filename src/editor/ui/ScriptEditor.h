@@ -65,6 +65,8 @@ class ScriptEditor : public QWidget {
   // Replaces the document with these lines and forgets the undo history (a document
   // just loaded counts as unchanged).
   void loadLines(const std::vector<std::string>& lines);
+  // loadLines(splitLines(bytes)) without the list of lines: a file's text as read.
+  void loadText(std::string_view bytes);
   // Replaces the document with the lines of `text` (CR, LF or CR LF end a line) as
   // one undoable edit.
   void setText(std::string_view text);
@@ -255,6 +257,7 @@ class ScriptEditor : public QWidget {
   void queueAnnouncement();
   void restoreView(long token);
   void insertLineNow(int number, std::string_view bytes);
+  void loadUtf8(const std::string& utf8);
   void deleteLineNow(int number);
 
   // What an undo of a replaceRange() puts back besides the text.

@@ -286,7 +286,7 @@ bool ScriptFiles::OpenDocument(const QString& given) {
       return false;
     }
     applyCodePage();
-    editor_->loadLines(klq::splitLines(*bytes));
+    editor_->loadText(*bytes);
     setPath(path);
   }
   noteDiskStamp(path, stamp);
