@@ -8,6 +8,8 @@
 // In the main window, on a generated 10 MB script (process CPU: counters cpu_ms_min/_max):
 //   BM_Save/c            Ctrl+S of the script with one line changed near the caret, the
 //                        caret near the top (c = 0) or the end (c = 1), until idle
+//   BM_Open10MB          opening the script (ScriptFiles::OpenDocument, as File > Open
+//                        does after its dialog) until its first screen is shown coloured
 //   BM_SaveFloor         the floor: ConvertToKlqText of the text and the file written,
 //                        and `klq to-klq` of the same file as a process (its CPU:
 //                        to_klq_cpu_ms), which the save's figure is told in
@@ -203,6 +205,27 @@ void BM_Save(benchmark::State& state) {
   cpu.report(state);
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Open10MB(benchmark::State& state) {
+  auto& files = *benchWindow().form->context().feature<klq::ui::ScriptFiles>();
+  auto* sci = benchWindow().editor().component();
+  saveFile().write();
+  CpuSpread cpu;
+  for (auto _ : state) {
+    state.PauseTiming();
+    benchWindow().editor().loadLines({});
+    QApplication::processEvents();
+    state.ResumeTiming();
+    cpu.start();
+    files.OpenDocument(QString::fromStdString(saveFile().path));
+    QApplication::processEvents();
+    sci->viewport()->repaint();
+    cpu.stop();
+    if (sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL) == 0) state.SkipWithError("first screen not coloured");
+  }
+  cpu.report(state);
+}
+BENCHMARK(BM_Open10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 double childCpuMs() {
   rusage u{};

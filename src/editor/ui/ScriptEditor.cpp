@@ -425,13 +425,45 @@ static std::string joinForDocument(const std::vector<std::string>& lines, const 
 void ScriptEditor::loadLines(const std::vector<std::string>& lines) { loadUtf8(joinForDocument(lines, *codePage_)); }
 
 void ScriptEditor::loadText(std::string_view bytes) {
-  std::string crlf = klq::toCrLfLines(bytes);
-  if (!crlf.empty()) crlf.resize(crlf.size() - 2);  // the document holds no break after its last line
-  std::string utf8;
-  utf8.reserve(crlf.size() + crlf.size() / 8 + 1);
-  appendAsUtf8(crlf, *codePage_, utf8);
-  crlf = std::string();  // not held beside the document
-  loadUtf8(utf8);
+  // Straight from the file's lines into the component, a piece at a time into room made
+  // for the whole: no copy of the whole text is made on the way.
+  const klq::CodePage& cp = *codePage_;
+  unsigned char extra[256];  // UTF-8 bytes beyond one of each code page byte
+  for (int b = 0; b < 256; ++b) {
+    const char32_t u = cp.toUnicode(static_cast<unsigned char>(b));
+    extra[b] = u < 0x80 ? 0 : u < 0x800 ? 1 : u < 0x10000 ? 2 : 3;
+  }
+  size_t total = 0;
+  klq::forEachLine(bytes, [&](std::string_view line) {
+    total += line.size() + 2;
+    for (unsigned char c : line)
+      if (c & 0x80) total += extra[c];
+  });
+  constexpr size_t kPiece = 1 << 20;
+  std::string piece;
+  piece.reserve(kPiece + 4096);
+  ownEdit([&] {
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, "");
+    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(total + 1));
+    bool first = true;
+    auto flush = [&] {
+      sci_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+      piece.clear();
+    };
+    klq::forEachLine(bytes, [&](std::string_view line) {
+      if (!first) piece += "\r\n";
+      first = false;
+      if (piece.size() >= kPiece) flush();  // pieces end after a line break
+      appendAsUtf8(line, cp, piece);
+    });
+    if (!piece.empty()) flush();
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_GOTOPOS, 0);
+    send(Sci::SCI_SETFIRSTVISIBLELINE, 0);
+    send(Sci::SCI_SETXOFFSET, 0);
+    clearUndoHistory();  // as loadUtf8 does
+  }, false);
 }
 
 void ScriptEditor::loadUtf8(const std::string& utf8) {
