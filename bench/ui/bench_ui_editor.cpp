@@ -104,7 +104,9 @@ void BM_KeyIn1MBLine(benchmark::State& state) {
   QApplication::processEvents();  // on screen: paints colour the text
   editor.component()->viewport()->repaint();
   long sink = 0;
+  CpuSpread cpu;
   for (auto _ : state) {
+    cpu.start();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
     QApplication::sendEvent(editor.component(), &press);
@@ -112,7 +114,10 @@ void BM_KeyIn1MBLine(benchmark::State& state) {
     sink += editor.selStart() + editor.textLength() + editor.caretLine() + editor.lineCount() +
             editor.selectedLength();
     editor.component()->viewport()->repaint();
+    QApplication::processEvents();
+    cpu.stop();
   }
+  cpu.report(state);
   benchmark::DoNotOptimize(sink);
 }
 BENCHMARK(BM_KeyIn1MBLine)->Unit(benchmark::kMillisecond)->Iterations(20);
