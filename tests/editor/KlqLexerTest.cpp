@@ -273,6 +273,9 @@ TEST(KlqLexerLargeScripts, TheLinesShownAreColouredWithoutTheLinesAbove) {
   editor.insertLine(5, "!?FU2; ^");
   editor.deleteLine(9);
   shownAsAfresh("after changes at the top");
+  editor.replaceLine(total - 20, "* now a remark");  // on screen, the lines above still uncoloured
+  shownAsAfresh("after a change on screen");
+  shownAsAfresh("painted again");
   editor.setTopLine(middle + 7);
   shownAsAfresh("in the middle again");
   editor.setTopLine(1);

@@ -45,10 +45,12 @@ void KlqLexer::setCodePage(const klq::CodePage& page) {
   codePage_ = &page;
   syn_.SetCodePage(&page);
   marks_.forget();
+  ++changes_;
 }
 
 void KlqLexer::setEditor(QsciScintilla* editor) {
   marks_.forget();
+  ++changes_;
   QsciLexerCustom::setEditor(editor);
 }
 
@@ -150,9 +152,18 @@ void KlqLexer::styleText(int start, int end) {
   const long shownFirst =
       ed->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE)));
   const bool skip = lastLine >= shownFirst && shownFirst - firstLine > kSkipLines;
-  syn_.ResetRange();
-  for (long line = skip ? shownFirst : firstLine; line <= lastLine; ++line) colourOneLine(line);
-  if (skip) startStyling(int(ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine))));
+  // The component asks again at every paint while lines above stay uncoloured; lines
+  // coloured so and not changed since are not read again (a long line would be).
+  const bool colouredStill = skip && changes_ == skipped_.changes && shownFirst >= skipped_.first &&
+                             lastLine <= skipped_.last;
+  if (!colouredStill) {
+    syn_.ResetRange();
+    for (long line = skip ? shownFirst : firstLine; line <= lastLine; ++line) colourOneLine(line);
+  }
+  if (skip) {
+    if (!colouredStill) skipped_ = {shownFirst, lastLine, changes_};
+    startStyling(int(ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine))));
+  }
 }
 
 void KlqLexer::colourLine(long line) {
@@ -162,6 +173,7 @@ void KlqLexer::colourLine(long line) {
 }
 
 void KlqLexer::textChanging(long position, long length, bool insert) {
+  ++changes_;
   QsciScintilla* ed = editor();
   if (marks_.line() < 0 || !ed) return;
   const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(marks_.line()));

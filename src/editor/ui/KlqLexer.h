@@ -70,6 +70,11 @@ class KlqLexer : public QsciLexerCustom {
   std::vector<unsigned char> charLength_;  // UTF-8 length of each code page byte
   std::string styles_;
   klq::LineScanMarks marks_;  // of the last long line coloured
+  long changes_ = 0;          // changes of the text, code page or editor so far
+  // The lines on screen last coloured without the lines above them.
+  struct Skipped {
+    long first = -1, last = -1, changes = -1;
+  } skipped_;
   int kindStyle_[kTokenKindCount];
 };
 
