@@ -7,9 +7,12 @@
 //   BM_OpenPlain20MB     loading the same 20 MB script with no colouring (reference)
 // In the main window, on a generated 10 MB script (process CPU: counters cpu_ms_min/_max):
 //   BM_Save/c            Ctrl+S of the script with one line changed near the caret, the
-//                        caret near the top (c = 0) or the end (c = 1), until idle
+//                        caret near the top (c = 0) or the end (c = 1), until idle;
+//                        to_klq_times_min/_max: each run over `klq to-klq` of the file
+//                        run right after it
 //   BM_Open10MB          opening the script (ScriptFiles::OpenDocument, as File > Open
-//                        does after its dialog) until its first screen is shown coloured
+//                        does after its dialog) until its first screen is shown coloured,
+//                        also in runs of `klq to-klq`
 //   BM_SaveFloor         the floor: ConvertToKlqText of the text and the file written,
 //                        and `klq to-klq` of the same file as a process (its CPU:
 //                        to_klq_cpu_ms), which the save's figure is told in
@@ -180,10 +183,50 @@ SaveFile& saveFile() {
   return f;
 }
 
+double childCpuMs() {
+  rusage u{};
+  ::getrusage(RUSAGE_CHILDREN, &u);
+  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// CPU of `klq to-klq FILE OUT` as a process: the measure the save and the opening are
+// told in, taken beside each run so that both meet the same load of the machine.
+double toKlqCpuMs(benchmark::State& state) {
+  const std::string out = saveFile().dir.path().toStdString() + "/out.klq";
+  const double before = childCpuMs();
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    ::dup2(devnull, 1);
+    ::execl(KLQ_BIN_DIR "/klq", "klq", "to-klq", saveFile().path.c_str(), out.c_str(), nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("klq to-klq failed");
+  return childCpuMs() - before;
+}
+
+// Each run's figure in runs of `klq to-klq`: least and greatest as counters.
+struct Ratio {
+  double min = 0, max = 0;
+  int runs = 0;
+  void add(double ratio) {
+    min = runs ? std::min(min, ratio) : ratio;
+    max = std::max(max, ratio);
+    ++runs;
+  }
+  void report(benchmark::State& state) const {
+    state.counters["to_klq_times_min"] = min;
+    state.counters["to_klq_times_max"] = max;
+  }
+};
+
 void BM_Save(benchmark::State& state) {
   auto& files = *benchWindow().form->context().feature<klq::ui::ScriptFiles>();
   auto& e = benchWindow().editor();
   CpuSpread cpu;
+  Ratio ratio;
   for (auto _ : state) {
     state.PauseTiming();
     saveFile().write();
@@ -198,16 +241,22 @@ void BM_Save(benchmark::State& state) {
     QApplication::sendEvent(e.component(), &release);
     QApplication::processEvents();
     state.ResumeTiming();
+    const double from = processCpuMs();
     cpu.start();
     benchWindow().form->commands().run(klq::app::cmd::QuickSave);
     QApplication::processEvents();
     cpu.stop();
+    const double ms = processCpuMs() - from;
+    state.PauseTiming();
+    ratio.add(ms / toKlqCpuMs(state));
+    state.ResumeTiming();
     if (e.canUndo() || e.line(e.caretLine())[0] != 'x') {
       state.SkipWithError("not saved");
       break;
     }
   }
   cpu.report(state);
+  ratio.report(state);
 }
 BENCHMARK(BM_Save)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -216,32 +265,34 @@ void BM_Open10MB(benchmark::State& state) {
   auto* sci = benchWindow().editor().component();
   saveFile().write();
   CpuSpread cpu;
+  Ratio ratio;
   for (auto _ : state) {
     state.PauseTiming();
     benchWindow().editor().loadLines({});
     QApplication::processEvents();
     state.ResumeTiming();
+    const double from = processCpuMs();
     cpu.start();
     files.OpenDocument(QString::fromStdString(saveFile().path));
     QApplication::processEvents();
     sci->viewport()->repaint();
     cpu.stop();
+    const double ms = processCpuMs() - from;
+    state.PauseTiming();
+    ratio.add(ms / toKlqCpuMs(state));
+    state.ResumeTiming();
     if (sci->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL) == 0) state.SkipWithError("first screen not coloured");
   }
   cpu.report(state);
+  ratio.report(state);
 }
 BENCHMARK(BM_Open10MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-double childCpuMs() {
-  rusage u{};
-  ::getrusage(RUSAGE_CHILDREN, &u);
-  return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-}
 
 void BM_SaveFloor(benchmark::State& state) {
   saveFile().write();
   const std::string text = *klq::readScriptFile(saveFile().path);
-  const std::string out = saveFile().dir.path().toStdString() + "/out.klq";
+  const std::string out = saveFile().dir.path().toStdString() + "/floor.klq";
   CpuSpread cpu;
   double toKlqMin = 0, toKlqMax = 0;
   int runs = 0;
@@ -249,18 +300,7 @@ void BM_SaveFloor(benchmark::State& state) {
     cpu.start();
     klq::writeFileAtomic(out, klq::ConvertToKlqText(text));
     cpu.stop();
-    const double before = childCpuMs();
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int devnull = ::open("/dev/null", O_WRONLY);
-      ::dup2(devnull, 1);
-      ::execl(KLQ_BIN_DIR "/klq", "klq", "to-klq", saveFile().path.c_str(), out.c_str(), nullptr);
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("klq to-klq failed");
-    const double ms = childCpuMs() - before;
+    const double ms = toKlqCpuMs(state);
     toKlqMin = runs ? std::min(toKlqMin, ms) : ms;
     toKlqMax = std::max(toKlqMax, ms);
     ++runs;
