@@ -1,6 +1,7 @@
 // Tokenizing and converting large generated scripts.
 //   bench_editor --benchmark_filter=Tokenize   MB/s of the tokenizer, and its ratio to a
-//                                              plain line-splitting pass (the floor)
+//                                              plain line-splitting pass (the floor), in
+//                                              process CPU time
 //   bench_editor --benchmark_filter=Convert    the KLQ file form on 1, 10 and 100 MB,
 //                                              beside a plain copy of the same text
 //   bench_editor --benchmark_filter=ShortLines the engine on 40 MB of line feeds (many
@@ -21,6 +22,7 @@
 #include "textres/TextResources.h"
 
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -81,19 +83,26 @@ double seconds(std::chrono::steady_clock::time_point from) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
 }
 
+// Process CPU time: what the machine's other work does not add to.
+double cpuSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 void BM_Tokenize50MB(benchmark::State& state) {
   const std::string& text = script50();
   klq::TSynKLQSyn syn;
   double tokenTime = 0, floorTime = 0;
   long long tokens = 0;
   for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = cpuSeconds();
     size_t lines = 0;
     forEachLine(text, [&](std::string_view) { ++lines; });
     benchmark::DoNotOptimize(lines);
-    floorTime += seconds(t0);
+    floorTime += cpuSeconds() - t0;
 
-    t0 = std::chrono::steady_clock::now();
+    t0 = cpuSeconds();
     int number = 0;
     forEachLine(text, [&](std::string_view line) {
       syn.SetLine(line, ++number);
@@ -103,7 +112,7 @@ void BM_Tokenize50MB(benchmark::State& state) {
         syn.Next();
       }
     });
-    tokenTime += seconds(t0);
+    tokenTime += cpuSeconds() - t0;
   }
   const double mb = double(text.size()) / (1 << 20) * double(state.iterations());
   state.counters["tokenizer_MBps"] = mb / tokenTime;

@@ -9,37 +9,16 @@
 #include "editor/ui/ScriptEditor.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include "BenchScript.h"
+#include "BenchWindow.h"
 
 #include <cstdlib>
 #include <filesystem>
 
 namespace {
-
-struct Window {
-  QTemporaryDir program, config;
-  std::unique_ptr<TMainForm> form;
-  Window() {
-    ::setenv("XDG_CONFIG_HOME", config.path().toUtf8().constData(), 1);
-    std::filesystem::copy(KLQ_SOURCE_DIR "/data", program.path().toStdString(),
-                          std::filesystem::copy_options::recursive);
-    form = std::make_unique<TMainForm>(program.path(), QStringList{});
-    form->commands().replaceForTest(klq::app::cmd::Settings, [] {});
-    form->resize(1000, 800);
-    form->show();
-    QApplication::processEvents();
-  }
-  klq::ui::SyntaxCheckFeature& feature() { return *form->context().feature<klq::ui::SyntaxCheckFeature>(); }
-};
-
-Window& window() {
-  static Window w;
-  return w;
-}
 
 // The mixed lines of the editor benchmarks with a problem in one line of 50.
 void load10MB() {
@@ -48,13 +27,17 @@ void load10MB() {
     for (size_t i = 49; i < l.size(); i += 50) l[i] = "!!QQ:X; !!VR:S$open macro";
     return l;
   }();
-  window().form->editor()->loadLines(lines);
+  benchWindow().form->editor()->loadLines(lines);
   QApplication::processEvents();
 }
 
+klq::ui::SyntaxCheckFeature& feature() {
+  return *benchWindow().form->context().feature<klq::ui::SyntaxCheckFeature>();
+}
+
 void f6() {
-  window().form->commands().run(klq::app::cmd::CheckSyntax);
-  if (auto* list = window().feature().resultsList()) list->viewport()->repaint();
+  benchWindow().form->commands().run(klq::app::cmd::CheckSyntax);
+  if (auto* list = feature().resultsList()) list->viewport()->repaint();
   QApplication::processEvents();
 }
 
@@ -62,11 +45,11 @@ void BM_F6FirstOn10MB(benchmark::State& state) {
   load10MB();
   for (auto _ : state) {
     state.PauseTiming();
-    window().feature().syntaxLoaded();  // as after a reload: the checker is built anew
+    feature().syntaxLoaded();  // as after a reload: the checker is built anew
     state.ResumeTiming();
     f6();
   }
-  state.counters["diagnostics"] = benchmark::Counter(double(window().feature().results().size()));
+  state.counters["diagnostics"] = benchmark::Counter(double(feature().results().size()));
 }
 BENCHMARK(BM_F6FirstOn10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -74,7 +57,7 @@ void BM_F6On10MB(benchmark::State& state) {
   load10MB();
   f6();
   for (auto _ : state) f6();
-  state.counters["diagnostics"] = benchmark::Counter(double(window().feature().results().size()));
+  state.counters["diagnostics"] = benchmark::Counter(double(feature().results().size()));
 }
 BENCHMARK(BM_F6On10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -86,6 +69,6 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  window().form.reset();
+  closeBenchWindow();
   return 0;
 }

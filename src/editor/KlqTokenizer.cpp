@@ -113,25 +113,25 @@ void TSynKLQSyn::InitIdent() {
 
 void TSynKLQSyn::MakeMethodTables() {
   for (int c = 0; c < 256; ++c) {
-    TProcTableProc p;
+    Proc p;
     switch (c) {
-      case 0: p = &TSynKLQSyn::NullProc; break;
-      case 10: p = &TSynKLQSyn::LFProc; break;
-      case 13: p = &TSynKLQSyn::CRProc; break;
+      case 0: p = Proc::Null; break;
+      case 10: p = Proc::LF; break;
+      case 13: p = Proc::CR; break;
       case '!': case '%': case '&': case '+': case '-': case '/': case ':': case ';':
       case '?': case '@': case '|':
-        p = &TSynKLQSyn::SymbolProc;
+        p = Proc::Symbol;
         break;
-      case '$': p = &TSynKLQSyn::MacroProc; break;
-      case '*': p = &TSynKLQSyn::Remark1Proc; break;
-      case 'A': p = &TSynKLQSyn::AUTOProc; break;
+      case '$': p = Proc::Macro; break;
+      case '*': p = Proc::Remark1; break;
+      case 'A': p = Proc::AUTO; break;
       default:
         if (c <= 32)
-          p = &TSynKLQSyn::SpaceProc;
+          p = Proc::Space;
         else if ((c >= 'B' && c <= 'Z') || c == '_' || (c >= 'a' && c <= 'z'))
-          p = &TSynKLQSyn::IdentProc;
+          p = Proc::Ident;
         else
-          p = &TSynKLQSyn::UnknownProc;
+          p = Proc::Unknown;
     }
     fProcTable[c] = p;
   }
@@ -157,12 +157,26 @@ void TSynKLQSyn::ResumeLine(std::string_view rest, int lineNumber, const ScanSta
   Next();
 }
 
-void TSynKLQSyn::Next() {
+[[gnu::flatten]] void TSynKLQSyn::Next() {
   fTokenPos = Run;
   switch (fRange) {
-    case rsString: StringProc(); break;
-    case rsRemark: RemarkProc(); break;
-    default: (this->*fProcTable[at(Run)])();
+    case rsString: StringProc(); return;
+    case rsRemark: RemarkProc(); return;
+    default: break;
+  }
+  // A switch rather than a table of member functions, so that the scanning methods can
+  // be inlined here.
+  switch (fProcTable[at(Run)]) {
+    case Proc::Null: NullProc(); break;
+    case Proc::LF: LFProc(); break;
+    case Proc::CR: CRProc(); break;
+    case Proc::Symbol: SymbolProc(); break;
+    case Proc::Macro: MacroProc(); break;
+    case Proc::Remark1: Remark1Proc(); break;
+    case Proc::AUTO: AUTOProc(); break;
+    case Proc::Space: SpaceProc(); break;
+    case Proc::Ident: IdentProc(); break;
+    case Proc::Unknown: UnknownProc(); break;
   }
 }
 

@@ -141,7 +141,8 @@ class TSynKLQSyn {
   int changeCount() const { return changeCount_; }
 
  private:
-  using TProcTableProc = void (TSynKLQSyn::*)();
+  // The scanning method for a token's first byte.
+  enum class Proc : std::uint8_t { Null, LF, CR, Symbol, Macro, Remark1, AUTO, Space, Ident, Unknown };
   using TIdentFuncTableFunc = TtkTokenKind (TSynKLQSyn::*)();
 
   unsigned char at(int i) const {
@@ -173,7 +174,7 @@ class TSynKLQSyn {
   int fLineLen = 0;  // counted from the line's start
   int fOrigin = 0;   // character index of fLine[0] (a resumed line holds only its rest)
   int fLineNumber = 0;
-  std::array<TProcTableProc, 256> fProcTable{};
+  std::array<Proc, 256> fProcTable{};
   int Run = 0;
   int fStringLen = 0;
   int fToIdent = 0;

@@ -217,5 +217,70 @@ TEST(KlqLexerLongLines, TypingInALongLineDoesWhatTypingDoes) {
   }
 }
 
+// A script far longer than a screen: a jump far down colours the lines shown without the
+// lines above them; those are coloured when they are shown in turn. Whatever is shown is
+// coloured as the same text coloured afresh from the top, also after changes above it.
+TEST(KlqLexerLargeScripts, TheLinesShownAreColouredWithoutTheLinesAbove) {
+  const char* shapes[] = {"XJQE", "!?FU1; a remark !!VRv1:S0;", "* a whole-line remark", "!!IF:M^Hi $x$!^;",
+                          "caf\xe9 ; x", "", "AUTO_ScriptDate=1.2.2024"};
+  std::vector<std::string> lines;
+  const int total = int(KlqLexer::kSkipLines) * 3;
+  for (int i = 0; i < total; ++i) lines.push_back(shapes[i % 7]);
+  ScriptEditor editor;
+  KlqLexer lexer;
+  editor.setHighlighter(&lexer);
+  editor.resize(600, 400);
+  editor.show();
+  editor.loadLines(lines);
+  QsciScintilla* sci = editor.component();
+
+  ScriptEditor fresh;
+  KlqLexer freshLexer;
+  fresh.setHighlighter(&freshLexer);
+  auto stylesOfLine = [](QsciScintilla* s, int line) {
+    const long from = s->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line));
+    const long to = s->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1));
+    std::string out;
+    for (long p = from; p < to; ++p) out += char(s->SendScintilla(Sci::SCI_GETSTYLEAT, p));
+    return out;
+  };
+  // The lines on screen are coloured as afresh.
+  auto shownAsAfresh = [&](const char* when) {
+    QApplication::processEvents();  // laid out and painted
+    sci->viewport()->repaint();
+    fresh.component()->SendScintilla(Sci::SCI_SETTEXT, 0UL, sci->SendScintilla(Sci::SCI_GETCHARACTERPOINTER));
+    fresh.component()->SendScintilla(Sci::SCI_COLOURISE, 0UL, -1L);
+    const int first = editor.topLine() - 1;
+    const int shown = int(sci->SendScintilla(Sci::SCI_LINESONSCREEN));
+    ASSERT_GT(shown, 3) << when;
+    for (int line = first; line < first + shown; ++line)
+      EXPECT_EQ(stylesOfLine(sci, line), stylesOfLine(fresh.component(), line)) << when << ", line " << line;
+  };
+  shownAsAfresh("at the top");
+  editor.setCaret(total - 10, 1);
+  editor.setTopLine(total - 30);
+  shownAsAfresh("at the end");
+  // The middle was jumped over: not coloured yet, and coloured once shown.
+  const int middle = total / 2;
+  EXPECT_EQ(stylesOfLine(sci, middle + 1), std::string(stylesOfLine(sci, middle + 1).size(), '\0'));
+  editor.setTopLine(middle);
+  shownAsAfresh("in the middle");
+  // Changes far above the screen: a header line replaced, lines put in and taken out.
+  editor.setTopLine(total - 30);
+  QApplication::processEvents();
+  sci->viewport()->repaint();
+  editor.replaceLine(2, "AUTO_ScriptDate=3.4.2025");
+  editor.insertLine(5, "!?FU2; ^");
+  editor.deleteLine(9);
+  shownAsAfresh("after changes at the top");
+  editor.replaceLine(total - 20, "* now a remark");  // on screen, the lines above still uncoloured
+  shownAsAfresh("after a change on screen");
+  shownAsAfresh("painted again");
+  editor.setTopLine(middle + 7);
+  shownAsAfresh("in the middle again");
+  editor.setTopLine(1);
+  shownAsAfresh("at the top again");
+}
+
 }  // namespace
 }  // namespace klq::ui

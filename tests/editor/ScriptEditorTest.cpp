@@ -1,9 +1,14 @@
 #include "editor/CodePage.h"
 #include "editor/ui/ScriptEditor.h"
+#include "platform/Text.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace klq::ui {
 namespace {
@@ -25,6 +30,31 @@ TEST(ScriptEditor, LinesAndTextInTheCodePage) {
   EXPECT_FALSE(ed.canUndo());
 }
 
+// A file's text loaded as it was read holds what its list of lines gives.
+TEST(ScriptEditor, LoadTextEqualsLoadingItsLines) {
+  const char* texts[] = {"", "a", "a\r\n", "a\nb\rc\r\n\r\n", "\r", "\n\n", "caf\xe9\r\n\x80\xff end",
+                         "a long ASCII run before \xe9 and after it, longer than eight bytes\r\nx"};
+  for (const CodePage* page : {&CodePage::standard(), CodePage::byName("windows-1251")}) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(testing::Message() << page->name() << ": " << testing::PrintToString(std::string(text)));
+      ScriptEditor fromText, fromLines;
+      fromText.setCodePage(*page);
+      fromLines.setCodePage(*page);
+      fromText.loadText(text);
+      fromLines.loadLines(splitLines(text));
+      EXPECT_EQ(fromText.utf8Text(), fromLines.utf8Text());
+      EXPECT_EQ(fromText.lineCount(), fromLines.lineCount());
+      EXPECT_EQ(fromText.text(), fromLines.text());
+      EXPECT_FALSE(fromText.canUndo());
+    }
+  }
+  // The document's UTF-8 of the code page's letters.
+  ScriptEditor ed;
+  ed.setCodePage(*CodePage::byName("windows-1251"));
+  ed.loadText("\xc6x\r\n");
+  EXPECT_EQ(ed.utf8Text(), "\xd0\x96x");
+}
+
 TEST(ScriptEditor, PositionsCountCharactersAndTwoPerBreak) {
   ScriptEditor ed;
   ed.loadLines({"ab", "\xe9x", "kl"});
@@ -39,8 +69,12 @@ TEST(ScriptEditor, PositionsCountCharactersAndTwoPerBreak) {
   EXPECT_EQ(ed.caretColumn(), 1);
   ed.setSelection(1, 100);  // clamped to the end
   EXPECT_EQ(ed.selectedText(), "ab\r\n\xe9x\r\nkl");
+  EXPECT_EQ(ed.selectedLength(), 10);
   ed.setSelection(3, 9);
   EXPECT_EQ(ed.selectedText(), "\r\n\xe9x\r\n");
+  EXPECT_EQ(ed.selectedLength(), 6);
+  ed.setSelection(6, 10);  // from inside the line with the two-byte letter into the next
+  EXPECT_EQ(ed.selectedLength(), 4);
 }
 
 TEST(ScriptEditor, CaretPastTheLineEndUsesVirtualSpace) {
@@ -108,6 +142,86 @@ TEST(ScriptEditor, TextCheckedNamesTheLineWithAnUnwritableCharacter) {
   ed.setCodePage(*CodePage::byName("windows-1251"));
   ASSERT_TRUE(ed.textChecked(out, &bad));
   EXPECT_EQ(out, "a\r\n\xc6" "b\r\n");
+}
+
+// The text is kept between calls and brought up to date from the first changed line:
+// after every kind of change it must be what a fresh conversion of the document gives.
+TEST(ScriptEditor, KeptTextFollowsEveryChange) {
+  const Lines start{"XJQE", "caf\xe9 one", "two", "", "three \x80", "four"};
+  struct Case {
+    const char* name;
+    std::function<void(ScriptEditor&)> change;
+  };
+  const std::vector<Case> cases = {
+      {"typed in the middle", [](ScriptEditor& e) { e.setCaret(3, 2); QTest::keyClick(e.component(), Qt::Key_X); }},
+      {"typed at the end", [](ScriptEditor& e) { e.setCaret(6, 5); QTest::keyClick(e.component(), Qt::Key_Y); }},
+      {"line break typed", [](ScriptEditor& e) { e.setCaret(2, 3); QTest::keyClick(e.component(), Qt::Key_Return); }},
+      {"lines joined", [](ScriptEditor& e) { e.setCaret(3, 1); QTest::keyClick(e.component(), Qt::Key_Backspace); }},
+      {"line inserted first", [](ScriptEditor& e) { e.insertLine(1, "new \xe9"); }},
+      {"line appended", [](ScriptEditor& e) { e.insertLine(7, "last"); }},
+      {"last line deleted", [](ScriptEditor& e) { e.deleteLine(6); }},
+      {"every line deleted", [](ScriptEditor& e) { for (int i = 0; i < 6; ++i) e.deleteLine(1); }},
+      {"range over lines", [](ScriptEditor& e) { e.replaceRange(8, 20, "\xe9\r\nx"); }},
+      {"undone and redone", [](ScriptEditor& e) { e.replaceLine(5, "r"); e.undo(); e.replaceLine(2, "s"); e.undo(); e.redo(); }},
+      {"a character the page lacks", [](ScriptEditor& e) { e.setSelection(1, 1); e.replaceSelectionUtf8("\xd0\x96"); }},
+      {"other code page", [](ScriptEditor& e) { e.setCodePage(*CodePage::byName("windows-1251")); }},
+      {"loaded anew", [](ScriptEditor& e) { e.loadLines({"a", "b"}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptEditor ed;
+    ed.loadLines(start);
+    EXPECT_EQ(ed.textView(), "XJQE\r\ncaf\xe9 one\r\ntwo\r\n\r\nthree \x80\r\nfour\r\n");
+    c.change(ed);
+    // The document converted afresh, character by character ("?" for one the page lacks).
+    const std::string utf8 = ed.utf8Text();
+    std::string expected, one;
+    for (size_t i = 0; i < utf8.size();) {
+      const size_t at = i;
+      decodeUtf8(utf8, i);
+      if (ed.codePage().fromUtf8(std::string_view(utf8).substr(at, i - at), one))
+        expected += one;
+      else
+        expected += '?';
+    }
+    if (ed.lineCount() > 0) expected += "\r\n";
+    EXPECT_EQ(ed.textView(), expected);
+    EXPECT_EQ(ed.text(), expected);
+    EXPECT_EQ(ed.lines(), splitLines(expected));
+  }
+}
+
+// Which line holds the first character the code page cannot hold, as lines change
+// before it, after it and in it.
+TEST(ScriptEditor, TextCheckedFollowsChangesAroundAnUnwritableCharacter) {
+  ScriptEditor ed;
+  ed.loadLines({"a", "b", "c", "d", "e"});
+  auto badLine = [&ed] {
+    std::string out;
+    int bad = 0;
+    return ed.textChecked(out, &bad) ? 0 : bad;
+  };
+  auto put = [&ed](int line, const char* utf8) {
+    ed.setCaret(line, 1);
+    ed.replaceSelectionUtf8(utf8);
+  };
+  put(4, "\xd0\x96");  // a Cyrillic letter, not in windows-1252
+  EXPECT_EQ(badLine(), 4);
+  ed.replaceLine(2, "bb");  // before it
+  EXPECT_EQ(badLine(), 4);
+  ed.replaceLine(5, "ee");  // after it
+  EXPECT_EQ(badLine(), 4);
+  put(3, "\xd0\x96");
+  EXPECT_EQ(badLine(), 3);
+  ed.replaceLine(3, "c");
+  EXPECT_EQ(badLine(), 4);
+  ed.insertLine(1, "first");
+  EXPECT_EQ(badLine(), 5);
+  ed.replaceLine(5, "d");
+  EXPECT_EQ(badLine(), 0);
+  std::string out;
+  ASSERT_TRUE(ed.textChecked(out, nullptr));
+  EXPECT_EQ(out, "first\r\na\r\nbb\r\nc\r\nd\r\nee\r\n");
 }
 
 TEST(ScriptEditor, GutterShowsAtLeastTwoDigitsWithLeadingZeros) {

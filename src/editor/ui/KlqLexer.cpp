@@ -45,10 +45,12 @@ void KlqLexer::setCodePage(const klq::CodePage& page) {
   codePage_ = &page;
   syn_.SetCodePage(&page);
   marks_.forget();
+  ++changes_;
 }
 
 void KlqLexer::setEditor(QsciScintilla* editor) {
   marks_.forget();
+  ++changes_;
   QsciLexerCustom::setEditor(editor);
 }
 
@@ -141,8 +143,27 @@ void KlqLexer::styleText(int start, int end) {
   if (!ed || end <= start) return;
   const long firstLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(start));
   const long lastLine = ed->SendScintilla(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(end - 1));
-  syn_.ResetRange();
-  for (long line = firstLine; line <= lastLine; ++line) colourOneLine(line);
+  // No scan state crosses a line break, so each line can be coloured on its own. The
+  // component asks for every line from the first one not coloured to the last one it
+  // shows: after a jump or a change far above the screen (a search's find near the end,
+  // a save that changed the header) that was the whole script. Then only the lines on
+  // screen are coloured, and the component is told that colouring still stops where it
+  // did, so the lines skipped are coloured when they are shown.
+  const long shownFirst =
+      ed->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE, static_cast<unsigned long>(ed->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE)));
+  const bool skip = lastLine >= shownFirst && shownFirst - firstLine > kSkipLines;
+  // The component asks again at every paint while lines above stay uncoloured; lines
+  // coloured so and not changed since are not read again (a long line would be).
+  const bool colouredStill = skip && changes_ == skipped_.changes && shownFirst >= skipped_.first &&
+                             lastLine <= skipped_.last;
+  if (!colouredStill) {
+    syn_.ResetRange();
+    for (long line = skip ? shownFirst : firstLine; line <= lastLine; ++line) colourOneLine(line);
+  }
+  if (skip) {
+    if (!colouredStill) skipped_ = {shownFirst, lastLine, changes_};
+    startStyling(int(ed->SendScintilla(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(firstLine))));
+  }
 }
 
 void KlqLexer::colourLine(long line) {
@@ -152,6 +173,7 @@ void KlqLexer::colourLine(long line) {
 }
 
 void KlqLexer::textChanging(long position, long length, bool insert) {
+  ++changes_;
   QsciScintilla* ed = editor();
   if (marks_.line() < 0 || !ed) return;
   const long lineEnd = ed->SendScintilla(Sci::SCI_GETLINEENDPOSITION, static_cast<unsigned long>(marks_.line()));

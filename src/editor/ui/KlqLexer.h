@@ -26,6 +26,8 @@ class KlqLexer : public QsciLexerCustom {
  public:
   // Lines from this length on keep marks of their scan; shorter ones are read again whole.
   static constexpr long kLongLine = 16 * 1024;
+  // Lines above the screen that a request to colour may leave uncoloured until shown.
+  static constexpr long kSkipLines = 4096;
 
   // Style 0 is plain text; style 1 + i paints attribute i of the tokenizer's sorted list.
   explicit KlqLexer(QObject* parent = nullptr);
@@ -68,6 +70,11 @@ class KlqLexer : public QsciLexerCustom {
   std::vector<unsigned char> charLength_;  // UTF-8 length of each code page byte
   std::string styles_;
   klq::LineScanMarks marks_;  // of the last long line coloured
+  long changes_ = 0;          // changes of the text, code page or editor so far
+  // The lines on screen last coloured without the lines above them.
+  struct Skipped {
+    long first = -1, last = -1, changes = -1;
+  } skipped_;
   int kindStyle_[kTokenKindCount];
 };
 

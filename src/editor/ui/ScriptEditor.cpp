@@ -23,6 +23,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace klq::ui {
@@ -256,6 +258,7 @@ void ScriptEditor::queueAnnouncement() {
 
 void ScriptEditor::setCodePage(const klq::CodePage& page) {
   codePage_ = &page;
+  textChangingFrom(0);
   if (lexer_) lexer_->setCodePage(page);
 }
 
@@ -276,6 +279,61 @@ std::string ScriptEditor::fromUtf8Lossy(std::string_view utf8) const {
       out += '?';
   }
   return out;
+}
+
+size_t ScriptEditor::appendInCodePage(std::string_view utf8, std::string& out) const {
+  size_t lossy = std::string_view::npos;
+  std::string one;
+  const size_t n = utf8.size();
+  size_t i = 0;
+  while (i < n) {
+    // Runs of ASCII, eight bytes at a time, are copied as they are.
+    size_t run = i;
+    for (std::uint64_t word; run + 8 <= n; run += 8) {
+      std::memcpy(&word, utf8.data() + run, 8);
+      if (word & 0x8080808080808080ULL) break;
+    }
+    while (run < n && !(utf8[run] & 0x80)) ++run;
+    out.append(utf8.data() + i, run - i);
+    i = run;
+    if (i >= n) break;
+    const size_t start = i;
+    klq::decodeUtf8(utf8, i);
+    if (codePage_->fromUtf8(utf8.substr(start, i - start), one)) {
+      out += one;
+    } else {
+      out += '?';
+      if (lossy == std::string_view::npos) lossy = start;
+    }
+  }
+  return lossy;
+}
+
+void ScriptEditor::textChangingFrom(long line) {
+  pageLines_ = std::min(pageLines_, line);
+  if (lossyLine_ >= pageLines_) lossyLine_ = -1;
+}
+
+std::string_view ScriptEditor::textView() const {
+  const long lines = lineCount();
+  if (pageLines_ >= lines) {
+    if (lines == 0) pageText_.clear();
+    return pageText_;
+  }
+  // The unchanged lines stay; the rest is converted again.
+  const long from = send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(pageLines_));
+  pageText_.resize(static_cast<size_t>(send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(pageLines_),
+                                            Sci::SC_LINECHARACTERINDEX_UTF32)));
+  const long length = send(Sci::SCI_GETLENGTH);
+  const char* p = reinterpret_cast<const char*>(
+      send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), length - from));
+  pageText_.reserve(pageText_.size() + static_cast<size_t>(length - from) + 2);
+  const size_t lossy = appendInCodePage(std::string_view(p, static_cast<size_t>(length - from)), pageText_);
+  if (lossy != std::string_view::npos && lossyLine_ < 0)
+    lossyLine_ = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(from) + lossy);
+  pageText_ += "\r\n";
+  pageLines_ = lines;
+  return pageText_;
 }
 
 // --- document -------------------------------------------------------------------------
@@ -304,7 +362,7 @@ std::string ScriptEditor::line(int number) const {
 }
 
 std::vector<std::string> ScriptEditor::lines() const {
-  return klq::splitLines(text());
+  return klq::splitLines(textView());
 }
 
 std::string ScriptEditor::utf8Text() const {
@@ -314,21 +372,16 @@ std::string ScriptEditor::utf8Text() const {
   return std::string(p, static_cast<size_t>(len));
 }
 
-std::string ScriptEditor::text() const {
-  std::string t = fromUtf8Lossy(utf8Text());
-  if (lineCount() > 0) t += "\r\n";
-  return t;
-}
+std::string ScriptEditor::text() const { return std::string(textView()); }
 
 bool ScriptEditor::textChecked(std::string& out, int* badLine) const {
-  size_t bad = 0;
-  const std::string utf8 = utf8Text();
-  if (!codePage_->fromUtf8(utf8, out, &bad)) {
-    if (badLine) *badLine = int(send(Sci::SCI_LINEFROMPOSITION, bad)) + 1;
+  const std::string_view text = textView();
+  if (lossyLine_ >= 0) {
+    if (badLine) *badLine = int(lossyLine_) + 1;
     out.clear();
     return false;
   }
-  if (lineCount() > 0) out += "\r\n";
+  out.assign(text);
   return true;
 }
 
@@ -341,20 +394,79 @@ int ScriptEditor::textLength() const {
          2;
 }
 
-static std::string joinForDocument(const std::vector<std::string>& lines, const klq::CodePage& cp) {
-  std::string bytes;
-  size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 2;
-  bytes.reserve(total);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (i) bytes += "\r\n";
-    bytes += lines[i];
+// The document's UTF-8 of text in the code page: runs of ASCII are copied as they are.
+static void appendAsUtf8(std::string_view bytes, const klq::CodePage& cp, std::string& out) {
+  const size_t n = bytes.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t run = i;
+    for (std::uint64_t word; run + 8 <= n; run += 8) {
+      std::memcpy(&word, bytes.data() + run, 8);
+      if (word & 0x8080808080808080ULL) break;
+    }
+    while (run < n && !(bytes[run] & 0x80)) ++run;
+    out.append(bytes.data() + i, run - i);
+    for (i = run; i < n && (bytes[i] & 0x80); ++i) klq::appendUtf8(out, cp.toUnicode(static_cast<unsigned char>(bytes[i])));
   }
-  return cp.toUtf8(bytes);
 }
 
-void ScriptEditor::loadLines(const std::vector<std::string>& lines) {
-  const std::string utf8 = joinForDocument(lines, *codePage_);
+static std::string joinForDocument(const std::vector<std::string>& lines, const klq::CodePage& cp) {
+  std::string utf8;
+  size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  utf8.reserve(total + total / 8);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i) utf8 += "\r\n";
+    appendAsUtf8(lines[i], cp, utf8);
+  }
+  return utf8;
+}
+
+void ScriptEditor::loadLines(const std::vector<std::string>& lines) { loadUtf8(joinForDocument(lines, *codePage_)); }
+
+void ScriptEditor::loadText(std::string_view bytes) {
+  // Straight from the file's lines into the component, a piece at a time into room made
+  // for the whole: no copy of the whole text is made on the way.
+  const klq::CodePage& cp = *codePage_;
+  unsigned char extra[256];  // UTF-8 bytes beyond one of each code page byte
+  for (int b = 0; b < 256; ++b) {
+    const char32_t u = cp.toUnicode(static_cast<unsigned char>(b));
+    extra[b] = u < 0x80 ? 0 : u < 0x800 ? 1 : u < 0x10000 ? 2 : 3;
+  }
+  size_t total = 0;
+  klq::forEachLine(bytes, [&](std::string_view line) {
+    total += line.size() + 2;
+    for (unsigned char c : line)
+      if (c & 0x80) total += extra[c];
+  });
+  constexpr size_t kPiece = 1 << 20;
+  std::string piece;
+  piece.reserve(kPiece + 4096);
+  ownEdit([&] {
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, "");
+    send(Sci::SCI_ALLOCATE, static_cast<unsigned long>(total + 1));
+    bool first = true;
+    auto flush = [&] {
+      sci_->SendScintilla(Sci::SCI_APPENDTEXT, static_cast<uintptr_t>(piece.size()), piece.data());
+      piece.clear();
+    };
+    klq::forEachLine(bytes, [&](std::string_view line) {
+      if (!first) piece += "\r\n";
+      first = false;
+      if (piece.size() >= kPiece) flush();  // pieces end after a line break
+      appendAsUtf8(line, cp, piece);
+    });
+    if (!piece.empty()) flush();
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_GOTOPOS, 0);
+    send(Sci::SCI_SETFIRSTVISIBLELINE, 0);
+    send(Sci::SCI_SETXOFFSET, 0);
+    clearUndoHistory();  // as loadUtf8 does
+  }, false);
+}
+
+void ScriptEditor::loadUtf8(const std::string& utf8) {
   ownEdit([&] {
     send(Sci::SCI_SETUNDOCOLLECTION, 0);
     sci_->SendScintilla(Sci::SCI_SETTEXT, 0UL, utf8.c_str());
@@ -499,6 +611,15 @@ long ScriptEditor::charCount(long from, long to) const {
         send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line + 1), Sci::SC_LINECHARACTERINDEX_UTF32) -
         send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(line), Sci::SC_LINECHARACTERINDEX_UTF32);
     if (chars == bytes) return to - from;
+  } else if (to > send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(line + 1))) {
+    // Over several lines (a search's selection to the end of a large script): the
+    // component's character index of each end's line, and the characters within it.
+    auto index = [this](long pos) {
+      const long l = send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(pos));
+      return send(Sci::SCI_INDEXPOSITIONFROMLINE, static_cast<unsigned long>(l), Sci::SC_LINECHARACTERINDEX_UTF32) +
+             charCount(send(Sci::SCI_POSITIONFROMLINE, static_cast<unsigned long>(l)), pos);
+    };
+    return index(to) - index(from);
   }
   const auto* p = reinterpret_cast<const unsigned char*>(
       send(Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
@@ -689,6 +810,7 @@ void ScriptEditor::onModified(int position, int type, const char*, int length, i
     }
   }
   if (lexer_) lexer_->textChanging(position, length, (type & Sci::SC_MOD_BEFOREINSERT) != 0);
+  if (pageLines_ > 0) textChangingFrom(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
   changePending_ = true;
   if (type & Sci::SC_PERFORMED_UNDO) {
     if (run_ != Run::Undo) {

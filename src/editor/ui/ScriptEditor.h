@@ -50,6 +50,10 @@ class ScriptEditor : public QWidget {
   std::vector<std::string> lines() const;
   // Every line followed by CR LF ("" for an empty document).
   std::string text() const;
+  // text() without a copy, valid until the next change. The editor keeps it between
+  // calls and brings it up to date from the first changed line on, so that searching a
+  // large script again and again does not convert the whole of it each time.
+  std::string_view textView() const;
   // Like text(), but fails on the first character the code page cannot hold and gives
   // its line number (from 1).
   bool textChecked(std::string& out, int* badLine) const;
@@ -61,6 +65,8 @@ class ScriptEditor : public QWidget {
   // Replaces the document with these lines and forgets the undo history (a document
   // just loaded counts as unchanged).
   void loadLines(const std::vector<std::string>& lines);
+  // loadLines(splitLines(bytes)) without the list of lines: a file's text as read.
+  void loadText(std::string_view bytes);
   // Replaces the document with the lines of `text` (CR, LF or CR LF end a line) as
   // one undoable edit.
   void setText(std::string_view text);
@@ -236,6 +242,11 @@ class ScriptEditor : public QWidget {
   long lineEndPos(int number) const;
   std::string toUtf8(std::string_view bytes) const;
   std::string fromUtf8Lossy(std::string_view utf8) const;
+  // Appends fromUtf8Lossy(utf8); the offset of the first character the code page cannot
+  // hold, or npos.
+  size_t appendInCodePage(std::string_view utf8, std::string& out) const;
+  // The kept text() is still right for the lines before this one (from 0).
+  void textChangingFrom(long line);
   void onModified(int position, int type, const char*, int length, int linesAdded, int, int, int,
                   int token, int);
   long send(unsigned int msg, unsigned long w = 0, long l = 0) const;
@@ -246,6 +257,7 @@ class ScriptEditor : public QWidget {
   void queueAnnouncement();
   void restoreView(long token);
   void insertLineNow(int number, std::string_view bytes);
+  void loadUtf8(const std::string& utf8);
   void deleteLineNow(int number);
 
   // What an undo of a replaceRange() puts back besides the text.
@@ -280,6 +292,9 @@ class ScriptEditor : public QWidget {
   long nextToken_ = 1;
   long pendingRestore_ = 0;
   bool marked_ = false;  // some mark may be set
+  mutable std::string pageText_;   // text() of the lines before pageLines_
+  mutable long pageLines_ = 0;
+  mutable long lossyLine_ = -1;    // first line of those holding a character the page lacks
 };
 
 }  // namespace klq::ui

@@ -285,7 +285,7 @@ bool ScriptFiles::OpenDocument(const QString& given) {
       return false;
     }
     applyCodePage();
-    editor_->loadLines(klq::splitLines(*bytes));
+    editor_->loadText(*bytes);
     setPath(path);
   }
   noteDiskStamp(path, stamp);

@@ -271,7 +271,7 @@ void TSRForm::searchOK(const std::string& pattern) {
     ed.setSelection(ed.selEnd(), ed.textLength());
   useHistory(cbSearchText, searchHistory_);
   const TextSearch search(pattern, searchOptions(optionSet()), ed.codePage());
-  const auto found = search.find(ed.text(), ed.selStart(), ed.selEnd());
+  const auto found = search.find(ed.textView(), ed.selStart(), ed.selEnd());
   if (found) {
     ed.setSelection(found->start, found->end);
     ed.setTopLine(ed.caretLine());
@@ -303,7 +303,7 @@ void TSRForm::replaceOK(const std::string& pattern) {
   }
   const TSynSearchOptions options = optionSet();
   const TextSearch search(pattern, searchOptions(options), ed.codePage());
-  const auto found = search.find(ed.text(), ed.selStart(), ed.selEnd());
+  const auto found = search.find(ed.textView(), ed.selStart(), ed.selEnd());
   hide();
   if (found) {
     ed.setSelection(found->start, found->end);
@@ -456,7 +456,7 @@ void TCRForm::btnReplaceClick() {
   const int occEnd = ed.selEnd();
   const std::string pattern = toPage(ed.codePage(), search_->searchText()).value_or(std::string());
   const TextSearch search(pattern, searchOptions(options_ | ssoReplace), ed.codePage());
-  const auto found = search.find(ed.text(), occStart, occEnd);
+  const auto found = search.find(ed.textView(), occStart, occEnd);
   if (!found) return;
   const QString replacement = search_->replaceText();
   ed.setSelection(found->start, found->end);
@@ -500,7 +500,7 @@ void TCRForm::btnReplaceAllClick() {
     replacement += ed.codePage().fromUtf8(QString(c).toUtf8().toStdString(), piece) ? piece : "A";
   }
   const ReplaceAllResult result =
-      replaceAll(ed.text(), rangeStart, rangeEnd, pattern, replacement, searchOptions(options_), ed.codePage());
+      replaceAll(ed.textView(), rangeStart, rangeEnd, pattern, replacement, searchOptions(options_), ed.codePage());
   if (result.count > 0) {
     // One edit: the new text of the changed span, put in as one undoable step.
     const std::string span = replaceSpanUtf8(ed.rangeUtf8(result.spanStart, result.spanEnd), result,
