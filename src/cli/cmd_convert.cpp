@@ -5,32 +5,16 @@
 #include "settings/InterfaceTexts.h"
 #include "platform/Registry.h"
 
-#include <clocale>
-#include <ctime>
 #include <iostream>
 
 namespace {
-
-std::string shortDateToday() {
-  std::setlocale(LC_TIME, "");
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  ::localtime_r(&now, &tm);
-  char buf[64];
-  std::size_t n = std::strftime(buf, sizeof buf, "%x", &tm);
-  return std::string(buf, n);
-}
 
 int runConvert(const klq::cli::Args& args) {
   if (args.empty()) return klq::cli::fail("usage: klq convert FILE...");
   klq::Registry registry;
   registry.setReadOnly();  // only read: no lock file, nothing moved
-  klq::converter::HeaderValues values;
-  values.writePoweredBy = [&registry] {
-    return klq::converter::writePoweredBy(registry);
-  };
-  values.caption = klq::converter::mainCaption();
-  values.today = shortDateToday();
+  const klq::converter::HeaderValues values =
+      klq::converter::headerValues(registry, klq::converter::mainCaption());
   klq::converter::RunSummary summary;
   for (const auto& path : args) {
     auto r = klq::converter::convertFile(path, values);

@@ -1,10 +1,12 @@
 #include "converter/ui/FileConverterWindow.h"
 
 #include "editor/CodePage.h"
+#include "platform/DateText.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventPump.h"
+#include "platform/ui/QtText.h"
 #include "settings/IniFile.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/SettingsStore.h"
@@ -204,10 +206,8 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const klq::Langu
 TForm_ReConvertKLQ::~TForm_ReConvertKLQ() = default;
 
 QString TForm_ReConvertKLQ::text(const char* section, const char* key) const {
-  klq::SettingsStore settings(registry_, {});
-  const klq::CodePage& page =
-      klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
-  return QString::fromUtf8(page.toUtf8(language_.text(section, key)).c_str());
+  const klq::CodePage& page = klq::CodePage::ofSettings(klq::SettingsStore(registry_, {}));
+  return klq::ui::textOf(page.toUtf8(language_.text(section, key)));
 }
 
 void TForm_ReConvertKLQ::setFolder(const QString& path) {
@@ -293,7 +293,7 @@ void TForm_ReConvertKLQ::updateCommands() {
   }
   const QDateTime when = QFileInfo(QDir(folder_).filePath(item->text())).lastModified();
   const QLocale locale = QLocale::system();
-  QString shown = locale.toString(when.date(), QLocale::ShortFormat);
+  QString shown = klq::ui::textOf(klq::shortDate(when.toSecsSinceEpoch()));
   if (when.time() != QTime(0, 0)) shown += " " + locale.toString(when.time(), QLocale::LongFormat);
   Label10->setText(shown);
 }
@@ -332,10 +332,7 @@ void TForm_ReConvertKLQ::ToolButton2Click() {
   CGauge2->setValue(0);
   summary_ = {};
 
-  klq::converter::HeaderValues values;
-  values.writePoweredBy = [this] { return klq::converter::writePoweredBy(registry_); };
-  values.caption = mainCaption_.toStdString();
-  values.today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+  const klq::converter::HeaderValues values = klq::converter::headerValues(registry_, mainCaption_.toStdString());
   const QString message5 = text("Messages", "Message5");
 
   klq::ui::EventPump pump;

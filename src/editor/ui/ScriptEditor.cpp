@@ -261,22 +261,7 @@ void ScriptEditor::setCodePage(const klq::CodePage& page) {
 
 std::string ScriptEditor::toUtf8(std::string_view bytes) const { return codePage_->toUtf8(bytes); }
 
-std::string ScriptEditor::fromUtf8Lossy(std::string_view utf8) const {
-  std::string out;
-  if (codePage_->fromUtf8(utf8, out)) return out;
-  out.clear();
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const size_t start = i;
-    klq::decodeUtf8(utf8, i);
-    std::string piece;
-    if (codePage_->fromUtf8(utf8.substr(start, i - start), piece))
-      out += piece;
-    else
-      out += '?';
-  }
-  return out;
-}
+std::string ScriptEditor::fromUtf8Lossy(std::string_view utf8) const { return codePage_->fromUtf8Lossy(utf8); }
 
 // --- document -------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "editor/ui/ScriptEditor.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ReferenceDatabase.h"
+#include "platform/DateText.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -49,7 +50,7 @@ const char* const kReloadText =
     "The file \"%s\" was changed on disk. Do you want to reload it and lose the changes made here?";
 }  // namespace
 
-QString currentShortDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+QString currentShortDate() { return textOf(klq::shortDateToday()); }
 QString currentLongTime() { return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat); }
 
 ScriptFiles::WriteResult ScriptFiles::writeReplacing(const std::string& path, const std::string& bytes) {
@@ -428,12 +429,13 @@ ScriptEditor::View ScriptFiles::shiftedView(ScriptEditor::View view,
 }
 
 void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string& value) {
-  const std::vector<std::string> lines = editor_->lines();
-  const int caretLine = editor_->caretLine();
-  const int caretColumn = editor_->caretColumn();
-  const klq::HeaderChange change = klq::SetScriptHeaderValue(
-      lines, key, value, caretLine, bookmarks_ ? bookmarks_->lines() : std::vector<int>{});
+  applyHeaderChange(klq::SetScriptHeaderValue(editor_->lines(), key, value, editor_->caretLine(),
+                                              bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
+}
+
+void ScriptFiles::applyHeaderChange(const klq::HeaderChange& change) {
   if (change.edits.empty()) return;
+  const int caretColumn = editor_->caretColumn();
   editor_->beginCompoundEdit();
   for (const auto& e : change.edits) {
     switch (e.kind) {
@@ -450,19 +452,12 @@ void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string
 }
 
 void ScriptFiles::updateHeaderLines() {
-  if (ctx_.settings().writePoweredBy()) {
-    std::string caption;
-    if (!editor_->codePage().fromUtf8(bytesOf(ctx_.caption()), caption)) caption = bytesOf(ctx_.caption());
-    SetScriptHeaderValue("AUTO_PoweredBy", caption);
-  }
-  const std::vector<std::string> lines = editor_->lines();
-  const int dateLine = klq::findHeaderLine(lines, "AUTO_ScriptDate");
-  if (dateLine >= 0 && !klq::isBlankHeaderValue(klq::headerValue(lines, "AUTO_ScriptDate"))) {
-    std::string date;
-    editor_->codePage().fromUtf8(bytesOf(currentShortDate()), date);
-    const std::string key = lines[size_t(dateLine)].substr(0, lines[size_t(dateLine)].find('='));
-    editor_->replaceLine(dateLine + 1, key + "=" + date);
-  }
+  const klq::CodePage& page = editor_->codePage();
+  klq::SaveHeaders headers;
+  if (ctx_.settings().writePoweredBy()) headers.poweredBy = klq::headerText(page, bytesOf(ctx_.caption()));
+  headers.date = klq::headerText(page, klq::shortDateToday());
+  applyHeaderChange(klq::saveHeaderChange(editor_->lines(), headers, editor_->caretLine(),
+                                          bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
 }
 
 std::string ScriptFiles::convertWithProgress(const std::string& text) {
