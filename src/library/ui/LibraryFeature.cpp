@@ -1,4 +1,5 @@
 #include "library/ui/LibraryFeature.h"
+#include "platform/ui/QtText.h"
 
 #include "app/CommandTable.h"
 #include "editor/CodePage.h"
@@ -48,11 +49,11 @@ namespace klq::library {
 using ui::MsgAnswer;
 using ui::MsgButtons;
 using ui::MsgIcon;
+using ui::bytesOf;
+using ui::textOf;
 
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The fixed texts of the library's commands.
@@ -78,7 +79,7 @@ const char* const kCannotDelete = "Cannot delete file \"%1\". %2.";
 // A box's text in the code page; false with the line (from 1) of the first character the
 // page cannot hold.
 bool toPage(const CodePage& page, const QString& box, std::string& out, int* line) {
-  const std::string utf8 = s(box);
+  const std::string utf8 = bytesOf(box);
   size_t bad = 0;
   if (page.fromUtf8(utf8, out, &bad)) return true;
   *line = 1 + int(std::count(utf8.begin(), utf8.begin() + long(bad), '\n'));
@@ -160,7 +161,7 @@ void LibraryFeature::loadAtStart() {
   const auto stored = settings.findString(Setting::PathToLibrary);
   const std::string user = userLibrary();
   loadedFolder_ = reloadFolder(stored, user);
-  if (const auto folder = startFolder(opens, stored, s(ctx_.programDir()), user)) loadLibrary(*folder);
+  if (const auto folder = startFolder(opens, stored, bytesOf(ctx_.programDir()), user)) loadLibrary(*folder);
 }
 
 void LibraryFeature::applySettings() {
@@ -170,7 +171,7 @@ void LibraryFeature::applySettings() {
 }
 
 std::string LibraryFeature::userLibrary() const {
-  return userLibraryFolder(s(ctx_.programDir()), s(ctx_.dataDir()));
+  return userLibraryFolder(bytesOf(ctx_.programDir()), bytesOf(ctx_.dataDir()));
 }
 
 std::string LibraryFeature::libraryFolder() const {
@@ -199,8 +200,8 @@ QString LibraryFeature::messageTitle() const { return ctx_.caption(); }
 QString LibraryFeature::messageText(int number, const QStringList& args) const {
   const QString tmpl = ctx_.messageText(number);
   std::vector<TemplateArg> values;
-  for (const QString& a : args) values.emplace_back(s(a));
-  return q(formatTemplate(s(tmpl), values));
+  for (const QString& a : args) values.emplace_back(bytesOf(a));
+  return textOf(formatTemplate(bytesOf(tmpl), values));
 }
 
 ui::ScriptFiles* LibraryFeature::scriptFiles() const { return ctx_.feature<ui::ScriptFiles>(); }
@@ -249,7 +250,7 @@ void LibraryFeature::loadLibrary(const std::string& folder) {
   QStringList names;
   for (const LibraryEntry& e : list_.entries())
     // A file name is the file system's (UTF-8); a title is in the code page.
-    names << (e.shownName == e.fileName ? q(e.fileName) : shown(e.shownName));
+    names << (e.shownName == e.fileName ? textOf(e.fileName) : shown(e.shownName));
   page_->list()->setLines(names);
   setCountText();
 }
@@ -262,15 +263,15 @@ void LibraryFeature::BoxLibraryClick() {
     page_->list()->setFocus();
     return;
   }
-  const QString path = q(list_.at(size_t(row)).path);
+  const QString path = textOf(list_.at(size_t(row)).path);
   setDateText(path);
   page_->browseButton()->setEnabled(true);
   page_->deleteButton()->setEnabled(true);
 
   std::string error;
-  const auto bytes = readFile(s(path), &error);
+  const auto bytes = readFile(bytesOf(path), &error);
   if (!bytes) {
-    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(path), q(error)), messageTitle(),
+    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(path), textOf(error)), messageTitle(),
                 MsgIcon::Error);
     page_->list()->setFocus();
     return;
@@ -297,7 +298,7 @@ void LibraryFeature::BoxLibraryDblClick() {
   std::string error;
   const auto file = readLibraryFile(path, &error);
   if (!file) {
-    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(q(path)), q(error)),
+    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(textOf(path)), textOf(error)),
                 messageTitle(), MsgIcon::Error);
     return;
   }
@@ -313,7 +314,7 @@ void LibraryFeature::BoxLibraryDblClick() {
 void LibraryFeature::ToolButton20Click() {
   const int row = page_->selectedRow();
   if (row < 0 || size_t(row) >= list_.size()) return;
-  const QString path = q(list_.at(size_t(row)).path);
+  const QString path = textOf(list_.at(size_t(row)).path);
   const QString name = page_->list()->item(row)->text();
   if (ui::message(ctx_.mainWindow(), messageText(2, {name, native(path)}), messageTitle(),
                   MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
@@ -383,15 +384,15 @@ void LibraryFeature::browserSave() {
   const CodePage& page = codePage();
   const QString script = browser_->script();
   std::string title, bytes;
-  if (!itemFileBytes(q(path), browser_->title(), browser_->description(),
+  if (!itemFileBytes(textOf(path), browser_->title(), browser_->description(),
                      [&](std::string& out, int* line) { return toPage(page, script, out, line); },
                      browser_.get(), title, bytes))
     return;
-  if (!writeItem(q(path), bytes, browser_.get())) return;
+  if (!writeItem(textOf(path), bytes, browser_.get())) return;
   list_.setShownName(size_t(row), title);
   page_->list()->item(row)->setText(shown(title));
   page_->dateLabel()->setText(ui::LibraryPage::unknownDate());
-  setDateText(q(path));
+  setDateText(textOf(path));
 }
 
 // ---- library items in the editor ----------------------------------------------------------------
@@ -412,8 +413,8 @@ void LibraryFeature::ToolButton9Click() {
 }
 
 bool LibraryFeature::openLibraryItem(const QString& path) {
-  if (!isLibraryItemPath(s(path))) return false;
-  const auto bytes = readScriptFile(s(path));  // a binary or UTF-16 file is refused too
+  if (!isLibraryItemPath(bytesOf(path))) return false;
+  const auto bytes = readScriptFile(bytesOf(path));  // a binary or UTF-16 file is refused too
   if (!bytes) return false;  // the script branch reports the error and keeps the document
   const LibraryFile file = parseLibraryFile(*bytes);
   showItemPanel(true);
@@ -497,8 +498,8 @@ bool LibraryFeature::itemFileBytes(const QString& path, const QString& titleText
 
 bool LibraryFeature::writeItem(const QString& path, const std::string& bytes, QWidget* messageParent) {
   std::string error;
-  if (writeFileAtomic(s(path), bytes, &error)) return true;
-  ui::message(messageParent, QString(text::kCannotSave).arg(native(path)) + '\n' + q(error), messageTitle(),
+  if (writeFileAtomic(bytesOf(path), bytes, &error)) return true;
+  ui::message(messageParent, QString(text::kCannotSave).arg(native(path)) + '\n' + textOf(error), messageTitle(),
               MsgIcon::Error);
   return false;
 }
@@ -519,7 +520,7 @@ LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
   QString folder = ctx_.workDir();
   if (samePath(folder, ctx_.programDir())) {
     // The user's own library folder (the program folder's when that is writable).
-    folder = q(userLibrary());
+    folder = textOf(userLibrary());
     if (folder.isEmpty()) {
       ui::message(ctx_.mainWindow(), QString(text::kCannotCreate).arg(native(ctx_.dataDir() + "/Library")),
                   messageTitle(), MsgIcon::Error);
@@ -555,13 +556,13 @@ LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
         outcome = SaveOutcome::Written;
         editor.clearUndoHistory();
         setBoxesUnchanged();
-        ctx_.setWorkDir(q(workDirOf(s(name))));
+        ctx_.setWorkDir(textOf(workDirOf(bytesOf(name))));
         if (files && ctx_.settings().getBool(Setting::ReopenAtSaving)) {
           files->OpenDocument(name);
         } else {
           ctx_.document().set(name, ui::CurrentDocument::Kind::LibraryItem);
           if (files) {
-            files->reopenList().add(s(name));
+            files->reopenList().add(bytesOf(name));
             files->refreshReopenMenu();
           }
           ctx_.commands().setEnabled(app::cmd::QuickSave, true);

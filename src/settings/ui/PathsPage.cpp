@@ -1,4 +1,5 @@
 #include "settings/ui/PathsPage.h"
+#include "platform/ui/QtText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,8 +20,9 @@ namespace klq::ui {
 
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
+// Short names for the shared converters.
+constexpr auto s = &bytesOf;
+constexpr auto q = &textOf;
 
 // The boxes from the top, with their pickers. A row without a program is the library
 // folder.

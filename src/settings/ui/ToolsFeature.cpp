@@ -1,4 +1,5 @@
 #include "settings/ui/ToolsFeature.h"
+#include "platform/ui/QtText.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,8 +31,9 @@ namespace cmd = klq::app::cmd;
 
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
+// Short names for the shared converters.
+constexpr auto s = &bytesOf;
+constexpr auto q = &textOf;
 
 // The Run commands in the order of externalTools().
 constexpr std::array<cmd::Id, 5> kToolCommands = {cmd::RunGame, cmd::RunMapEditor, cmd::RunCmdEditor,
