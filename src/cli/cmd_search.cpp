@@ -57,7 +57,7 @@ std::string takeCommon(Args& args, Common& c, bool backward) {
   klq::Registry registry;
   registry.setReadOnly();  // only read: no lock file, nothing moved
   klq::SettingsStore settings(registry, klq::cli::executableDir());
-  c.page = &klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
+  c.page = &klq::CodePage::ofSettings(settings);
   return {};
 }
 

@@ -67,7 +67,7 @@ class SyntaxSettings {
   virtual bool transparentPicture() const { return false; }  // "TransparentBackgroundDI"
   virtual bool stretchPicture() const { return false; }   // "StretchDI"
   virtual int listTabWidth() const { return 4; }          // "ListBox_TabWidth"
-  virtual std::string codePage() const { return "windows-1252"; }  // "CodePage"
+  virtual const CodePage& codePage() const;               // "CodePage"
 };
 
 // The settings store as the panels read it (each value at each use).
@@ -80,7 +80,7 @@ class StoreSyntaxSettings : public SyntaxSettings {
   bool transparentPicture() const override;
   bool stretchPicture() const override;
   int listTabWidth() const override;
-  std::string codePage() const override;
+  const CodePage& codePage() const override;
 
  private:
   const SettingsStore& store_;
