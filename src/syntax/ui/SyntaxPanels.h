@@ -252,7 +252,7 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   int loadsDone_ = 0;
   // Pending window events run at most this often during long loops: often enough for
   // the stop button and repaints, rarely enough not to slow the loop down.
-  EventPump pump_{15};
+  EventPump pump_;
   // Cleared on destruction: a search that lets events run notices when the window
   // that owns these panels went away meanwhile.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
