@@ -4,6 +4,7 @@
 #include "editor/KlqTokenizer.h"
 #include "platform/Text.h"
 
+#include "editor/ui/EditorLookApplier.h"
 #include "editor/ui/KlqLexer.h"
 
 #include <Qsci/qscicommand.h>
@@ -160,7 +161,6 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_LINE | 0x10 /* overstrike block */);
   sci_->setEdgeMode(QsciScintilla::EdgeLine);
   sci_->setEdgeColumn(80);
-  sci_->setEdgeColor(QColor(128, 128, 128));
   sci_->setWrapMode(QsciScintilla::WrapNone);
   sci_->setFolding(QsciScintilla::NoFoldStyle);
   useIdentifierWordChars(sci_);
@@ -183,7 +183,7 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   const QPalette palette = QApplication::palette();
   setPaperColour(palette.color(QPalette::Base));
   setSelectionColours(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight));
-  setRightEdgeColour(QColor(128, 128, 128));
+  setRightEdgeColour(defaultRightEdgeColour());
 
   gutter_ = new ScriptEditorGutter(this);
   auto* layout = new QHBoxLayout(this);
