@@ -2,7 +2,7 @@
 // lines a save brings up to date, then prints the end-of-run message.
 #include "cli/Command.h"
 #include "converter/FileConverter.h"
-#include "settings/InterfaceTexts.h"
+#include "settings/LanguageFile.h"
 #include "platform/Registry.h"
 
 #include <iostream>
@@ -19,7 +19,7 @@ int runConvert(const klq::cli::Args& args) {
   for (const auto& path : args) {
     auto r = klq::converter::convertFile(path, values);
     if (r.status == klq::converter::FileStatus::Unwritable)
-      std::cerr << klq::formatTemplate(klq::defaultText("Messages", "Message5"), {path})
+      std::cerr << klq::LanguageFile().message(klq::Message::Message5, {path})
                 << (r.reason.empty() ? "" : " (" + r.reason + ")") << "\n";
     summary.add(std::move(r));
   }

@@ -430,7 +430,8 @@ std::string defaultText(std::string_view section, std::string_view key) {
 
 const std::vector<MainWindowText>& mainWindowTexts() { return kMainWindow; }
 
-const char* messageTemplateKey(int position) {
+const char* messageTemplateKey(Message message) {
+  const int position = static_cast<int>(message);
   if (position < 0 || position >= kMessageTemplateCount) return "";
   return kTemplateKeys[position];
 }

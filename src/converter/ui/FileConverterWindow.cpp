@@ -205,9 +205,12 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const klq::Langu
 
 TForm_ReConvertKLQ::~TForm_ReConvertKLQ() = default;
 
+QString TForm_ReConvertKLQ::shown(const std::string& bytes) const {
+  return klq::ui::textOf(klq::CodePage::ofSettings(klq::SettingsStore(registry_, {})).toUtf8(bytes));
+}
+
 QString TForm_ReConvertKLQ::text(const char* section, const char* key) const {
-  const klq::CodePage& page = klq::CodePage::ofSettings(klq::SettingsStore(registry_, {}));
-  return klq::ui::textOf(page.toUtf8(language_.text(section, key)));
+  return shown(language_.text(section, key));
 }
 
 void TForm_ReConvertKLQ::setFolder(const QString& path) {
@@ -333,7 +336,7 @@ void TForm_ReConvertKLQ::ToolButton2Click() {
   summary_ = {};
 
   const klq::converter::HeaderValues values = klq::converter::headerValues(registry_, mainCaption_.toStdString());
-  const QString message5 = text("Messages", "Message5");
+  const QString message5 = shown(language_.messageTemplate(klq::Message::Message5));
 
   klq::ui::EventPump pump;
   for (int i = 0; i < count; ++i) {

@@ -9,6 +9,7 @@
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/LibraryItemDocuments.h"
 #include "editor/ui/ScriptEditor.h"
+#include "settings/InterfaceTexts.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ReferenceDatabase.h"
 #include "platform/DateText.h"
@@ -88,7 +89,7 @@ void ScriptFiles::attach(klq::app::CommandTable& commands) {
 
 bool ScriptFiles::queryClose() {
   if (!isChanged()) return true;
-  switch (message(ctx_.mainWindow(), ctx_.messageText(6), messageTitle(), MsgIcon::Question,
+  switch (message(ctx_.mainWindow(), ctx_.messageText(klq::Message::Message6), messageTitle(), MsgIcon::Question,
                   MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
       // A save that did not happen (cancelled, failed) keeps the window open, so the
@@ -121,9 +122,6 @@ bool ScriptFiles::isChanged() {
 QString ScriptFiles::currentPath() const { return ctx_.document().path(); }
 bool ScriptFiles::isUntitled() const { return ctx_.document().isUntitled(); }
 QString ScriptFiles::messageTitle() const { return ctx_.caption(); }
-QString ScriptFiles::formatted(int number, const QString& arg) const {
-  return ctx_.messageText(number, arg);
-}
 void ScriptFiles::setPath(const QString& path) {
   ctx_.document().set(path, CurrentDocument::Kind::Script);
 }
@@ -216,7 +214,7 @@ void ScriptFiles::refreshReopenMenu() {
 
 bool ScriptFiles::askToSaveChanges() {
   if (!isChanged()) return true;
-  switch (message(ctx_.mainWindow(), ctx_.messageText(6), messageTitle(), MsgIcon::Question,
+  switch (message(ctx_.mainWindow(), ctx_.messageText(klq::Message::Message6), messageTitle(), MsgIcon::Question,
                   MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
       // A cancelled dialog goes on as the user chose; a save that failed does not, or
@@ -306,7 +304,7 @@ void ScriptFiles::reopenEntry(const QString& path) {
     openAndInform(path);
     return;
   }
-  message(ctx_.mainWindow(), formatted(3, path), messageTitle(), MsgIcon::Warning);
+  message(ctx_.mainWindow(), ctx_.messageText(klq::Message::Message3, {path}), messageTitle(), MsgIcon::Warning);
   reopen_.remove(bytesOf(path));
   refreshReopenMenu();
 }
@@ -504,7 +502,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
       break;
     case WriteResult::CannotCreate:
       ctx_.document().setSaving(false);
-      message(ctx_.mainWindow(), formatted(5, QDir::toNativeSeparators(path)), messageTitle(),
+      message(ctx_.mainWindow(), ctx_.messageText(klq::Message::Message5, {QDir::toNativeSeparators(path)}), messageTitle(),
               MsgIcon::Error);
       return false;
     case WriteResult::ShortWrite:

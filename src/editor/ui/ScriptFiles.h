@@ -133,7 +133,6 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   // Makes the edits of a header change in one undo step, then moves the caret and bookmarks.
   void applyHeaderChange(const klq::HeaderChange& change);
   QString messageTitle() const;
-  QString formatted(int number, const QString& arg) const;
   void setPath(const QString& path);
 
   klq::app::AppContext& ctx_;

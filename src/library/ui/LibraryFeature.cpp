@@ -197,13 +197,6 @@ QString LibraryFeature::shown(const std::string& bytes) { return ctx_.shown(byte
 
 QString LibraryFeature::messageTitle() const { return ctx_.caption(); }
 
-QString LibraryFeature::messageText(int number, const QStringList& args) const {
-  const QString tmpl = ctx_.messageText(number);
-  std::vector<TemplateArg> values;
-  for (const QString& a : args) values.emplace_back(bytesOf(a));
-  return textOf(formatTemplate(bytesOf(tmpl), values));
-}
-
 ui::ScriptFiles* LibraryFeature::scriptFiles() const { return ctx_.feature<ui::ScriptFiles>(); }
 ui::BookmarkBar* LibraryFeature::bookmarks() const {
   auto* feature = ctx_.feature<ui::BookmarksFeature>();
@@ -316,12 +309,12 @@ void LibraryFeature::ToolButton20Click() {
   if (row < 0 || size_t(row) >= list_.size()) return;
   const QString path = textOf(list_.at(size_t(row)).path);
   const QString name = page_->list()->item(row)->text();
-  if (ui::message(ctx_.mainWindow(), messageText(2, {name, native(path)}), messageTitle(),
+  if (ui::message(ctx_.mainWindow(), ctx_.messageText(Message::Message2, {name, native(path)}), messageTitle(),
                   MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
     return;
   QFile file(path);
   if (!file.exists()) {
-    ui::message(ctx_.mainWindow(), messageText(3, {native(path)}), messageTitle(), MsgIcon::Warning);
+    ui::message(ctx_.mainWindow(), ctx_.messageText(Message::Message3, {native(path)}), messageTitle(), MsgIcon::Warning);
     return;
   }
   if (!file.remove()) {
@@ -445,7 +438,7 @@ bool LibraryFeature::boxesFilled() {
   if (titleBox_ && !titleBox_->text().isEmpty() && descriptionBox_ &&
       !descriptionBox_->toPlainText().isEmpty())
     return true;
-  ui::message(ctx_.mainWindow(), messageText(1), messageTitle(), MsgIcon::Information);
+  ui::message(ctx_.mainWindow(), ctx_.messageText(Message::Message1), messageTitle(), MsgIcon::Information);
   return false;
 }
 

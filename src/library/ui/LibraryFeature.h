@@ -101,7 +101,6 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
   const klq::CodePage& codePage();
   QString shown(const std::string& bytes);
   QString messageTitle() const;
-  QString messageText(int number, const QStringList& args = {}) const;
 
   // The main window's editor side: its host interface, the script files, the bookmark
   // tabs and the syntax panels (each may be missing in a reduced window).

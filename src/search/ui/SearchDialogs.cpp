@@ -238,9 +238,9 @@ void TSRForm::useHistory(QComboBox* box, SearchHistory& history) {
   box->setEditText(text);
 }
 
-void TSRForm::showMessage(const char* key, const QString& argument) {
+void TSRForm::showMessage(klq::Message message, const QString& argument) {
   const klq::CodePage& page = host_.editor->codePage();
-  const std::string tmpl = page.toUtf8(host_.language().text("Messages", key));
+  const std::string tmpl = page.toUtf8(host_.language().messageTemplate(message));
   const std::string text = klq::formatTemplate(tmpl, {bytesOf(argument)});
   klq::ui::message(host_.mainWindow, textOf(text), windowTitle(),
                    klq::ui::MsgIcon::Information);
@@ -283,7 +283,7 @@ void TSRForm::searchOK(const std::string& pattern) {
   ed.setSelection(savedCaret_, savedCaret_);
   ed.setTopLine(savedTopLine_);
   hide();
-  showMessage("Message7", searchText());
+  showMessage(klq::Message::Message7, searchText());
 }
 
 void TSRForm::replaceOK(const std::string& pattern) {
@@ -315,7 +315,7 @@ void TSRForm::replaceOK(const std::string& pattern) {
   }
   ed.setTopLine(confirm_->savedTopLine);
   ed.setSelection(confirm_->rangeStart, confirm_->rangeStart);
-  showMessage("Message7", searchText());
+  showMessage(klq::Message::Message7, searchText());
 }
 
 // ======================================================================================
@@ -450,7 +450,7 @@ void TCRForm::continueOrEnd(bool restoreSearchCaret) {
     ed.setTopLine(savedTopLine);
     ed.setSelection(rangeStart, rangeStart);
   }
-  search_->showMessage("Message7", search_->searchText());
+  search_->showMessage(klq::Message::Message7, search_->searchText());
 }
 
 void TCRForm::btnReplaceClick() {
@@ -517,7 +517,7 @@ void TCRForm::btnReplaceAllClick() {
   }
   hide();
   ed.setTopLine(savedTopLine);
-  search_->showMessage("Message8", QString::number(result.count));
+  search_->showMessage(klq::Message::Message8, QString::number(result.count));
 }
 
 }  // namespace klq::search

@@ -233,8 +233,7 @@ void InterfacePage::loadLanguages() {
   if (!klq::isDirectory(folder)) {
     languagesFolder_.clear();
     message(page_->window(),
-            QString::fromStdString(codePageOf(ctx_).toUtf8(
-                ctx_.language().message(4, {QDir::toNativeSeparators(QString::fromStdString(folder)).toStdString()}))),
+            ctx_.messageText(klq::Message::Message4, {QDir::toNativeSeparators(QString::fromStdString(folder))}),
             settingsText(ctx_, "Caption"), MsgIcon::Warning);
     return;
   }

@@ -152,7 +152,7 @@ void ToolsFeature::runTool(const klq::ExternalTool& tool) {
   if (!plan) {
     for (std::size_t i = 0; i < klq::externalTools().size(); ++i)
       if (&klq::externalTools()[i] == &tool && commands_) commands_->setEnabled(kToolCommands[i], false);
-    warn(format("Messages", "Message3", {q(path)}));
+    warn(ctx_.messageText(klq::Message::Message3, {q(path)}));
     return;
   }
   if (!plan->arguments.empty() && klq::findExecutable(plan->program).empty()) {
@@ -217,7 +217,7 @@ void ToolsFeature::editorHelp(klq::HelpTopic topic) { openEditorHelp(ctx_, int(t
 bool ToolsFeature::openHelpFile(const QString& path) {
   const std::string file = klq::resolveCase(s(path));
   if (!klq::isProgramFile(file)) {
-    warn(format("Messages", "Message3", {QDir::toNativeSeparators(path)}));
+    warn(ctx_.messageText(klq::Message::Message3, {QDir::toNativeSeparators(path)}));
     return false;
   }
   return openWithDesktop(QUrl::fromLocalFile(q(file)), QDir::toNativeSeparators(q(file)));

@@ -125,8 +125,8 @@ void SyntaxPanels::applyLanguage(const LanguageFile& language) {
   });
   syntax::LoaderTexts texts;
   texts.countLabel = language.textSlot("Text1");
-  texts.fileNotFound = language.messageTemplate(2);  // "Message3"
-  texts.restart = language.messageTemplate(3);       // "Message3-1"
+  texts.fileNotFound = language.messageTemplate(Message::Message3);
+  texts.restart = language.messageTemplate(Message::Message3_1);
   setLoaderTexts(std::move(texts));
 }
 
