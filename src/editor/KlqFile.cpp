@@ -258,7 +258,7 @@ void setHeaderValueInText(std::string& text, std::string_view key, std::string_v
   TextLine target = findKeyLine(text, key);
   if (!target.found() || target.length == key.size() + 1) {
     // The new "key=" line goes below the first line holding the begin word, or first.
-    const TextLine begin = findLineHolding(text, "XJQE");
+    const TextLine begin = findLineHolding(text, kHeaderAnchorWord);
     const std::size_t at = begin.found() ? begin.start + begin.length + 2 : 0;
     const long newIndex = begin.found() ? begin.index + 1 : 0;
     text.insert(at, std::string(key) + "=\r\n");
@@ -321,7 +321,7 @@ void setHeaderValueIn(std::vector<std::string>& lines, HeaderChange& change, std
     const std::string newLine = std::string(key) + "=";
     int begin = -1;
     for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].find("XJQE") != std::string::npos) {
+      if (lines[i].find(kHeaderAnchorWord) != std::string::npos) {
         begin = static_cast<int>(i);
         break;
       }
