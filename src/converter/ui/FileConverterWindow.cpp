@@ -1,9 +1,9 @@
 #include "converter/ui/FileConverterWindow.h"
 
 #include "editor/CodePage.h"
-#include "platform/DateText.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
+#include "platform/ui/DateTexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventPump.h"
 #include "platform/ui/QtText.h"
@@ -294,11 +294,7 @@ void TForm_ReConvertKLQ::updateCommands() {
     Label10->setText("- - -");
     return;
   }
-  const QDateTime when = QFileInfo(QDir(folder_).filePath(item->text())).lastModified();
-  const QLocale locale = QLocale::system();
-  QString shown = klq::ui::textOf(klq::shortDate(when.toSecsSinceEpoch()));
-  if (when.time() != QTime(0, 0)) shown += " " + locale.toString(when.time(), QLocale::LongFormat);
-  Label10->setText(shown);
+  Label10->setText(klq::ui::fileDateText(QFileInfo(QDir(folder_).filePath(item->text())).lastModified()));
 }
 
 void TForm_ReConvertKLQ::DriveComboBox1Change(int index) {

@@ -1,4 +1,5 @@
 #include "library/ui/LibraryFeature.h"
+#include "platform/ui/DateTexts.h"
 #include "platform/ui/QtText.h"
 
 #include "app/CommandTable.h"
@@ -51,6 +52,7 @@ using ui::MsgButtons;
 using ui::MsgIcon;
 using ui::bytesOf;
 using ui::textOf;
+using ui::fileDateText;
 
 namespace {
 
@@ -88,17 +90,6 @@ bool toPage(const CodePage& page, const QString& box, std::string& out, int* lin
 
 // Boxes show line breaks as LF.
 QString boxText(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
-
-// The file's date in the user's short date and long time formats; the date alone at
-// midnight exactly.
-QString fileDateText(const QDateTime& when) {
-  const QLocale locale = QLocale::system();
-  QString out = locale.toString(when.date(), QLocale::ShortFormat);
-  const QTime t = when.time();
-  if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
-    out += ' ' + locale.toString(t, QLocale::LongFormat);
-  return out;
-}
 
 bool samePath(const QString& a, const QString& b) {
   return QDir(a).absolutePath() == QDir(b).absolutePath();
