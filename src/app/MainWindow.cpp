@@ -47,6 +47,7 @@
 #include "platform/ui/Dialogs.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
+#include "settings/MainCaption.h"
 #include "library/ui/LibraryFeature.h"
 #include "settings/ui/SettingsFeature.h"
 #include "settings/ui/ToolsFeature.h"
@@ -272,7 +273,7 @@ void TMainForm::runStartup() {
   StartNum = 0;
 
   // 3.
-  const QString caption = "KLQ Script Editor v." + programVersion();
+  const QString caption = textOf(klq::mainCaption());
   setWindowTitle(caption);
   splash_->setInfo(TSplashF::RowVersion, programVersion());
   splash_->setInfo(TSplashF::RowProgramDir, QDir::toNativeSeparators(ProgramDir));

@@ -3,6 +3,7 @@
 #include "cli/Command.h"
 #include "converter/FileConverter.h"
 #include "settings/LanguageFile.h"
+#include "settings/MainCaption.h"
 #include "platform/Registry.h"
 
 #include <iostream>
@@ -14,7 +15,7 @@ int runConvert(const klq::cli::Args& args) {
   klq::Registry registry;
   registry.setReadOnly();  // only read: no lock file, nothing moved
   const klq::converter::HeaderValues values =
-      klq::converter::headerValues(registry, klq::converter::mainCaption());
+      klq::converter::headerValues(registry, klq::mainCaption());
   klq::converter::RunSummary summary;
   for (const auto& path : args) {
     auto r = klq::converter::convertFile(path, values);

@@ -11,8 +11,6 @@ bool writePoweredBy(Registry& registry) {
   return SettingsStore(registry, {}).writePoweredBy();
 }
 
-std::string mainCaption() { return std::string("KLQ Script Editor v.") + KLQ_VERSION; }
-
 HeaderValues headerValues(Registry& registry, std::string_view caption) {
   const CodePage& page = CodePage::ofSettings(SettingsStore(registry, {}));
   HeaderValues values;

@@ -18,9 +18,6 @@ namespace klq::converter {
 // absent or true in it.
 bool writePoweredBy(Registry& registry);
 
-// The main window's caption: "KLQ Script Editor v." and the program's version.
-std::string mainCaption();
-
 struct HeaderValues {
   // Asked once per file: true when the maker's key exists and "WritePoweredBy" is absent
   // or true there.
