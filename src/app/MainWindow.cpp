@@ -49,6 +49,8 @@
 #include "settings/InterfaceTexts.h"
 #include "settings/LanguageFile.h"
 #include "library/ui/LibraryPage.h"
+#include "settings/MainCaption.h"
+#include "library/ui/LibraryFeature.h"
 #include "settings/ui/SettingsFeature.h"
 #include "settings/ui/ExternalToolsFeature.h"
 #include "settings/ui/FileAssociationsFeature.h"
@@ -258,7 +260,7 @@ void TMainForm::runStartup() {
   StartNum = 0;
 
   // 3.
-  const QString caption = "KLQ Script Editor v." + programVersion();
+  const QString caption = textOf(klq::mainCaption());
   setWindowTitle(caption);
   splash_->setInfo(TSplashF::RowVersion, programVersion());
   splash_->setInfo(TSplashF::RowProgramDir, QDir::toNativeSeparators(ProgramDir));

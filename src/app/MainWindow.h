@@ -130,7 +130,7 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   const QString& activeLanguageFile() const { return ActiveLanguageFile; }
   void setActiveLanguageFile(const QString& path) { ActiveLanguageFile = path; }
   // Message template by position 0..8 (unformatted).
-  QString messageTemplate(int position) const;
+  QString messageTemplate(klq::Message message) const;
   // Text slot: "Messages" Text1, Text3..Text17 or "FlagsForm" Text2.
   QString textSlot(const QString& section, const QString& key) const;
   // Shows a message titled with the window caption.

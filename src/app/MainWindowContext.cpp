@@ -32,7 +32,7 @@ CommandTable& MainWindowContext::commands() { return w_.commands(); }
 
 const klq::CodePage& MainWindowContext::codePage() const {
   // Asked at each use, so a page chosen in the settings applies at once.
-  return klq::CodePage::byNameOrStandard(w_.settingsStore().getString(klq::Setting::CodePage));
+  return klq::CodePage::ofSettings(w_.settingsStore());
 }
 
 std::vector<Feature*> MainWindowContext::features() {

@@ -65,7 +65,7 @@ void TMainForm::ApplyLanguage(const QString& path) {
   }
 
   templates_.clear();
-  for (int i = 0; i < klq::kMessageTemplateCount; ++i) templates_ << shown(language_->messageTemplate(i));
+  for (int i = 0; i < klq::kMessageTemplateCount; ++i) templates_ << shown(language_->messageTemplate(klq::Message(i)));
   slots_.clear();
   for (const std::string& key : klq::textSlotKeys())
     slots_[QString("%1/%2").arg(klq::textSlotSection(key), textOf(key))] = shown(language_->textSlot(key));
@@ -76,7 +76,8 @@ void TMainForm::ApplyLanguage(const QString& path) {
   bindMenuKeys();
 }
 
-QString TMainForm::messageTemplate(int position) const {
+QString TMainForm::messageTemplate(klq::Message message) const {
+  const int position = int(message);
   return position >= 0 && position < templates_.size() ? templates_[position] : QString();
 }
 

@@ -1,6 +1,7 @@
 #include "app/PleaseWaitWindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QWindow>
 #include <QLabel>
@@ -13,9 +14,6 @@
 
 namespace {
 QPointer<TPWForm> g_instance;
-// Painting on every step would slow long loops down; a pass every few milliseconds
-// keeps the window alive and the step text current.
-constexpr qint64 kEventPassMs = 15;
 constexpr int kMinimumWidth = 300;
 constexpr qint64 kExposeWaitMs = 500;
 }  // namespace
@@ -69,7 +67,6 @@ TPWForm::TPWForm(QWidget* mainWindow)
   layout->addWidget(step_);
   setFixedWidth(kMinimumWidth);
   setFixedHeight(sizeHint().height());
-  sinceEvents_.start();
 }
 
 void TPWForm::setTitle(const QString& text) {
@@ -93,11 +90,7 @@ void TPWForm::setStepText(const QString& text) {
   letEventsRun();
 }
 
-void TPWForm::letEventsRun() {
-  if (sinceEvents_.elapsed() < kEventPassMs) return;
-  QCoreApplication::processEvents();
-  sinceEvents_.restart();
-}
+void TPWForm::letEventsRun() { pump_.maybeRun(); }
 
 void TPWForm::showCentred() {
   QRect host;
@@ -116,8 +109,7 @@ void TPWForm::showCentred() {
   while (windowHandle() && !windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
   repaint();
-  QCoreApplication::processEvents();
-  sinceEvents_.restart();
+  pump_.run();
 }
 
 QString TPWForm::title() const { return title_->text(); }

@@ -1,8 +1,9 @@
 #pragma once
 // The please-wait window: a title line, a progress bar and a step line shown over the
 // main window while a long operation runs. One instance for the whole run.
-#include <QElapsedTimer>
 #include <QWidget>
+
+#include "platform/ui/EventPump.h"
 
 class QLabel;
 class QProgressBar;
@@ -40,5 +41,5 @@ class TPWForm : public QWidget {
   QLabel* title_;
   QProgressBar* bar_;
   QLabel* step_;
-  QElapsedTimer sinceEvents_;
+  klq::ui::EventPump pump_;
 };

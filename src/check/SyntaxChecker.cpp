@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 
+#include "editor/ScriptInformation.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "settings/InterfaceTexts.h"
@@ -24,7 +25,7 @@ inline bool isWordByte(char c) {
 
 // Outside a string, a remark ("*") or a header line ("AUTO_") is skipped whole.
 inline bool isSkippedLine(std::string_view line) {
-  return (!line.empty() && line[0] == '*') || line.starts_with("AUTO_");
+  return (!line.empty() && line[0] == '*') || line.starts_with(kHeaderKeyPrefix);
 }
 
 inline const char* findByte(const char* p, const char* end, char c) {

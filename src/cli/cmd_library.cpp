@@ -115,7 +115,7 @@ int runWrite(const Args& given) {
   klq::Registry registry;
   registry.setReadOnly();  // only read: no lock file, nothing moved
   klq::SettingsStore settings(registry, klq::cli::executableDir());
-  const klq::CodePage& page = klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
+  const klq::CodePage& page = klq::CodePage::ofSettings(settings);
   std::string titleBytes;
   size_t bad = 0;
   if (!page.fromUtf8(title, titleBytes, &bad))

@@ -50,7 +50,7 @@ int runLsp(const klq::cli::Args& in) {
 
   klq::lsp::LspKnowledge knowledge;
   knowledge.checker = &checker;
-  knowledge.page = &klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
+  knowledge.page = &klq::CodePage::ofSettings(settings);
   knowledge.db = &db;
   knowledge.listLines = klq::check::SyntaxChecker::listFilesOf(db, dir);
   knowledge.insertList = klq::buildFastInsertList(db.beginWord, db.value("InsListIns"), db.value("InsListCap"),

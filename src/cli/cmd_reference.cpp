@@ -3,6 +3,9 @@
 #include <iostream>
 
 #include "cli/Command.h"
+#include "editor/CodePage.h"
+#include "platform/Registry.h"
+#include "settings/SettingsStore.h"
 #include "syntax/ReferenceHtml.h"
 #include "syntax/SyntaxLoader.h"
 
@@ -28,6 +31,9 @@ int runReferenceHtml(const Args& in) {
   }
   syntax::ReferenceHtmlOptions options;
   options.programDir = dir;
+  Registry registry;
+  registry.setReadOnly();  // only read: no lock file, nothing moved
+  options.charset = CodePage::ofSettings(SettingsStore(registry, dir)).name();
   const syntax::ReferenceHtml reference(db, options);
   std::string error;
   if (!reference.write(args[0], &error)) return fail(error);

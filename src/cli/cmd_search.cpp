@@ -18,7 +18,7 @@
 #include "platform/Registry.h"
 #include "platform/Text.h"
 #include "search/SearchEngine.h"
-#include "settings/InterfaceTexts.h"
+#include "settings/LanguageFile.h"
 #include "settings/SettingsStore.h"
 
 #include <sys/stat.h>
@@ -57,7 +57,7 @@ std::string takeCommon(Args& args, Common& c, bool backward) {
   klq::Registry registry;
   registry.setReadOnly();  // only read: no lock file, nothing moved
   klq::SettingsStore settings(registry, klq::cli::executableDir());
-  c.page = &klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
+  c.page = &klq::CodePage::ofSettings(settings);
   return {};
 }
 
@@ -132,7 +132,7 @@ int runFind(const Args& given) {
   std::cout << out;
   std::cout.flush();
   if (!any) {
-    std::cerr << klq::formatTemplate(klq::defaultText("Messages", "Message7"), {args[0]}) << "\n";
+    std::cerr << klq::LanguageFile().message(klq::Message::Message7, {args[0]}) << "\n";
     return 1;
   }
   return std::cout ? 0 : fail("cannot write standard output");
@@ -163,7 +163,7 @@ int runReplace(const Args& given) {
   auto result = klq::search::replaceAll(text, c.start, end, pattern, replacement, c.options, *c.page, true);
   const std::string& newText = result.count > 0 ? result.spanText : text;
   const std::string message =
-      klq::formatTemplate(klq::defaultText("Messages", "Message8"), {std::int64_t(result.count)});
+      klq::LanguageFile().message(klq::Message::Message8, {std::int64_t(result.count)});
   if (outPath == "-") {
     std::cout.write(newText.data(), std::streamsize(newText.size()));
     std::cout.flush();

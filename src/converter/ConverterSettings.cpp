@@ -1,5 +1,8 @@
 // The settings the converter reads, kept apart so the file steps link without them.
 #include "converter/FileConverter.h"
+#include "editor/CodePage.h"
+#include "editor/KlqFile.h"
+#include "platform/DateText.h"
 #include "settings/SettingsStore.h"
 
 namespace klq::converter {
@@ -8,6 +11,13 @@ bool writePoweredBy(Registry& registry) {
   return SettingsStore(registry, {}).writePoweredBy();
 }
 
-std::string mainCaption() { return std::string("KLQ Script Editor v.") + KLQ_VERSION; }
+HeaderValues headerValues(Registry& registry, std::string_view caption) {
+  const CodePage& page = CodePage::ofSettings(SettingsStore(registry, {}));
+  HeaderValues values;
+  values.writePoweredBy = [&registry] { return writePoweredBy(registry); };
+  values.caption = headerText(page, caption);
+  values.today = headerText(page, shortDateToday());
+  return values;
+}
 
 }  // namespace klq::converter

@@ -33,14 +33,13 @@ std::string toKlqForm(const std::string& text, const FileProgress& progress) {
 
 namespace {
 
-// Header lines on the editor's view of the file (lines each followed by CR LF).
+// Header lines on the editor's view of the file (lines each followed by CR LF): the rule of
+// a save in the editor, without a caret.
 void updateHeaders(std::string& text, const HeaderValues& values) {
-  if (values.writePoweredBy && values.writePoweredBy()) {
-    // The same header rule as a save in the editor, without a caret: no line is added.
-    setHeaderValueInText(text, "AUTO_PoweredBy", values.caption);
-  }
-  // A date of only blanks was left empty by the user (the file form adds a space).
-  refreshHeaderValueInText(text, "AUTO_ScriptDate", values.today);
+  SaveHeaders headers;
+  if (values.writePoweredBy && values.writePoweredBy()) headers.poweredBy = values.caption;
+  headers.date = values.today;
+  applySaveHeaders(text, headers);
 }
 
 // Room for the header lines, so that adding them does not copy the text again.

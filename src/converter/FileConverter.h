@@ -18,16 +18,17 @@ namespace klq::converter {
 // absent or true in it.
 bool writePoweredBy(Registry& registry);
 
-// The main window's caption: "KLQ Script Editor v." and the program's version.
-std::string mainCaption();
-
 struct HeaderValues {
   // Asked once per file: true when the maker's key exists and "WritePoweredBy" is absent
   // or true there.
   std::function<bool()> writePoweredBy;
-  std::string caption;  // the main window's caption, the "AUTO_PoweredBy" value
-  std::string today;    // today's date in the short date format
+  std::string caption;  // the main window's caption, the "AUTO_PoweredBy" value (code page)
+  std::string today;    // today's date in the short date format (code page)
 };
+
+// The values a run writes, as the editor's save writes them: `caption` (UTF-8) and today's
+// short date in the code page of the settings, "WritePoweredBy" asked of `registry`.
+HeaderValues headerValues(Registry& registry, std::string_view caption);
 
 // Progress of one file's conversion: value out of maximum (text length + 4).
 using FileProgress = std::function<void(std::size_t value, std::size_t maximum)>;

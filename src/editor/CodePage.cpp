@@ -1,6 +1,7 @@
 #include "editor/CodePage.h"
 
 #include "platform/Text.h"
+#include "settings/SettingsStore.h"
 
 #include <array>
 
@@ -63,15 +64,21 @@ CodePage::CodePage(const char* name, const char16_t* high) : name_(name), high_(
 }
 
 const CodePage& CodePage::standard() {
-  static const CodePage page("windows-1252", kWin1252);
+  // The settings table keeps the default; it always names a page of this list.
+  static const CodePage& page = *byName(settingInfo(Setting::CodePage).textDefault);
   return page;
 }
 
+const CodePage& CodePage::ofSettings(const SettingsStore& settings) {
+  return byNameOrStandard(settings.getString(Setting::CodePage));
+}
+
 const CodePage* CodePage::byName(std::string_view name) {
+  static const CodePage cp1252("windows-1252", kWin1252);
   static const CodePage cp1251("windows-1251", kWin1251);
   static const CodePage latin1("iso-8859-1", latin1Table());
   const std::string n = normalName(name);
-  if (n == "windows1252" || n == "cp1252") return &standard();
+  if (n == "windows1252" || n == "cp1252") return &cp1252;
   if (n == "windows1251" || n == "cp1251") return &cp1251;
   if (n == "iso88591" || n == "latin1") return &latin1;
   return nullptr;
@@ -183,6 +190,20 @@ bool CodePage::fromUtf8(std::string_view utf8, std::string& out, size_t* badOffs
     out += char(b);
   }
   return true;
+}
+
+std::string CodePage::fromUtf8Lossy(std::string_view utf8) const {
+  std::string out;
+  if (fromUtf8(utf8, out)) return out;
+  out.clear();
+  size_t i = 0;
+  while (i < utf8.size()) {
+    const size_t start = i;
+    decodeUtf8(utf8, i);
+    std::string piece;
+    out += fromUtf8(utf8.substr(start, i - start), piece) ? piece : std::string("?");
+  }
+  return out;
 }
 
 }  // namespace klq

@@ -8,15 +8,20 @@
 
 namespace klq {
 
+class SettingsStore;
+
 class CodePage {
  public:
   // The page for a settings name such as "windows-1252" (letter case and "-"/"_"
   // ignored; "cp1252" also accepted). nullptr for an unknown name.
   static const CodePage* byName(std::string_view name);
-  // windows-1252, the default of the "CodePage" setting.
+  // The page the "CodePage" setting names when it is absent (windows-1252).
   static const CodePage& standard();
   // byName(name), or the standard page when the name is unknown or empty.
   static const CodePage& byNameOrStandard(std::string_view name);
+  // The page of the "CodePage" setting as stored now: the one source every window and
+  // command converts with.
+  static const CodePage& ofSettings(const SettingsStore& settings);
 
   const char* name() const { return name_; }
 
@@ -26,6 +31,9 @@ class CodePage {
   // hold (or a malformed UTF-8 sequence) returns false and sets *badOffset to that
   // character's byte offset in `utf8`; `out` is then incomplete.
   bool fromUtf8(std::string_view utf8, std::string& out, size_t* badOffset = nullptr) const;
+  // The same where a text must go through whole (the program's own texts): each
+  // character the page cannot hold becomes "?".
+  std::string fromUtf8Lossy(std::string_view utf8) const;
 
   // Double-byte lead bytes: none on the single-byte pages this program supports.
   bool isLeadByte(unsigned char) const { return false; }

@@ -7,10 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "editor/KlqTokenizer.h"
+
 namespace klq {
 
+// The right edge line's colour while the settings hold none.
+inline constexpr std::uint32_t kDefaultRightEdgeColour = rgbColor(128, 128, 128);
+
 class SettingsStore;
-class TSynKLQSyn;
 
 struct EditorLook {
   std::optional<std::string> fontName;  // absent: the editor's built-in font

@@ -1,5 +1,7 @@
 #include "editor/KlqFile.h"
 
+#include "editor/CodePage.h"
+#include "editor/ScriptInformation.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 
@@ -256,7 +258,7 @@ void setHeaderValueInText(std::string& text, std::string_view key, std::string_v
   TextLine target = findKeyLine(text, key);
   if (!target.found() || target.length == key.size() + 1) {
     // The new "key=" line goes below the first line holding the begin word, or first.
-    const TextLine begin = findLineHolding(text, "XJQE");
+    const TextLine begin = findLineHolding(text, kHeaderAnchorWord);
     const std::size_t at = begin.found() ? begin.start + begin.length + 2 : 0;
     const long newIndex = begin.found() ? begin.index + 1 : 0;
     text.insert(at, std::string(key) + "=\r\n");
@@ -271,14 +273,21 @@ void setHeaderValueInText(std::string& text, std::string_view key, std::string_v
   }
 }
 
-void refreshHeaderValueInText(std::string& text, std::string_view key, std::string_view value) {
-  const TextLine line = findKeyLine(text, key);
-  if (!line.found()) return;
-  if (isBlankHeaderValue(std::string_view(text).substr(line.start + key.size() + 1, line.length - key.size() - 1))) {
-    return;
-  }
-  text.replace(line.start, line.length, std::string(key) + "=" + std::string(value));
+std::optional<std::string> refreshedDateLine(std::string_view line, std::string_view date) {
+  const std::size_t eq = line.find('=');
+  if (eq == std::string_view::npos || isBlankHeaderValue(line.substr(eq + 1))) return std::nullopt;
+  return std::string(line.substr(0, eq + 1)) + std::string(date);
 }
+
+void applySaveHeaders(std::string& text, const SaveHeaders& headers) {
+  if (headers.poweredBy) setHeaderValueInText(text, kPoweredByKey, *headers.poweredBy);
+  const TextLine line = findKeyLine(text, kScriptDateKey);
+  if (!line.found()) return;
+  if (auto refreshed = refreshedDateLine(std::string_view(text).substr(line.start, line.length), headers.date))
+    text.replace(line.start, line.length, *refreshed);
+}
+
+std::string headerText(const CodePage& page, std::string_view utf8) { return page.fromUtf8Lossy(utf8); }
 
 void applyLineEdits(std::vector<std::string>& lines, const std::vector<LineEdit>& edits) {
   for (const auto& e : edits) {
@@ -297,13 +306,11 @@ void applyLineEdits(std::vector<std::string>& lines, const std::vector<LineEdit>
   }
 }
 
-HeaderChange SetScriptHeaderValue(const std::vector<std::string>& original, std::string_view key,
-                                  std::string_view value, int caretLine,
-                                  const std::vector<int>& bookmarkLines) {
-  HeaderChange change;
-  change.caretLine = caretLine;
-  change.bookmarkLines = bookmarkLines;
-  std::vector<std::string> lines = original;
+namespace {
+
+// SetScriptHeaderValue on `lines`, which take its edits; `change` collects them.
+void setHeaderValueIn(std::vector<std::string>& lines, HeaderChange& change, std::string_view key,
+                      std::string_view value) {
   auto edit = [&](LineEdit e) {
     applyLineEdits(lines, {e});
     change.edits.push_back(std::move(e));
@@ -314,7 +321,7 @@ HeaderChange SetScriptHeaderValue(const std::vector<std::string>& original, std:
     const std::string newLine = std::string(key) + "=";
     int begin = -1;
     for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].find("XJQE") != std::string::npos) {
+      if (lines[i].find(kHeaderAnchorWord) != std::string::npos) {
         begin = static_cast<int>(i);
         break;
       }
@@ -342,6 +349,32 @@ HeaderChange SetScriptHeaderValue(const std::vector<std::string>& original, std:
     edit({LineEdit::Delete, target + 1, {}});
   } else {
     edit({LineEdit::Replace, target + 1, std::string(key) + "=" + std::string(value)});
+  }
+}
+
+}  // namespace
+
+HeaderChange SetScriptHeaderValue(const std::vector<std::string>& original, std::string_view key,
+                                  std::string_view value, int caretLine,
+                                  const std::vector<int>& bookmarkLines) {
+  HeaderChange change;
+  change.caretLine = caretLine;
+  change.bookmarkLines = bookmarkLines;
+  std::vector<std::string> lines = original;
+  setHeaderValueIn(lines, change, key, value);
+  return change;
+}
+
+HeaderChange saveHeaderChange(std::vector<std::string> lines, const SaveHeaders& headers, int caretLine,
+                              const std::vector<int>& bookmarkLines) {
+  HeaderChange change;
+  change.caretLine = caretLine;
+  change.bookmarkLines = bookmarkLines;
+  if (headers.poweredBy) setHeaderValueIn(lines, change, kPoweredByKey, *headers.poweredBy);
+  const int dateLine = findHeaderLine(lines, kScriptDateKey);
+  if (dateLine >= 0) {
+    if (auto refreshed = refreshedDateLine(lines[static_cast<size_t>(dateLine)], headers.date))
+      change.edits.push_back({LineEdit::Replace, dateLine + 1, std::move(*refreshed)});
   }
   return change;
 }

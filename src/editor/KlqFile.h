@@ -9,6 +9,8 @@
 
 namespace klq {
 
+class CodePage;
+
 // Called while a long conversion runs: stage 1..3 (the three passes shown to the user)
 // and the current position in the text.
 using ConvertProgress = std::function<void(int stage, std::size_t position)>;
@@ -106,12 +108,9 @@ struct HeaderChange {
   std::vector<int> bookmarkLines;
 };
 
-// The converter's header rules on a whole text (lines each followed by CR LF), with no
-// caret and no list of lines: sets key=value as SetScriptHeaderValue does with the caret
-// on no line, so no empty last line is added.
+// Sets key=value on a whole text (lines each followed by CR LF) as SetScriptHeaderValue
+// does with the caret on no line, so no empty last line is added.
 void setHeaderValueInText(std::string& crlfText, std::string_view key, std::string_view value);
-// Replaces the value of the first line for key with `value` when that value is not blank.
-void refreshHeaderValueInText(std::string& crlfText, std::string_view key, std::string_view value);
 
 // Sets key=value in the script: a key without a line, or whose first line has an empty
 // value, gets a new line below the first line containing "XJQE" (or as the first
@@ -120,5 +119,33 @@ void refreshHeaderValueInText(std::string& crlfText, std::string_view key, std::
 HeaderChange SetScriptHeaderValue(const std::vector<std::string>& lines, std::string_view key,
                                   std::string_view value, int caretLine,
                                   const std::vector<int>& bookmarkLines);
+
+// --- the header lines every save brings up to date ---------------------------------------
+// One rule for the editor's save, the file converter and `klq convert`, so that a script
+// saved either way has the same bytes.
+
+// What a save writes, in the document code page.
+struct SaveHeaders {
+  std::optional<std::string> poweredBy;  // the "AUTO_PoweredBy" value, when that line is written
+  std::string date;                      // today's short date
+};
+
+// A program text (UTF-8: the caption, the date) as header bytes: each character the code
+// page cannot hold becomes "?", so the save never stops on a text the user did not type.
+std::string headerText(const CodePage& page, std::string_view utf8);
+
+// The date rule on the first "AUTO_ScriptDate" line: with a value that is not blank it
+// becomes the key as the line spells it, "=" and `date` (the user's spelling of the key
+// stays: the fewest of the user's bytes change). nullopt: the line stays as it is.
+std::optional<std::string> refreshedDateLine(std::string_view line, std::string_view date);
+
+// The rule on the editor's lines: SetScriptHeaderValue("AUTO_PoweredBy") when that line
+// is written, then the date line. The caret and bookmarks move as SetScriptHeaderValue
+// moves them.
+HeaderChange saveHeaderChange(std::vector<std::string> lines, const SaveHeaders& headers, int caretLine,
+                              const std::vector<int>& bookmarkLines);
+// The rule on a whole text (lines each followed by CR LF), with no caret: as
+// saveHeaderChange with the caret on no line.
+void applySaveHeaders(std::string& crlfText, const SaveHeaders& headers);
 
 }  // namespace klq

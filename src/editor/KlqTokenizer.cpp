@@ -52,16 +52,16 @@ static_assert(kBeginWordHash == 56);
 constexpr std::uint32_t kNone = kColorNone;
 // In token kind order.
 constexpr ColouringRow kColouring[kTokenKindCount] = {
-    {tkComment, "tkComment", "Comment", "Comment", rgbColor(192, 192, 192), kNone, 0},
-    {tkSymbol, "tkSymbol", "Symbol", "Symbol", rgbColor(0, 0, 0), kNone, fsBold},
-    {tkRemark, "tkRemark", "Remark", "Remark", rgbColor(0, 128, 0), kNone, fsItalic},
-    {tkMacro, "tkMacro", "Macro", "Macro", rgbColor(0, 0, 128), kNone, fsBold},
-    {tkIdentifier, "tkIdentifier", "Identifier", "Identifier", rgbColor(0, 0, 0), kNone, 0},
-    {tkString, "tkString", "String", "String", kNone, kNone, 0},
-    {tkKey, "tkKey", "Key", "Key", rgbColor(128, 0, 0), kNone, fsBold},
-    {tkNull, "tkNull", nullptr, nullptr, kNone, kNone, 0},
-    {tkSpace, "tkSpace", "Space", "Space", kNone, kNone, 0},
-    {tkUnknown, "tkUnknown", "Identifier", "Identifier", rgbColor(0, 0, 0), kNone, 0},
+    {tkComment, "tkComment", "Comment", "Comment", rgbColor(192, 192, 192), kNone, 0, rgbColor(192, 192, 192)},
+    {tkSymbol, "tkSymbol", "Symbol", "Symbol", rgbColor(0, 0, 0), kNone, fsBold, rgbColor(0, 0, 0)},
+    {tkRemark, "tkRemark", "Remark", "Remark", rgbColor(0, 128, 0), kNone, fsItalic, rgbColor(0, 128, 0)},
+    {tkMacro, "tkMacro", "Macro", "Macro", rgbColor(0, 0, 128), kNone, fsBold, rgbColor(0, 0, 128)},
+    {tkIdentifier, "tkIdentifier", "Identifier", "Identifier", rgbColor(0, 0, 0), kNone, 0, rgbColor(0, 0, 0)},
+    {tkString, "tkString", "String", "String", kNone, kNone, 0, rgbColor(0, 0, 128)},
+    {tkKey, "tkKey", "Key", "Key", rgbColor(128, 0, 0), kNone, fsBold, rgbColor(128, 0, 0)},
+    {tkNull, "tkNull", nullptr, nullptr, kNone, kNone, 0, kNone},
+    {tkSpace, "tkSpace", "Space", "Space", kNone, kNone, 0, kNone},
+    {tkUnknown, "tkUnknown", "Identifier", "Identifier", rgbColor(0, 0, 0), kNone, 0, rgbColor(0, 0, 0)},
 };
 
 }  // namespace

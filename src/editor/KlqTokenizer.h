@@ -62,6 +62,9 @@ struct ColouringRow {
   std::uint32_t foreground;
   std::uint32_t background;
   int style;
+  // The foreground the settings dialog's Default entry gives the attribute: its own
+  // colour, except that strings, which have none, are offered navy.
+  std::uint32_t dialogDefault;
 };
 std::span<const ColouringRow> colouringTable();
 // The row of a token kind (every kind has one).

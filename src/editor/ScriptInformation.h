@@ -11,6 +11,13 @@
 
 namespace klq {
 
+// Every header key begins so; the tokenizer shows such a line as a comment and the
+// checker skips it.
+inline constexpr std::string_view kHeaderKeyPrefix = "AUTO_";
+// A header line that is added goes below the first line holding this fixed word (the
+// configured begin word does not move it).
+inline constexpr std::string_view kHeaderAnchorWord = "XJQE";
+
 inline constexpr const char* kScriptNameKey = "AUTO_ScriptName";
 inline constexpr const char* kScriptVersionKey = "AUTO_ScriptVersion";
 inline constexpr const char* kScriptDateKey = "AUTO_ScriptDate";

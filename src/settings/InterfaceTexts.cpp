@@ -448,7 +448,8 @@ const std::vector<MainWindowText>& mainWindowTexts() {
   return rows;
 }
 
-const char* messageTemplateKey(int position) {
+const char* messageTemplateKey(Message message) {
+  const int position = static_cast<int>(message);
   if (position < 0 || position >= kMessageTemplateCount) return "";
   return kTemplateKeys[position];
 }

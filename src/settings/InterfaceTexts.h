@@ -47,10 +47,12 @@ struct MainWindowText {
 };
 const std::vector<MainWindowText>& mainWindowTexts();
 
-// Message templates by position 0 to 8: keys "Message1", "Message2", "Message3",
-// "Message3-1", "Message4" ... "Message8" of "Messages".
+// The message templates of "Messages", in their order: keys "Message1", "Message2",
+// "Message3", "Message3-1", "Message4" ... "Message8". Every reader names a template with
+// this type (LanguageFile::message, AppContext::messageText), so a key is spelt once.
+enum class Message { Message1, Message2, Message3, Message3_1, Message4, Message5, Message6, Message7, Message8 };
 constexpr int kMessageTemplateCount = 9;
-const char* messageTemplateKey(int position);  // "" outside 0..8
+const char* messageTemplateKey(Message message);
 // Text slots: "Text1", "Text3" ... "Text17" of "Messages" and "Text2" of "FlagsForm".
 // The section of a slot key ("" when the key is not a slot).
 const char* textSlotSection(std::string_view key);

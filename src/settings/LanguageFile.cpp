@@ -21,14 +21,14 @@ std::string LanguageFile::text(std::string_view section, std::string_view key,
   return ini_.readString(section, key, fallback);
 }
 
-std::string LanguageFile::messageTemplate(int position) const {
-  const char* key = messageTemplateKey(position);
+std::string LanguageFile::messageTemplate(Message message) const {
+  const char* key = messageTemplateKey(message);
   if (!*key) return {};
   return text("Messages", key);
 }
 
-std::string LanguageFile::message(int position, const std::vector<TemplateArg>& args) const {
-  return formatTemplate(messageTemplate(position), args);
+std::string LanguageFile::message(Message message, const std::vector<TemplateArg>& args) const {
+  return formatTemplate(messageTemplate(message), args);
 }
 
 std::string LanguageFile::textSlot(std::string_view key) const {

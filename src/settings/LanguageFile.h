@@ -33,10 +33,9 @@ class LanguageFile {
   // "Information": "Language" ("?" when absent).
   std::string languageName() const { return text("Information", "Language"); }
 
-  // The message template at position 0..8 ("" outside).
-  std::string messageTemplate(int position) const;
-  // The template at `position` with its arguments.
-  std::string message(int position, const std::vector<TemplateArg>& args = {}) const;
+  // A message template ("Messages"), and the same with its arguments.
+  std::string messageTemplate(Message message) const;
+  std::string message(Message message, const std::vector<TemplateArg>& args = {}) const;
   // A text slot ("Text1", "Text3".."Text17" of "Messages", "Text2" of "FlagsForm").
   std::string textSlot(std::string_view key) const;
 

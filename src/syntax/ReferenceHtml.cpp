@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "editor/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Text.h"
 #include "syntax/Description.h"
@@ -55,7 +56,7 @@ ReferenceHtml::ReferenceHtml(const ReferenceDatabase& db, ReferenceHtmlOptions o
 }
 
 std::string ReferenceHtml::pageHead(const std::string& title) const {
-  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"" + htmlEscape(options_.charset) +
+  return "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"" + htmlEscape(options_.charset.empty() ? CodePage::standard().name() : options_.charset) +
          "\">\n<title>" + htmlEscape(title) +
          "</title>\n<style>\n"
          "body { font-family: sans-serif; margin: 1em 2em; line-height: 1.4; }\n"

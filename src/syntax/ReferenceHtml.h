@@ -21,7 +21,7 @@ namespace klq::syntax {
 
 struct ReferenceHtmlOptions {
   std::string programDir;               // where the list files of the options are read
-  std::string charset = "windows-1252";  // the code page of the database's texts
+  std::string charset;     // the code page of the database's texts (CodePage::name); "": the standard page
 };
 
 struct ReferencePage {

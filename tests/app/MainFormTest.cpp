@@ -16,6 +16,7 @@
 #include <deque>
 #include <limits>
 
+#include "settings/InterfaceTexts.h"
 #include "MainFormFixture.h"
 #include "app/FeatureTestHelpers.h"
 #include "editor/ui/DocumentInformationWindow.h"
@@ -833,7 +834,7 @@ TEST_F(MainForm, BuiltInTextsWithoutALanguageFile) {
   EXPECT_EQ(item("Bookmark1")->text(), "Bookmarks");
   EXPECT_EQ(form_->findChild<QLabel*>("Label3")->text(), " Script:");
   EXPECT_EQ(pages()->tabText(pages()->indexOf(widget("PageLibrary"))), "Library");
-  EXPECT_EQ(form_->messageTemplate(2), "File \"%s\" not found!");
+  EXPECT_EQ(form_->messageTemplate(klq::Message::Message3), "File \"%s\" not found!");
   EXPECT_EQ(form_->textSlot("FlagsForm", "Text2"), "Flags for");
   EXPECT_EQ(form_->textSlot("Messages", "Text1"), "Count:");
   ASSERT_NE(form_->findChild<klq::ui::CompletionPopup*>(), nullptr);
@@ -855,7 +856,7 @@ TEST_F(MainForm, LanguageFileReplacesTextsOneByOne) {
   EXPECT_EQ(item("Script1")->text(), "Neu");
   EXPECT_EQ(button("ToolButton1")->toolTip(), "Neu");
   EXPECT_EQ(button("ToolButton7")->toolTip(), "Search... (F3)");
-  EXPECT_EQ(form_->messageTemplate(6), "Sichern?");
+  EXPECT_EQ(form_->messageTemplate(klq::Message::Message6), "Sichern?");
   EXPECT_EQ(form_->splash()->info(TSplashF::RowInterfaceLanguage), "Testsprache");
   EXPECT_EQ(form_->activeLanguageFile().toStdString(), lang);
 }

@@ -10,6 +10,7 @@
 #include "app/MainFormFixture.h"
 #include "editor/ui/DocumentInformationWindow.h"
 #include "editor/ui/ScriptEditor.h"
+#include "editor/ui/ScriptFiles.h"
 #include "editor/ui/ScriptInformationEditor.h"
 #include "settings/SettingsStore.h"
 
@@ -62,6 +63,25 @@ TEST_F(ScriptInformationWindows, WindowShowsRowsAndCopiesThem) {
   whenModal<ui::TInfoScriptForm>([](ui::TInfoScriptForm& w) { w.reject(); }, &seen);
   form_->commands().run(app::cmd::ScriptInformationAtStart);
   EXPECT_TRUE(seen);
+}
+
+TEST_F(ScriptInformationWindows, APathTheCodePageCannotHoldShowsQuestionMarks) {
+  TempDir dir;
+  const std::string path = dir.write("\u0416ok.klq", "XJQE\r\n");
+  ASSERT_TRUE(form_->context().feature<ui::ScriptFiles>()->OpenDocument(QString::fromStdString(path)));
+  QString copied;
+  bool seen = false;
+  whenModal<ui::TInfoScriptForm>(
+      [&](ui::TInfoScriptForm& w) {
+        w.findChild<QPushButton*>("CopyButton")->click();
+        copied = QApplication::clipboard()->text();
+        w.reject();
+      },
+      &seen);
+  form_->commands().run(DocumentInformation);
+  ASSERT_TRUE(seen);
+  EXPECT_TRUE(copied.startsWith(" File name: " + QString::fromStdString(dir.path()) + "/?ok.klq \r\n"))
+      << copied.toStdString();
 }
 
 TEST_F(ScriptInformationWindows, ALongValueIsElidedAndTheWindowStaysOnTheScreen) {

@@ -1,5 +1,9 @@
 #include "editor/CodePage.h"
 
+#include "platform/Registry.h"
+#include "settings/SettingsStore.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 namespace klq {
@@ -15,6 +19,18 @@ TEST(CodePage, EveryByteOfEachPageSurvivesTheRoundTrip) {
     ASSERT_TRUE(page->fromUtf8(page->toUtf8(all), back)) << name;
     EXPECT_EQ(back, all) << name;
   }
+}
+
+TEST(CodePage, TheSettingNamesThePageAndItsDefaultIsTheStandardOne) {
+  test::TempDir dir;
+  Registry registry(dir.file("r.reg"));
+  SettingsStore settings(registry, dir.path());
+  EXPECT_EQ(&CodePage::standard(), CodePage::byName(settingInfo(Setting::CodePage).textDefault));
+  EXPECT_EQ(&CodePage::ofSettings(settings), &CodePage::standard());
+  settings.setString(Setting::CodePage, "CP1251");
+  EXPECT_EQ(&CodePage::ofSettings(settings), CodePage::byName("windows-1251"));
+  settings.setString(Setting::CodePage, "no such page");
+  EXPECT_EQ(&CodePage::ofSettings(settings), &CodePage::standard());
 }
 
 TEST(CodePage, KnownCharacters) {

@@ -1,4 +1,5 @@
 #include "editor/Bookmarks.h"
+#include "editor/CodePage.h"
 #include "editor/KlqFile.h"
 #include "editor/ReopenList.h"
 #include "settings/SettingsStore.h"
@@ -120,22 +121,55 @@ TEST(HeaderValueInText, FollowsTheEditorRuleWithoutACaret) {
   }
 }
 
-TEST(HeaderValueInText, DateIsRefreshedOnlyWhenItHoldsMoreThanBlanks) {
+TEST(SaveHeaders, DateIsRefreshedOnlyWhenItHoldsMoreThanBlanksAndKeepsItsKeySpelling) {
   struct Case {
     std::string text, expected;
   } cases[] = {
       {"AUTO_ScriptDate=1.1.2000\r\n", "AUTO_ScriptDate=today\r\n"},
+      {"auto_scriptdate=1.1.2000\r\n", "auto_scriptdate=today\r\n"},
+      {"AUTO_SCRIPTDATE= x \r\nAUTO_ScriptDate=2\r\n", "AUTO_SCRIPTDATE=today\r\nAUTO_ScriptDate=2\r\n"},
       {"AUTO_ScriptDate=\r\n", "AUTO_ScriptDate=\r\n"},
       {"AUTO_ScriptDate= \t \r\n", "AUTO_ScriptDate= \t \r\n"},
+      {"AUTO_ScriptDate =1\r\n", "AUTO_ScriptDate =1\r\n"},
       {"x\r\n", "x\r\n"},
   };
   for (const Case& c : cases) {
     std::string text = c.text;
-    refreshHeaderValueInText(text, "AUTO_ScriptDate", "today");
+    applySaveHeaders(text, SaveHeaders{std::nullopt, "today"});
     EXPECT_EQ(text, c.expected);
   }
   EXPECT_TRUE(isBlankHeaderValue(" \t"));
   EXPECT_FALSE(isBlankHeaderValue(" 1 "));
+}
+
+// The editor's lines and the converter's text take the same rule: with the caret on no
+// line they end the same.
+TEST(SaveHeaders, TheLinesAndTheTextRuleAgree) {
+  const std::vector<Lines> scripts = {{},
+                                      {"XJQE"},
+                                      {"a", "XJQE", "AUTO_ScriptDate=1.1.2000"},
+                                      {"auto_scriptdate=x", "XJQE", "AUTO_PoweredBy="},
+                                      {"XJQE", "Auto_ScriptDate=", "AUTO_POWEREDBY=old"},
+                                      {"no begin", "AUTO_ScriptDate= 5"},
+                                      {"XJQE", "AUTO_ScriptDate=1", "AUTO_ScriptDate=2"}};
+  for (const Lines& lines : scripts) {
+    for (std::optional<std::string> poweredBy : {std::optional<std::string>("KLQ Script Editor v.1"),
+                                                 std::optional<std::string>()}) {
+      const SaveHeaders headers{poweredBy, "18.12.2026"};
+      Lines expected = lines;
+      applyLineEdits(expected, saveHeaderChange(lines, headers, 0, {}).edits);
+      std::string text = joinLinesCrLf(lines);
+      applySaveHeaders(text, headers);
+      EXPECT_EQ(text, joinLinesCrLf(expected)) << joinLinesCrLf(lines) << "|" << poweredBy.has_value();
+    }
+  }
+}
+
+TEST(SaveHeaders, AProgramTextTheCodePageCannotHoldGetsQuestionMarks) {
+  const CodePage& page = *CodePage::byName("windows-1252");
+  EXPECT_EQ(headerText(page, "18.12.2026"), "18.12.2026");
+  EXPECT_EQ(headerText(page, "2026\u5e7412\u670818\u65e5"), "2026?12?18?");
+  EXPECT_EQ(headerText(page, "d\u00e9c."), "d\xe9" "c.");
 }
 
 TEST(ReadScriptFile, RefusesZeroBytesAndWhatIsNoFile) {

@@ -2,6 +2,7 @@
 #include "editor/CodePage.h"
 #include "editor/ui/BookmarkBar.h"
 #include "editor/ui/EditorCommands.h"
+#include "editor/ui/EditorHelp.h"
 #include "editor/ui/BookmarksFeature.h"
 #include "settings/SettingsStore.h"
 #include "support/ui/FakeAppContext.h"
@@ -59,6 +60,21 @@ struct ScriptFilesWindow : ::testing::Test {
     return files.saveCommand();
   }
 };
+
+// A message names a path as it is, whatever the code page of the language texts.
+TEST(MessageTexts, APathBeyondAsciiIsShownAsItIs) {
+  test::TempDir dir;
+  const std::string folder = dir.file("\u0416\u00e9");
+  ASSERT_TRUE(makeFolderTree(folder));
+  test::FakeAppContext host{folder};
+  ScriptedMessages messages;
+  openEditorHelp(host, 0);  // the program folder has no manual
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_TRUE(messages.shown[0].text.startsWith(QString::fromStdString("File \"" + folder + "/program/")))
+      << messages.shown[0].text.toStdString();
+  EXPECT_EQ(host.messageText(Message::Message3, {QString::fromStdString(folder)}).toStdString(),
+            "File \"" + folder + "\" not found!");
+}
 
 TEST_F(ScriptFilesWindow, NewScriptStartsWithTheBeginWord) {
   EXPECT_EQ(editor.lines(), (Lines{"XJQE", ""}));

@@ -9,6 +9,7 @@
 #include "support/TempDir.h"
 
 using klq::LanguageFile;
+using klq::Message;
 using klq::TemplateArg;
 
 namespace {
@@ -23,10 +24,9 @@ TEST(LanguageFile, NoFileGivesEveryDefault) {
       }
     }
     EXPECT_EQ(lang.languageName(), "?");
-    EXPECT_EQ(lang.messageTemplate(0), "You should fill \"Title\" and \"Description\" fields.");
-    EXPECT_EQ(lang.messageTemplate(3), "Please, restart KLQ Script Editor.");
-    EXPECT_EQ(lang.messageTemplate(8), "%s replacements are made.");
-    EXPECT_EQ(lang.messageTemplate(9), "");
+    EXPECT_EQ(lang.messageTemplate(Message::Message1), "You should fill \"Title\" and \"Description\" fields.");
+    EXPECT_EQ(lang.messageTemplate(Message::Message3_1), "Please, restart KLQ Script Editor.");
+    EXPECT_EQ(lang.messageTemplate(Message::Message8), "%s replacements are made.");
     EXPECT_EQ(lang.textSlot("Text2"), "Flags for");
     EXPECT_EQ(lang.textSlot("text17"), "Script language:");
     EXPECT_EQ(lang.textSlot("Text18"), "");
@@ -48,9 +48,9 @@ TEST(LanguageFile, FileTextsReplaceDefaultsOneByOne) {
   EXPECT_EQ(lang.text("ToolBar1", "Hint5"), "");  // an empty value is a value
   EXPECT_EQ(lang.text("ToolBar1", "Hint4"), "Search...");
   EXPECT_EQ(lang.languageName(), "Deutsch");
-  EXPECT_EQ(lang.message(2, {std::string("a.klq")}), "Datei \"a.klq\" fehlt!");
+  EXPECT_EQ(lang.message(Message::Message3, {std::string("a.klq")}), "Datei \"a.klq\" fehlt!");
   // A translation that dropped its placeholder still shows, without the argument.
-  EXPECT_EQ(lang.message(7, {std::string("x")}), "Nicht gefunden.");
+  EXPECT_EQ(lang.message(Message::Message7, {std::string("x")}), "Nicht gefunden.");
   EXPECT_EQ(lang.text("Unknown", "Key"), "");
   EXPECT_EQ(lang.text("ToolBar1", "Hint1", "New script"), "New script");
 }

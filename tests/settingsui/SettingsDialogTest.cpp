@@ -361,6 +361,9 @@ TEST_F(SettingsDialog, HighlighterNoneAndDefault) {
     items->setCurrentRow(2);  // Strings: Default keeps no colour of its own
     bg->choose(ColourBox::Choice::Default);
     EXPECT_EQ(syn.StringAttri.Background, kColorNone);
+    // Strings have no foreground of their own either; Default offers navy.
+    fg->choose(ColourBox::Choice::Default);
+    EXPECT_EQ(syn.StringAttri.Foreground, rgbColor(0, 0, 128));
 
     items->setCurrentRow(7);  // Whitespace
     EXPECT_FALSE(fg->isEnabled());

@@ -127,6 +127,17 @@ TEST(KlqReferenceHtml, WritesThePagesAndNamesThem) {
                        "/formats.html\n");
   EXPECT_NE(readFile(out.file("ref/triggers.html")).value_or("").find("id=\"Trigger0\""), std::string::npos);
 
+  // The pages declare the code page of the settings, as the editor's do.
+  out.write("config/klq-se/registry.reg",
+            "Windows Registry Editor Version 5.00\r\n\r\n"
+            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Oakrest\\Vaelcrown III\\3.5\\KLQ Script Editor\\v01\\Settings]\r\n"
+            "\"CodePage\"=\"windows-1251\"\r\n");
+  r = runKlq({"reference-html", out.file("ru"), "--program-dir", program.dir()},
+             {"", {{"XDG_CONFIG_HOME", out.file("config")}}});
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_NE(readFile(out.file("ru/triggers.html")).value_or("").find("<meta charset=\"windows-1251\">"),
+            std::string::npos);
+
   TempDir empty;
   r = runKlq({"reference-html", out.file("other"), "--program-dir", empty.path()});
   EXPECT_EQ(r.code, 1);

@@ -3,8 +3,10 @@
 #include "editor/CodePage.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
+#include "platform/ui/DateTexts.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/EventPump.h"
+#include "platform/ui/QtText.h"
 #include "settings/IniFile.h"
 #include "settings/InterfaceTexts.h"
 #include "settings/SettingsStore.h"
@@ -203,11 +205,12 @@ TForm_ReConvertKLQ::TForm_ReConvertKLQ(klq::Registry& registry, const klq::Langu
 
 TForm_ReConvertKLQ::~TForm_ReConvertKLQ() = default;
 
+QString TForm_ReConvertKLQ::shown(const std::string& bytes) const {
+  return klq::ui::textOf(klq::CodePage::ofSettings(klq::SettingsStore(registry_, {})).toUtf8(bytes));
+}
+
 QString TForm_ReConvertKLQ::text(const char* section, const char* key) const {
-  klq::SettingsStore settings(registry_, {});
-  const klq::CodePage& page =
-      klq::CodePage::byNameOrStandard(settings.getString(klq::Setting::CodePage));
-  return QString::fromUtf8(page.toUtf8(language_.text(section, key)).c_str());
+  return shown(language_.text(section, key));
 }
 
 void TForm_ReConvertKLQ::setFolder(const QString& path) {
@@ -291,11 +294,7 @@ void TForm_ReConvertKLQ::updateCommands() {
     Label10->setText("- - -");
     return;
   }
-  const QDateTime when = QFileInfo(QDir(folder_).filePath(item->text())).lastModified();
-  const QLocale locale = QLocale::system();
-  QString shown = locale.toString(when.date(), QLocale::ShortFormat);
-  if (when.time() != QTime(0, 0)) shown += " " + locale.toString(when.time(), QLocale::LongFormat);
-  Label10->setText(shown);
+  Label10->setText(klq::ui::fileDateText(QFileInfo(QDir(folder_).filePath(item->text())).lastModified()));
 }
 
 void TForm_ReConvertKLQ::driveChosen(int index) {
@@ -332,11 +331,8 @@ void TForm_ReConvertKLQ::convertSelected() {
   CGauge2->setValue(0);
   summary_ = {};
 
-  klq::converter::HeaderValues values;
-  values.writePoweredBy = [this] { return klq::converter::writePoweredBy(registry_); };
-  values.caption = mainCaption_.toStdString();
-  values.today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-  const QString message5 = text("Messages", "Message5");
+  const klq::converter::HeaderValues values = klq::converter::headerValues(registry_, mainCaption_.toStdString());
+  const QString message5 = shown(language_.messageTemplate(klq::Message::Message5));
 
   klq::ui::EventPump pump;
   for (int i = 0; i < count; ++i) {

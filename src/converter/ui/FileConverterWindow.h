@@ -62,6 +62,8 @@ class TForm_ReConvertKLQ : public QDialog {
 
  private:
   QString text(const char* section, const char* key) const;
+  // Bytes of a language text as shown (the code page of the settings).
+  QString shown(const std::string& bytes) const;
   void fillFiles();
   void fillChildren(QTreeWidgetItem* item);
   void updateCommands();

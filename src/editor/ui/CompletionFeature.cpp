@@ -1,4 +1,5 @@
 #include "editor/ui/CompletionFeature.h"
+#include "platform/ui/QtText.h"
 
 #include "editor/CodePage.h"
 #include "editor/InsertListFile.h"
@@ -12,7 +13,6 @@
 namespace klq::ui {
 
 namespace {
-std::string s(const QString& text) { return text.toStdString(); }
 }  // namespace
 
 CompletionFeature::CompletionFeature(klq::app::AppContext& context)
@@ -32,7 +32,7 @@ void CompletionFeature::applyLanguage() {
 void CompletionFeature::rebuildInsertList() {
   const klq::syntax::ReferenceDatabase& db = ctx_.database();
   entries_ = klq::buildFastInsertList(db.beginWord, db.value("InsListIns"), db.value("InsListCap"),
-                                      klq::readInsertListFile(klq::resolveCase(s(ctx_.dataDir()) + "/InsList.INI")));
+                                      klq::readInsertListFile(klq::resolveCase(bytesOf(ctx_.dataDir()) + "/InsList.INI")));
   const klq::CodePage& page = ctx_.editor().codePage();
   std::vector<CompletionPopup::Item> items;
   items.reserve(entries_.size());
@@ -50,10 +50,10 @@ std::string CompletionFeature::resolve(int index) const {
   klq::MacroContext c;
   c.caretLine = ctx_.editor().caretLine();
   std::string path;
-  if (!ctx_.editor().codePage().fromUtf8(s(ctx_.document().path()), path)) path = s(ctx_.document().path());
+  if (!ctx_.editor().codePage().fromUtf8(bytesOf(ctx_.document().path()), path)) path = bytesOf(ctx_.document().path());
   c.documentPath = path;
   c.programVersion = KLQ_VERSION;
-  c.gameDir = s(ctx_.gameDir());
+  c.gameDir = bytesOf(ctx_.gameDir());
   c.klqVersion = ctx_.database().value("Version");
   return klq::expandCompletionMacro(entries_[static_cast<std::size_t>(index)].insert, c);
 }

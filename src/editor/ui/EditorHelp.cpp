@@ -21,8 +21,8 @@ void openEditorHelp(klq::app::AppContext& context, int topic, QWidget* parent) {
   QWidget* owner = parent ? parent : context.mainWindow();
   const auto file = klq::editorHelpFile(named, programDir, klq::helpTopic(topic));
   if (!file) {
-    const std::string path = QDir::toNativeSeparators(QString::fromStdString(named)).toStdString();
-    const QString text = QString::fromStdString(context.editor().codePage().toUtf8(context.language().message(2, {path})));
+    const QString text =
+        context.messageText(klq::Message::Message3, {QDir::toNativeSeparators(QString::fromStdString(named))});
     message(owner, text, parent ? parent->windowTitle() : context.caption(), MsgIcon::Warning);
     return;
   }

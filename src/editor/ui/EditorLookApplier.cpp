@@ -12,7 +12,7 @@ namespace klq::ui {
 QColor defaultPaperColour() { return QApplication::palette().color(QPalette::Base); }
 QColor defaultSelectionForeground() { return QApplication::palette().color(QPalette::HighlightedText); }
 QColor defaultSelectionBackground() { return QApplication::palette().color(QPalette::Highlight); }
-QColor defaultRightEdgeColour() { return QColor(128, 128, 128); }
+QColor defaultRightEdgeColour() { return toQColor(klq::kDefaultRightEdgeColour); }
 
 QColor storedColour(const std::optional<std::uint32_t>& stored, const QColor& fallback) {
   if (!stored) return fallback;

@@ -4,6 +4,7 @@
 #include "editor/KlqTokenizer.h"
 #include "platform/Text.h"
 
+#include "editor/ui/EditorLookApplier.h"
 #include "editor/ui/KlqLexer.h"
 
 #include <Qsci/qscicommand.h>
@@ -162,7 +163,6 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   send(Sci::SCI_SETCARETSTYLE, Sci::CARETSTYLE_LINE | 0x10 /* overstrike block */);
   sci_->setEdgeMode(QsciScintilla::EdgeLine);
   sci_->setEdgeColumn(80);
-  sci_->setEdgeColor(QColor(128, 128, 128));
   sci_->setWrapMode(QsciScintilla::WrapNone);
   sci_->setFolding(QsciScintilla::NoFoldStyle);
   useIdentifierWordChars(sci_);
@@ -185,7 +185,7 @@ ScriptEditor::ScriptEditor(QWidget* parent)
   const QPalette palette = QApplication::palette();
   setPaperColour(palette.color(QPalette::Base));
   setSelectionColours(palette.color(QPalette::HighlightedText), palette.color(QPalette::Highlight));
-  setRightEdgeColour(QColor(128, 128, 128));
+  setRightEdgeColour(defaultRightEdgeColour());
 
   gutter_ = new ScriptEditorGutter(this);
   auto* layout = new QHBoxLayout(this);
@@ -264,22 +264,7 @@ void ScriptEditor::setCodePage(const klq::CodePage& page) {
 
 std::string ScriptEditor::toUtf8(std::string_view bytes) const { return codePage_->toUtf8(bytes); }
 
-std::string ScriptEditor::fromUtf8Lossy(std::string_view utf8) const {
-  std::string out;
-  if (codePage_->fromUtf8(utf8, out)) return out;
-  out.clear();
-  size_t i = 0;
-  while (i < utf8.size()) {
-    const size_t start = i;
-    klq::decodeUtf8(utf8, i);
-    std::string piece;
-    if (codePage_->fromUtf8(utf8.substr(start, i - start), piece))
-      out += piece;
-    else
-      out += '?';
-  }
-  return out;
-}
+std::string ScriptEditor::fromUtf8Lossy(std::string_view utf8) const { return codePage_->fromUtf8Lossy(utf8); }
 
 size_t ScriptEditor::appendInCodePage(std::string_view utf8, std::string& out) const {
   size_t lossy = std::string_view::npos;

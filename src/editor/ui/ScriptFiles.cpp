@@ -8,8 +8,10 @@
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/LibraryItemDocuments.h"
 #include "editor/ui/ScriptEditor.h"
+#include "settings/InterfaceTexts.h"
 #include "settings/SettingsStore.h"
 #include "syntax/ReferenceDatabase.h"
+#include "platform/DateText.h"
 #include "platform/Files.h"
 #include "platform/Registry.h"
 #include "platform/Text.h"
@@ -48,7 +50,7 @@ const char* const kReloadText =
     "The file \"%s\" was changed on disk. Do you want to reload it and lose the changes made here?";
 }  // namespace
 
-QString currentShortDate() { return QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat); }
+QString currentShortDate() { return textOf(klq::shortDateToday()); }
 QString currentLongTime() { return QLocale::system().toString(QTime::currentTime(), QLocale::LongFormat); }
 
 ScriptFiles::WriteResult ScriptFiles::writeReplacing(const std::string& path, const std::string& bytes) {
@@ -86,7 +88,7 @@ void ScriptFiles::attach(klq::app::CommandTable& commands) {
 
 bool ScriptFiles::queryClose() {
   if (!isChanged()) return true;
-  switch (message(ctx_.mainWindow(), ctx_.messageText(6), messageTitle(), MsgIcon::Question,
+  switch (message(ctx_.mainWindow(), ctx_.messageText(klq::Message::Message6), messageTitle(), MsgIcon::Question,
                   MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
       // A save that did not happen (cancelled, failed) keeps the window open, so the
@@ -119,9 +121,6 @@ bool ScriptFiles::isChanged() {
 QString ScriptFiles::currentPath() const { return ctx_.document().path(); }
 bool ScriptFiles::isUntitled() const { return ctx_.document().isUntitled(); }
 QString ScriptFiles::messageTitle() const { return ctx_.caption(); }
-QString ScriptFiles::formatted(int number, const QString& arg) const {
-  return ctx_.messageText(number, arg);
-}
 void ScriptFiles::setPath(const QString& path) {
   ctx_.document().set(path, CurrentDocument::Kind::Script);
 }
@@ -214,7 +213,7 @@ void ScriptFiles::refreshReopenMenu() {
 
 bool ScriptFiles::askToSaveChanges() {
   if (!isChanged()) return true;
-  switch (message(ctx_.mainWindow(), ctx_.messageText(6), messageTitle(), MsgIcon::Question,
+  switch (message(ctx_.mainWindow(), ctx_.messageText(klq::Message::Message6), messageTitle(), MsgIcon::Question,
                   MsgButtons::YesNoCancel)) {
     case MsgAnswer::Yes:
       // A cancelled dialog goes on as the user chose; a save that failed does not, or
@@ -304,7 +303,7 @@ void ScriptFiles::reopenEntry(const QString& path) {
     openAndInform(path);
     return;
   }
-  message(ctx_.mainWindow(), formatted(3, path), messageTitle(), MsgIcon::Warning);
+  message(ctx_.mainWindow(), ctx_.messageText(klq::Message::Message3, {path}), messageTitle(), MsgIcon::Warning);
   reopen_.remove(bytesOf(path));
   refreshReopenMenu();
 }
@@ -427,12 +426,13 @@ ScriptEditor::View ScriptFiles::shiftedView(ScriptEditor::View view,
 }
 
 void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string& value) {
-  const std::vector<std::string> lines = editor_->lines();
-  const int caretLine = editor_->caretLine();
-  const int caretColumn = editor_->caretColumn();
-  const klq::HeaderChange change = klq::SetScriptHeaderValue(
-      lines, key, value, caretLine, bookmarks_ ? bookmarks_->lines() : std::vector<int>{});
+  applyHeaderChange(klq::SetScriptHeaderValue(editor_->lines(), key, value, editor_->caretLine(),
+                                              bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
+}
+
+void ScriptFiles::applyHeaderChange(const klq::HeaderChange& change) {
   if (change.edits.empty()) return;
+  const int caretColumn = editor_->caretColumn();
   editor_->beginCompoundEdit();
   for (const auto& e : change.edits) {
     switch (e.kind) {
@@ -449,19 +449,12 @@ void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string
 }
 
 void ScriptFiles::updateHeaderLines() {
-  if (ctx_.settings().writePoweredBy()) {
-    std::string caption;
-    if (!editor_->codePage().fromUtf8(bytesOf(ctx_.caption()), caption)) caption = bytesOf(ctx_.caption());
-    SetScriptHeaderValue("AUTO_PoweredBy", caption);
-  }
-  const std::vector<std::string> lines = editor_->lines();
-  const int dateLine = klq::findHeaderLine(lines, "AUTO_ScriptDate");
-  if (dateLine >= 0 && !klq::isBlankHeaderValue(klq::headerValue(lines, "AUTO_ScriptDate"))) {
-    std::string date;
-    editor_->codePage().fromUtf8(bytesOf(currentShortDate()), date);
-    const std::string key = lines[size_t(dateLine)].substr(0, lines[size_t(dateLine)].find('='));
-    editor_->replaceLine(dateLine + 1, key + "=" + date);
-  }
+  const klq::CodePage& page = editor_->codePage();
+  klq::SaveHeaders headers;
+  if (ctx_.settings().writePoweredBy()) headers.poweredBy = klq::headerText(page, bytesOf(ctx_.caption()));
+  headers.date = klq::headerText(page, klq::shortDateToday());
+  applyHeaderChange(klq::saveHeaderChange(editor_->lines(), headers, editor_->caretLine(),
+                                          bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
 }
 
 std::string ScriptFiles::convertWithProgress(const std::string& text) {
@@ -508,7 +501,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
       break;
     case WriteResult::CannotCreate:
       ctx_.document().setSaving(false);
-      message(ctx_.mainWindow(), formatted(5, QDir::toNativeSeparators(path)), messageTitle(),
+      message(ctx_.mainWindow(), ctx_.messageText(klq::Message::Message5, {QDir::toNativeSeparators(path)}), messageTitle(),
               MsgIcon::Error);
       return false;
     case WriteResult::ShortWrite:

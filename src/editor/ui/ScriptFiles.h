@@ -19,6 +19,7 @@ class QMenu;
 
 namespace klq {
 enum class Setting;
+struct HeaderChange;
 }
 
 namespace klq::ui {
@@ -134,8 +135,9 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   static ScriptEditor::View shiftedView(ScriptEditor::View view, const std::vector<std::pair<int, int>>& shifts);
   void applyCodePage();
   void updateHeaderLines();
+  // Makes the edits of a header change in one undo step, then moves the caret and bookmarks.
+  void applyHeaderChange(const klq::HeaderChange& change);
   QString messageTitle() const;
-  QString formatted(int number, const QString& arg) const;
   void setPath(const QString& path);
 
   klq::app::AppContext& ctx_;

@@ -3,6 +3,7 @@
 #include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
 #include "editor/ScriptInformation.h"
+#include "platform/ui/QtText.h"
 #include "editor/ui/CurrentDocument.h"
 #include "editor/ui/DocumentInformationWindow.h"
 #include "editor/ui/EditorHelp.h"
@@ -23,15 +24,7 @@ namespace klq::ui {
 namespace {
 
 // The program's text in the code page; a character it cannot hold becomes "?".
-std::string bytes(const klq::CodePage& page, const QString& text) {
-  std::string out;
-  if (page.fromUtf8(text.toStdString(), out)) return out;
-  for (QChar c : text) {
-    std::string one;
-    out += page.fromUtf8(QString(c).toStdString(), one) ? one : std::string("?");
-  }
-  return out;
-}
+std::string bytes(const klq::CodePage& page, const QString& text) { return page.fromUtf8Lossy(bytesOf(text)); }
 
 QString loginName() {
   if (const passwd* pw = ::getpwuid(::getuid())) return QString::fromLocal8Bit(pw->pw_name);

@@ -1,6 +1,7 @@
 #include "host/ui/Feature.h"
 
 #include "editor/CodePage.h"
+#include "platform/ui/QtText.h"
 #include "settings/LanguageFile.h"
 
 namespace klq::app {
@@ -16,17 +17,11 @@ QString AppContext::text(std::string_view section, std::string_view key,
   return shown(language().text(section, key, fallback));
 }
 
-QString AppContext::messageText(int number) const {
-  // "Message1".."Message8"; "Message3-1" sits between 3 and 4 in the template list.
-  const int position = number == 31 ? 3 : number <= 3 ? number - 1 : number;
-  return shown(language().messageTemplate(position));
-}
-
-QString AppContext::messageText(int number, const QString& arg) const {
-  QString t = messageText(number);
-  const int at = t.indexOf(QLatin1String("%s"));
-  if (at >= 0) t.replace(at, 2, arg);
-  return t;
+QString AppContext::messageText(klq::Message message, const QStringList& args) const {
+  std::vector<klq::TemplateArg> values;
+  for (const QString& a : args) values.emplace_back(klq::ui::bytesOf(a));
+  return klq::ui::textOf(
+      klq::formatTemplate(klq::ui::bytesOf(shown(language().messageTemplate(message))), values));
 }
 
 }  // namespace klq::app

@@ -4,6 +4,7 @@
 // language changes. The main window knows features only through this interface and
 // gives each the AppContext: what a feature may use of the program.
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -14,6 +15,7 @@ class QWidget;
 
 namespace klq {
 class CodePage;
+enum class Message;
 class LanguageFile;
 class Registry;
 class SettingsStore;
@@ -82,12 +84,10 @@ class AppContext {
   virtual const klq::CodePage& codePage() const;
   // Bytes of a data or language file as shown.
   QString shown(std::string_view bytes) const;
-  // Language texts as shown: a text of the language file, and "Message<number>"
-  // ("Message3-1" is number 31).
+  // Language texts as shown: a text of the language file, and a message template with
+  // its placeholders filled from `args` (shown texts, put in after the conversion).
   QString text(std::string_view section, std::string_view key, std::string_view fallback) const;
-  QString messageText(int number) const;
-  // Message template `number` with its "%s" replaced by `arg`.
-  QString messageText(int number, const QString& arg) const;
+  QString messageText(klq::Message message, const QStringList& args = {}) const;
 
   virtual klq::ui::ScriptEditor& editor() = 0;
   virtual klq::ui::CurrentDocument& document() = 0;

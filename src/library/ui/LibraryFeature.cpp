@@ -1,4 +1,6 @@
 #include "library/ui/LibraryFeature.h"
+#include "platform/ui/DateTexts.h"
+#include "platform/ui/QtText.h"
 
 #include "host/ui/CommandTable.h"
 #include "editor/CodePage.h"
@@ -48,11 +50,12 @@ namespace klq::library {
 using ui::MsgAnswer;
 using ui::MsgButtons;
 using ui::MsgIcon;
+using ui::bytesOf;
+using ui::textOf;
+using ui::fileDateText;
 
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The fixed texts of the library's commands.
@@ -78,7 +81,7 @@ const char* const kCannotDelete = "Cannot delete file \"%1\". %2.";
 // A box's text in the code page; false with the line (from 1) of the first character the
 // page cannot hold.
 bool toPage(const CodePage& page, const QString& box, std::string& out, int* line) {
-  const std::string utf8 = s(box);
+  const std::string utf8 = bytesOf(box);
   size_t bad = 0;
   if (page.fromUtf8(utf8, out, &bad)) return true;
   *line = 1 + int(std::count(utf8.begin(), utf8.begin() + long(bad), '\n'));
@@ -87,17 +90,6 @@ bool toPage(const CodePage& page, const QString& box, std::string& out, int* lin
 
 // Boxes show line breaks as LF.
 QString boxText(QString text) { return text.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
-
-// The file's date in the user's short date and long time formats; the date alone at
-// midnight exactly.
-QString fileDateText(const QDateTime& when) {
-  const QLocale locale = QLocale::system();
-  QString out = locale.toString(when.date(), QLocale::ShortFormat);
-  const QTime t = when.time();
-  if (t.hour() != 0 || t.minute() != 0 || t.second() != 0)
-    out += ' ' + locale.toString(t, QLocale::LongFormat);
-  return out;
-}
 
 bool samePath(const QString& a, const QString& b) {
   return QDir(a).absolutePath() == QDir(b).absolutePath();
@@ -162,7 +154,7 @@ void LibraryFeature::loadAtStart() {
   const auto stored = settings.findString(Setting::PathToLibrary);
   const std::string user = userLibrary();
   loadedFolder_ = reloadFolder(stored, user);
-  if (const auto folder = startFolder(opens, stored, s(ctx_.programDir()), user)) loadLibrary(*folder);
+  if (const auto folder = startFolder(opens, stored, bytesOf(ctx_.programDir()), user)) loadLibrary(*folder);
 }
 
 void LibraryFeature::applySettings() {
@@ -172,7 +164,7 @@ void LibraryFeature::applySettings() {
 }
 
 std::string LibraryFeature::userLibrary() const {
-  return userLibraryFolder(s(ctx_.programDir()), s(ctx_.dataDir()));
+  return userLibraryFolder(bytesOf(ctx_.programDir()), bytesOf(ctx_.dataDir()));
 }
 
 std::string LibraryFeature::libraryFolder() const {
@@ -197,13 +189,6 @@ const CodePage& LibraryFeature::codePage() { return ctx_.codePage(); }
 QString LibraryFeature::shown(const std::string& bytes) { return ctx_.shown(bytes); }
 
 QString LibraryFeature::messageTitle() const { return ctx_.caption(); }
-
-QString LibraryFeature::messageText(int number, const QStringList& args) const {
-  const QString tmpl = ctx_.messageText(number);
-  std::vector<TemplateArg> values;
-  for (const QString& a : args) values.emplace_back(s(a));
-  return q(formatTemplate(s(tmpl), values));
-}
 
 
 bool LibraryFeature::itemPanelShown() const {
@@ -251,7 +236,7 @@ void LibraryFeature::loadLibrary(const std::string& folder) {
   QStringList names;
   for (const LibraryEntry& e : list_.entries())
     // A file name is the file system's (UTF-8); a title is in the code page.
-    names << (e.shownName == e.fileName ? q(e.fileName) : listedTitle(e.shownName));
+    names << (e.shownName == e.fileName ? textOf(e.fileName) : listedTitle(e.shownName));
   page_->list()->setLines(names);
   setCountText();
 }
@@ -264,15 +249,15 @@ void LibraryFeature::showSelectedItem() {
     page_->list()->setFocus();
     return;
   }
-  const QString path = q(list_.at(size_t(row)).path);
+  const QString path = textOf(list_.at(size_t(row)).path);
   setDateText(path);
   page_->browseButton()->setEnabled(true);
   page_->deleteButton()->setEnabled(true);
 
   std::string error;
-  const auto bytes = readFile(s(path), &error);
+  const auto bytes = readFile(bytesOf(path), &error);
   if (!bytes) {
-    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(path), q(error)), messageTitle(),
+    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(path), textOf(error)), messageTitle(),
                 MsgIcon::Error);
     page_->list()->setFocus();
     return;
@@ -299,7 +284,7 @@ void LibraryFeature::insertSelectedItem() {
   std::string error;
   const auto file = readLibraryFile(path, &error);
   if (!file) {
-    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(q(path)), q(error)),
+    ui::message(ctx_.mainWindow(), QString(text::kCannotRead).arg(native(textOf(path)), textOf(error)),
                 messageTitle(), MsgIcon::Error);
     return;
   }
@@ -315,14 +300,14 @@ void LibraryFeature::insertSelectedItem() {
 void LibraryFeature::deleteSelectedItem() {
   const int row = page_->selectedRow();
   if (row < 0 || size_t(row) >= list_.size()) return;
-  const QString path = q(list_.at(size_t(row)).path);
+  const QString path = textOf(list_.at(size_t(row)).path);
   const QString name = page_->list()->text(row);
-  if (ui::message(ctx_.mainWindow(), messageText(2, {name, native(path)}), messageTitle(),
+  if (ui::message(ctx_.mainWindow(), ctx_.messageText(Message::Message2, {name, native(path)}), messageTitle(),
                   MsgIcon::Question, MsgButtons::OkCancel) != MsgAnswer::Ok)
     return;
   QFile file(path);
   if (!file.exists()) {
-    ui::message(ctx_.mainWindow(), messageText(3, {native(path)}), messageTitle(), MsgIcon::Warning);
+    ui::message(ctx_.mainWindow(), ctx_.messageText(Message::Message3, {native(path)}), messageTitle(), MsgIcon::Warning);
     return;
   }
   if (!file.remove()) {
@@ -385,15 +370,15 @@ void LibraryFeature::browserSave() {
   const CodePage& page = codePage();
   const QString script = browser_->script();
   std::string title, bytes;
-  if (!itemFileBytes(q(path), browser_->title(), browser_->description(),
+  if (!itemFileBytes(textOf(path), browser_->title(), browser_->description(),
                      [&](std::string& out, int* line) { return toPage(page, script, out, line); },
                      browser_.get(), title, bytes))
     return;
-  if (!writeItem(q(path), bytes, browser_.get())) return;
+  if (!writeItem(textOf(path), bytes, browser_.get())) return;
   list_.setShownName(size_t(row), title);
   page_->list()->setText(row, listedTitle(title));
   page_->dateLabel()->setText(ui::LibraryPage::unknownDate());
-  setDateText(q(path));
+  setDateText(textOf(path));
 }
 
 // ---- library items in the editor ----------------------------------------------------------------
@@ -414,8 +399,8 @@ void LibraryFeature::newLibraryItem() {
 }
 
 bool LibraryFeature::openLibraryItem(const QString& path) {
-  if (!isLibraryItemPath(s(path))) return false;
-  const auto bytes = readScriptFile(s(path));  // a binary or UTF-16 file is refused too
+  if (!isLibraryItemPath(bytesOf(path))) return false;
+  const auto bytes = readScriptFile(bytesOf(path));  // a binary or UTF-16 file is refused too
   if (!bytes) return false;  // the script branch reports the error and keeps the document
   const LibraryFile file = parseLibraryFile(*bytes);
   showItemPanel(true);
@@ -446,7 +431,7 @@ bool LibraryFeature::boxesFilled() {
   if (titleBox_ && !titleBox_->text().isEmpty() && descriptionBox_ &&
       !descriptionBox_->toPlainText().isEmpty())
     return true;
-  ui::message(ctx_.mainWindow(), messageText(1), messageTitle(), MsgIcon::Information);
+  ui::message(ctx_.mainWindow(), ctx_.messageText(Message::Message1), messageTitle(), MsgIcon::Information);
   return false;
 }
 
@@ -499,8 +484,8 @@ bool LibraryFeature::itemFileBytes(const QString& path, const QString& titleText
 
 bool LibraryFeature::writeItem(const QString& path, const std::string& bytes, QWidget* messageParent) {
   std::string error;
-  if (writeFileAtomic(s(path), bytes, &error)) return true;
-  ui::message(messageParent, QString(text::kCannotSave).arg(native(path)) + '\n' + q(error), messageTitle(),
+  if (writeFileAtomic(bytesOf(path), bytes, &error)) return true;
+  ui::message(messageParent, QString(text::kCannotSave).arg(native(path)) + '\n' + textOf(error), messageTitle(),
               MsgIcon::Error);
   return false;
 }
@@ -521,7 +506,7 @@ LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
   QString folder = ctx_.workDir();
   if (samePath(folder, ctx_.programDir())) {
     // The user's own library folder (the program folder's when that is writable).
-    folder = q(userLibrary());
+    folder = textOf(userLibrary());
     if (folder.isEmpty()) {
       ui::message(ctx_.mainWindow(), QString(text::kCannotCreate).arg(native(ctx_.dataDir() + "/Library")),
                   messageTitle(), MsgIcon::Error);
@@ -557,13 +542,13 @@ LibraryFeature::SaveOutcome LibraryFeature::saveAs() {
         outcome = SaveOutcome::Written;
         editor.clearUndoHistory();
         setBoxesUnchanged();
-        ctx_.setWorkDir(q(workDirOf(s(name))));
+        ctx_.setWorkDir(textOf(workDirOf(bytesOf(name))));
         if (files && ctx_.settings().getBool(Setting::ReopenAtSaving)) {
           files->OpenDocument(name);
         } else {
           ctx_.document().set(name, ui::CurrentDocument::Kind::LibraryItem);
           if (files) {
-            files->reopenList().add(s(name));
+            files->reopenList().add(bytesOf(name));
             files->refreshReopenMenu();
           }
           ctx_.commands().setEnabled(app::cmd::QuickSave, true);

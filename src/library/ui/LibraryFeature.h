@@ -108,7 +108,6 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
   QString shown(const std::string& bytes);
   QString listedTitle(const std::string& title);
   QString messageTitle() const;
-  QString messageText(int number, const QStringList& args = {}) const;
 
   ui::ScriptFiles* scriptFiles() const { return files_; }
   // Empties the item state and reads the library folder again (reload, after a deletion).

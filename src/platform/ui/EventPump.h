@@ -6,9 +6,13 @@
 
 namespace klq::ui {
 
+// How often a long loop lets window events run: often enough for progress and a stop
+// button to feel immediate, rarely enough that painting does not slow the loop down.
+inline constexpr int kEventPassMs = 15;
+
 class EventPump {
  public:
-  explicit EventPump(int intervalMs = 15) : interval_(intervalMs) { clock_.start(); }
+  explicit EventPump(int intervalMs = kEventPassMs) : interval_(intervalMs) { clock_.start(); }
 
   // Whether the interval has passed since the last run (or due() was forced).
   bool due() const { return forced_ || clock_.elapsed() >= interval_; }

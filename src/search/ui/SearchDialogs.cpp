@@ -1,4 +1,5 @@
 #include "search/ui/SearchDialogs.h"
+#include "platform/ui/QtText.h"
 
 #include "editor/CodePage.h"
 #include "editor/ui/ScriptEditor.h"
@@ -25,6 +26,9 @@
 
 namespace klq::search {
 
+using klq::ui::bytesOf;
+using klq::ui::textOf;
+
 namespace {
 
 // Keeps a dialog above the main window (a top-level window of its own).
@@ -38,10 +42,9 @@ void stayAbove(QWidget* dialog, QWidget* mainWindow) {
   dialog->windowHandle()->setTransientParent(top->windowHandle());
 }
 
-QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
 // A text of the code page (language and INI files) for the window.
-QString fromPage(const klq::CodePage& page, const std::string& bytes) { return fromUtf8(page.toUtf8(bytes)); }
+QString fromPage(const klq::CodePage& page, const std::string& bytes) { return textOf(page.toUtf8(bytes)); }
 
 // The box's text in the code page; nullopt when the page cannot hold it (then it cannot
 // stand in the text either).
@@ -235,11 +238,11 @@ void TSRForm::useHistory(QComboBox* box, SearchHistory& history) {
   box->setEditText(text);
 }
 
-void TSRForm::showMessage(const char* key, const QString& argument) {
+void TSRForm::showMessage(klq::Message message, const QString& argument) {
   const klq::CodePage& page = host_.editor->codePage();
-  const std::string tmpl = page.toUtf8(host_.language().text("Messages", key));
-  const std::string text = klq::formatTemplate(tmpl, {argument.toUtf8().toStdString()});
-  klq::ui::message(host_.mainWindow, fromUtf8(text), windowTitle(),
+  const std::string tmpl = page.toUtf8(host_.language().messageTemplate(message));
+  const std::string text = klq::formatTemplate(tmpl, {bytesOf(argument)});
+  klq::ui::message(host_.mainWindow, textOf(text), windowTitle(),
                    klq::ui::MsgIcon::Information);
 }
 
@@ -280,7 +283,7 @@ void TSRForm::searchOK(const std::string& pattern) {
   ed.setSelection(savedCaret_, savedCaret_);
   ed.setTopLine(savedTopLine_);
   hide();
-  showMessage("Message7", searchText());
+  showMessage(klq::Message::Message7, searchText());
 }
 
 void TSRForm::replaceOK(const std::string& pattern) {
@@ -312,7 +315,7 @@ void TSRForm::replaceOK(const std::string& pattern) {
   }
   ed.setTopLine(confirm_->savedTopLine);
   ed.setSelection(confirm_->rangeStart, confirm_->rangeStart);
-  showMessage("Message7", searchText());
+  showMessage(klq::Message::Message7, searchText());
 }
 
 // ======================================================================================
@@ -388,8 +391,8 @@ void TCRForm::layoutBar() {
 
 void TCRForm::offer(const QString& searchText, TSynSearchOptions options) {
   klq::ui::ScriptEditor& ed = *host_.editor;
-  lblConfirmation->setText(fromUtf8(klq::formatTemplate(template_.toUtf8().toStdString(),
-                                                        {searchText.toUtf8().toStdString()})));
+  lblConfirmation->setText(textOf(klq::formatTemplate(bytesOf(template_),
+                                                        {bytesOf(searchText)})));
   if (Ontop->isChecked()) {
     ed.setTopLine(ed.caretLine());
     ed.setLeftColumn(ed.caretColumn() - ed.selectedLength());
@@ -447,7 +450,7 @@ void TCRForm::continueOrEnd(bool restoreSearchCaret) {
     ed.setTopLine(savedTopLine);
     ed.setSelection(rangeStart, rangeStart);
   }
-  search_->showMessage("Message7", search_->searchText());
+  search_->showMessage(klq::Message::Message7, search_->searchText());
 }
 
 void TCRForm::btnReplaceClick() {
@@ -460,7 +463,7 @@ void TCRForm::btnReplaceClick() {
   if (!found) return;
   const QString replacement = search_->replaceText();
   ed.setSelection(found->start, found->end);
-  ed.replaceSelectionUtf8(replacement.toUtf8().toStdString());
+  ed.replaceSelectionUtf8(bytesOf(replacement));
   hide();
   const int searchLength = occEnd - occStart;
   const int replaceLength = charCount(replacement);
@@ -491,7 +494,7 @@ void TCRForm::btnSkipClick() {
 void TCRForm::btnReplaceAllClick() {
   klq::ui::ScriptEditor& ed = *host_.editor;
   const std::string pattern = toPage(ed.codePage(), search_->searchText()).value_or(std::string());
-  const std::string replacementUtf8 = search_->replaceText().toUtf8().toStdString();
+  const std::string replacementUtf8 = bytesOf(search_->replaceText());
   // The rule of whole words looks at the replacement's characters in the code page;
   // one the page lacks counts as a letter.
   std::string replacement;
@@ -514,7 +517,7 @@ void TCRForm::btnReplaceAllClick() {
   }
   hide();
   ed.setTopLine(savedTopLine);
-  search_->showMessage("Message8", QString::number(result.count));
+  search_->showMessage(klq::Message::Message8, QString::number(result.count));
 }
 
 }  // namespace klq::search

@@ -22,6 +22,7 @@ class QRadioButton;
 
 namespace klq {
 class LanguageFile;
+enum class Message;
 }
 namespace klq::ui {
 class ScriptEditor;
@@ -65,7 +66,7 @@ class TSRForm : public QDialog {
   int savedTopLine() const { return savedTopLine_; }
   TSynSearchOptions optionSet() const;
   // Shows "Message7" or "Message8" with the dialog's caption as title.
-  void showMessage(const char* key, const QString& argument);
+  void showMessage(klq::Message message, const QString& argument);
 
   QComboBox* cbSearchText;
   QComboBox* cbReplaceText;

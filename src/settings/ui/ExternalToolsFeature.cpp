@@ -1,4 +1,6 @@
 #include "settings/ui/ExternalToolsFeature.h"
+#include "platform/ui/QtText.h"
+#include "settings/InterfaceTexts.h"
 
 #include <QDir>
 #include <QStringList>
@@ -10,10 +12,6 @@
 #include "settings/ui/DesktopOpen.h"
 
 namespace klq::ui {
-
-namespace {
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 klq::app::cmd::Id toolCommand(const klq::ExternalTool& tool) { return klq::app::cmd::Id(tool.command); }
 
@@ -37,21 +35,21 @@ void ExternalToolsFeature::runTool(const klq::ExternalTool& tool) {
                                     settings.getString(klq::Setting::WindowsLauncher));
   if (!plan) {
     if (commands_) commands_->setEnabled(toolCommand(tool), false);
-    warnUser(ctx_, formatText(ctx_, "Messages", "Message3", {q(path)}));
+    warnUser(ctx_, ctx_.messageText(klq::Message::Message3, {textOf(path)}));
     return;
   }
   if (!plan->arguments.empty() && klq::findExecutable(plan->program).empty()) {
     // A Windows program runs through the launcher: say which is missing and where it is set.
     warnUser(ctx_, formatText(ctx_, "ExternalTools", "LauncherMissing",
-                              {q(plan->program), QDir::toNativeSeparators(q(plan->arguments.front())),
-                               q(klq::settingInfo(klq::Setting::WindowsLauncher).name)}));
+                              {textOf(plan->program), QDir::toNativeSeparators(textOf(plan->arguments.front())),
+                               textOf(klq::settingInfo(klq::Setting::WindowsLauncher).name)}));
     return;
   }
   QStringList arguments;
-  for (const std::string& a : plan->arguments) arguments << q(a);
+  for (const std::string& a : plan->arguments) arguments << textOf(a);
   QString error;
-  if (!DesktopService::current().startProgram(q(plan->program), arguments, q(plan->workDir), &error))
-    warnUser(ctx_, formatText(ctx_, "ExternalTools", "StartFailed", {q(plan->program), error}));
+  if (!DesktopService::current().startProgram(textOf(plan->program), arguments, textOf(plan->workDir), &error))
+    warnUser(ctx_, formatText(ctx_, "ExternalTools", "StartFailed", {textOf(plan->program), error}));
 }
 
 }  // namespace klq::ui

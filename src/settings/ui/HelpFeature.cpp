@@ -1,4 +1,6 @@
 #include "settings/ui/HelpFeature.h"
+#include "platform/ui/QtText.h"
+#include "settings/InterfaceTexts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,11 +21,6 @@ namespace klq::ui {
 
 namespace cmd = klq::app::cmd;
 
-namespace {
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
-
 HelpFeature::HelpFeature(klq::app::AppContext& ctx) : ctx_(ctx) {}
 
 HelpFeature::~HelpFeature() = default;
@@ -35,11 +32,11 @@ void HelpFeature::attach(klq::app::CommandTable& commands) {
 }
 
 void HelpFeature::languageHelp() {
-  const std::string file = ctx_.language().languageHelpPath(s(ctx_.programDir()));
+  const std::string file = ctx_.language().languageHelpPath(bytesOf(ctx_.programDir()));
   if (klq::isProgramFile(klq::resolveCase(file))) {
     // The selected word would pick the keyword of a help viewer's index; opened with
     // the system's handler, the file opens at its start.
-    openHelpFile(q(file));
+    openHelpFile(textOf(file));
     return;
   }
   klq::ui::ScriptEditor& editor = ctx_.editor();
@@ -52,7 +49,7 @@ void HelpFeature::openMadeReference(const std::string& word) {
   const std::string folder = klq::referenceCacheDir();
   if (!reference_ || !klq::isProgramFile(folder + "/index.html")) {
     klq::syntax::ReferenceHtmlOptions options;
-    options.programDir = s(ctx_.programDir());
+    options.programDir = bytesOf(ctx_.programDir());
     options.charset = ctx_.editor().codePage().name();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto reference = std::make_unique<klq::syntax::ReferenceHtml>(ctx_.database(), options);
@@ -70,29 +67,29 @@ void HelpFeature::openMadeReference(const std::string& word) {
   std::string address = first.empty() ? std::string() : reference_->addressOf(first);
   if (address.empty()) address = "index.html";
   const std::size_t hash = address.find('#');
-  QUrl url = QUrl::fromLocalFile(q(folder + "/" + address.substr(0, hash)));
-  if (hash != std::string::npos) url.setFragment(q(address.substr(hash + 1)));
+  QUrl url = QUrl::fromLocalFile(textOf(folder + "/" + address.substr(0, hash)));
+  if (hash != std::string::npos) url.setFragment(textOf(address.substr(hash + 1)));
   openWithDesktop(ctx_, url, QDir::toNativeSeparators(url.toLocalFile()));
 }
 
 void HelpFeature::editorHelp(klq::HelpTopic topic) { openEditorHelp(ctx_, int(topic)); }
 
 bool HelpFeature::openHelpFile(const QString& path) {
-  const std::string file = klq::resolveCase(s(path));
+  const std::string file = klq::resolveCase(bytesOf(path));
   if (!klq::isProgramFile(file)) {
-    warnUser(ctx_, formatText(ctx_, "Messages", "Message3", {QDir::toNativeSeparators(path)}));
+    warnUser(ctx_, ctx_.messageText(klq::Message::Message3, {QDir::toNativeSeparators(path)}));
     return false;
   }
-  return openWithDesktop(ctx_, QUrl::fromLocalFile(q(file)), QDir::toNativeSeparators(q(file)));
+  return openWithDesktop(ctx_, QUrl::fromLocalFile(textOf(file)), QDir::toNativeSeparators(textOf(file)));
 }
 
 void HelpFeature::htmlReference() {
-  const std::string page = klq::htmlReferencePage(s(ctx_.programDir()), ctx_.settings().gameDir());
+  const std::string page = klq::htmlReferencePage(bytesOf(ctx_.programDir()), ctx_.settings().gameDir());
   if (!klq::isProgramFile(page)) {
     openMadeReference({});
     return;
   }
-  openWithDesktop(ctx_, QUrl::fromLocalFile(q(page)), QDir::toNativeSeparators(q(page)));
+  openWithDesktop(ctx_, QUrl::fromLocalFile(textOf(page)), QDir::toNativeSeparators(textOf(page)));
 }
 
 }  // namespace klq::ui

@@ -138,7 +138,7 @@ bool InsertListEditor::apply(const QString& title) {
   std::string error;
   if (klq::writeInsertListFile(filePath(), entries, &error)) return true;
   message(window(),
-          QString::fromStdString(page.toUtf8(ctx_.language().message(5, {filePath()}))) + "\n" +
+          ctx_.messageText(klq::Message::Message5, {QString::fromStdString(filePath())}) + "\n" +
               QString::fromStdString(error),
           title, MsgIcon::Warning);
   return false;

@@ -34,26 +34,34 @@ struct InterfacePage::Item {
   const char* caption;
   Target target;
   const char* attribute;  // the tokenizer attribute of an Attribute item
-  std::uint32_t defaultForeground;  // the colour Default stands for (kColorNone: a system colour)
 };
 
 namespace {
 
 using T = InterfacePage::Item::Target;
-using klq::rgbColor;
 
 const InterfacePage::Item kItems[] = {
-    {"KeyWords", T::Attribute, "Key", rgbColor(128, 0, 0)},
-    {"Macro", T::Attribute, "Macro", rgbColor(0, 0, 128)},
-    {"Strings", T::Attribute, "String", rgbColor(0, 0, 128)},
-    {"KeySymbols", T::Attribute, "Symbol", rgbColor(0, 0, 0)},
-    {"Comments", T::Attribute, "Remark", rgbColor(0, 128, 0)},
-    {"AUTO_Comments", T::Attribute, "Comment", rgbColor(192, 192, 192)},
-    {"Text", T::Attribute, "Identifier", rgbColor(0, 0, 0)},
-    {"Whitespace", T::Whitespace, nullptr, klq::kColorNone},
-    {"Selection", T::Selection, nullptr, klq::kColorNone},
-    {"RightEdge", T::RightEdge, nullptr, rgbColor(128, 128, 128)},
+    {"KeyWords", T::Attribute, "Key"},
+    {"Macro", T::Attribute, "Macro"},
+    {"Strings", T::Attribute, "String"},
+    {"KeySymbols", T::Attribute, "Symbol"},
+    {"Comments", T::Attribute, "Remark"},
+    {"AUTO_Comments", T::Attribute, "Comment"},
+    {"Text", T::Attribute, "Identifier"},
+    {"Whitespace", T::Whitespace, nullptr},
+    {"Selection", T::Selection, nullptr},
+    {"RightEdge", T::RightEdge, nullptr},
 };
+
+// The colour Default stands for: the colouring table's for an attribute, the editor's
+// built-in grey for the right edge (kColorNone: a system colour).
+std::uint32_t defaultForeground(const InterfacePage::Item& item) {
+  if (item.target == T::RightEdge) return klq::kDefaultRightEdgeColour;
+  if (item.target != T::Attribute) return klq::kColorNone;
+  for (const klq::ColouringRow& row : klq::colouringTable())
+    if (row.attribute && std::string_view(row.attribute) == item.attribute) return row.dialogDefault;
+  return klq::kColorNone;
+}
 
 const char* const kSample[] = {
     "XJQE",
@@ -225,8 +233,7 @@ void InterfacePage::loadLanguages() {
   if (!klq::isDirectory(folder)) {
     languagesFolder_.clear();
     message(page_->window(),
-            QString::fromStdString(codePageOf(ctx_).toUtf8(
-                ctx_.language().message(4, {QDir::toNativeSeparators(QString::fromStdString(folder)).toStdString()}))),
+            ctx_.messageText(klq::Message::Message4, {QDir::toNativeSeparators(QString::fromStdString(folder))}),
             settingsText(ctx_, "Caption"), MsgIcon::Warning);
     return;
   }
@@ -329,7 +336,7 @@ void InterfacePage::foregroundChosen() {
     case ColourBox::Choice::None: c = sample_->paperColour(); break;
     case ColourBox::Choice::Default:
       c = item->target == Item::Target::Selection ? systemColour(QPalette::HighlightedText)
-                                                  : toQColor(item->defaultForeground);
+                                                  : toQColor(defaultForeground(*item));
       break;
     case ColourBox::Choice::Colour: break;
   }

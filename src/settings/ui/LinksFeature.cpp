@@ -1,4 +1,5 @@
 #include "settings/ui/LinksFeature.h"
+#include "platform/ui/QtText.h"
 
 #include <QAction>
 #include <QMenu>
@@ -19,9 +20,6 @@ namespace cmd = klq::app::cmd;
 
 namespace {
 
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
-
 // The link commands by control name.
 std::optional<cmd::Id> linkCommand(const std::string& name) {
   for (cmd::Id id : {cmd::TeamSite, cmd::ReferenceOnline, cmd::EditorHome, cmd::MailTeam,
@@ -33,12 +31,12 @@ std::optional<cmd::Id> linkCommand(const std::string& name) {
 // The object name of a link's menu item: its command, or one made from its caption.
 QString linkObjectName(const klq::WebLink& link) {
   if (*link.command) return link.command;
-  return "OtherLink" + q(link.caption).remove(" ->").remove(' ');
+  return "OtherLink" + textOf(link.caption).remove(" ->").remove(' ');
 }
 
 // The caption of a link without its " ->".
 QString siteName(const klq::WebLink& link) {
-  QString name = q(link.caption);
+  QString name = textOf(link.caption);
   if (name.endsWith(" ->")) name.chop(3);
   return name;
 }
@@ -64,7 +62,7 @@ void LinksFeature::addLinkItems(QMenu* help) {
       if (!other) other = submenu("Otherlinks1", "Other links");
       host = other;
     }
-    auto* a = new QAction(q(link.caption), host);
+    auto* a = new QAction(textOf(link.caption), host);
     a->setObjectName(linkObjectName(link));
     items_.push_back(a);
     // The third site is the submenu's default item.
@@ -96,18 +94,18 @@ void LinksFeature::attach(klq::app::CommandTable& commands) {
 void LinksFeature::openLink(const klq::WebLink& link) {
   const std::string address = klq::linkAddress(ctx_.settings(), link);
   if (address.empty()) {
-    const QString value = link.setting ? q(klq::settingInfo(*link.setting).name) : QString();
+    const QString value = link.setting ? textOf(klq::settingInfo(*link.setting).name) : QString();
     klq::ui::message(ctx_.mainWindow(), formatText(ctx_, "ExternalTools", "NoAddress", {siteName(link), value}),
                      ctx_.caption(), MsgIcon::Information);
     return;
   }
-  const QUrl url = link.mail ? QUrl::fromEncoded(QByteArray::fromStdString(klq::mailtoUrl(address, s(ctx_.caption()))),
+  const QUrl url = link.mail ? QUrl::fromEncoded(QByteArray::fromStdString(klq::mailtoUrl(address, bytesOf(ctx_.caption()))),
                                                  QUrl::StrictMode)
-                             : QUrl(q(address), QUrl::TolerantMode);
+                             : QUrl(textOf(address), QUrl::TolerantMode);
   if (!url.isValid())
-    warnUser(ctx_, formatText(ctx_, "ExternalTools", "OpenFailed", {q(address)}));
+    warnUser(ctx_, formatText(ctx_, "ExternalTools", "OpenFailed", {textOf(address)}));
   else
-    openWithDesktop(ctx_, url, q(address));
+    openWithDesktop(ctx_, url, textOf(address));
 }
 
 }  // namespace klq::ui

@@ -177,8 +177,7 @@ void OptionsPage::editSyntaxConfiguration() {
       klq::resolveCase(klq::joinPath(ctx_.programDir().toStdString(), "SYNTAX/KLQ.CFG")));
   if (!klq::fileExistsAt(path.toStdString())) {
     message(page_->window(),
-            QString::fromStdString(codePageOf(ctx_).toUtf8(
-                ctx_.language().message(2, {QDir::toNativeSeparators(path).toStdString()}))),
+            ctx_.messageText(klq::Message::Message3, {QDir::toNativeSeparators(path)}),
             dialogCaption(), MsgIcon::Warning);
     return;
   }

@@ -11,7 +11,7 @@
 namespace klq::ui {
 
 inline const klq::CodePage& codePageOf(klq::app::AppContext& ctx) {
-  return klq::CodePage::byNameOrStandard(ctx.settings().getString(klq::Setting::CodePage));
+  return klq::CodePage::ofSettings(ctx.settings());
 }
 
 inline QString languageText(klq::app::AppContext& ctx, const char* section, const char* key) {

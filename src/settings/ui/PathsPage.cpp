@@ -1,4 +1,5 @@
 #include "settings/ui/PathsPage.h"
+#include "platform/ui/QtText.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,9 +21,6 @@
 namespace klq::ui {
 
 namespace {
-
-std::string s(const QString& q) { return q.toStdString(); }
-QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The library folder's box: the fourth from the top, between the programs' boxes.
 constexpr int kLibraryPosition = 3;
@@ -113,7 +111,7 @@ void PathsPage::build(QWidget* parent) {
 
 void PathsPage::pickLauncher() {
   QLineEdit* edit = box("EditLauncher");
-  const QString found = QString::fromStdString(klq::findExecutable(s(edit->text())));
+  const QString found = QString::fromStdString(klq::findExecutable(bytesOf(edit->text())));
   const QString start = found.isEmpty() ? QStringLiteral("/usr/bin") : QFileInfo(found).path();
   const QString chosen = FileDialogService::current().openFile(page_->window(), kLauncherPickerTitle, start,
                                                                "All files (*)");
@@ -123,18 +121,18 @@ void PathsPage::pickLauncher() {
 void PathsPage::load() {
   if (!page_) return;
   klq::SettingsStore& store = ctx_.settings();
-  const std::string gameDir = s(ctx_.gameDir());
+  const std::string gameDir = bytesOf(ctx_.gameDir());
   for (const klq::ExternalTool* row : pathBoxes()) {
     std::string path;
     if (row) {
       path = klq::toolPathAtOpening(store.findString(row->pathSetting), gameDir, *row);
     } else {
       path = klq::libraryPathAtOpening(store.findString(klq::Setting::PathToLibrary),
-                                       s(ctx_.programDir()), gameDir, userLibrary());
+                                       bytesOf(ctx_.programDir()), gameDir, userLibrary());
     }
-    box(boxOf(row))->setText(q(path));
+    box(boxOf(row))->setText(textOf(path));
   }
-  box("EditLauncher")->setText(q(store.getString(klq::Setting::WindowsLauncher)));
+  box("EditLauncher")->setText(textOf(store.getString(klq::Setting::WindowsLauncher)));
 }
 
 void PathsPage::apply() {
@@ -143,12 +141,12 @@ void PathsPage::apply() {
   for (const klq::ExternalTool* row : pathBoxes()) {
     QLineEdit* edit = box(boxOf(row));
     if (row) {
-      const std::string path = klq::toolPathAtApply(s(edit->text()));
-      edit->setText(q(path));
+      const std::string path = klq::toolPathAtApply(bytesOf(edit->text()));
+      edit->setText(textOf(path));
       store.setString(row->pathSetting, path);
     } else {
-      const std::string path = klq::libraryPathAtApply(s(edit->text()), s(ctx_.programDir()), userLibrary());
-      edit->setText(q(path));
+      const std::string path = klq::libraryPathAtApply(bytesOf(edit->text()), bytesOf(ctx_.programDir()), userLibrary());
+      edit->setText(textOf(path));
       store.setString(klq::Setting::PathToLibrary, path);
     }
   }
@@ -156,12 +154,12 @@ void PathsPage::apply() {
   QLineEdit* launcher = box("EditLauncher");
   const QString name = launcher->text().trimmed().isEmpty() ? QStringLiteral("wine") : launcher->text().trimmed();
   launcher->setText(name);
-  store.setString(klq::Setting::WindowsLauncher, s(name));
+  store.setString(klq::Setting::WindowsLauncher, bytesOf(name));
 }
 
 std::string PathsPage::userLibrary() const {
   // The library feature makes it at start; here it is only named.
-  return klq::joinPath(s(ctx_.dataDir()), "Library");
+  return klq::joinPath(bytesOf(ctx_.dataDir()), "Library");
 }
 
 void PathsPage::pickProgram(const klq::ExternalTool& tool) {

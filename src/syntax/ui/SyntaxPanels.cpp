@@ -50,9 +50,8 @@ bool StoreSyntaxSettings::transparentPicture() const {
 }
 bool StoreSyntaxSettings::stretchPicture() const { return store_.getBool(Setting::StretchDI, false); }
 int StoreSyntaxSettings::listTabWidth() const { return store_.getInt(Setting::ListBox_TabWidth, 4); }
-std::string StoreSyntaxSettings::codePage() const {
-  return store_.getString(Setting::CodePage, "windows-1252");
-}
+const CodePage& SyntaxSettings::codePage() const { return CodePage::standard(); }
+const CodePage& StoreSyntaxSettings::codePage() const { return CodePage::ofSettings(store_); }
 
 SyntaxPanels::SyntaxPanels(syntax::ReferenceDatabase& db, std::string programDir, QWidget* parent)
     : SyntaxPanels(db, std::move(programDir), new SyntaxPanel(parent), new CommentPanel(parent),
@@ -110,9 +109,7 @@ const SyntaxSettings& SyntaxPanels::settings() const {
   return settings_ ? *settings_ : defaultSettings();
 }
 
-const CodePage& SyntaxPanels::codePage() const {
-  return CodePage::byNameOrStandard(settings().codePage());
-}
+const CodePage& SyntaxPanels::codePage() const { return settings().codePage(); }
 
 QString SyntaxPanels::toDisplay(const std::string& bytes) const {
   return QString::fromStdString(codePage().toUtf8(bytes));
@@ -128,8 +125,8 @@ void SyntaxPanels::applyLanguage(const LanguageFile& language) {
   });
   syntax::LoaderTexts texts;
   texts.countLabel = language.textSlot("Text1");
-  texts.fileNotFound = language.messageTemplate(2);  // "Message3"
-  texts.restart = language.messageTemplate(3);       // "Message3-1"
+  texts.fileNotFound = language.messageTemplate(Message::Message3);
+  texts.restart = language.messageTemplate(Message::Message3_1);
   setLoaderTexts(std::move(texts));
 }
 

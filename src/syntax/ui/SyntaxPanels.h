@@ -67,7 +67,7 @@ class SyntaxSettings {
   virtual bool transparentPicture() const { return false; }  // "TransparentBackgroundDI"
   virtual bool stretchPicture() const { return false; }   // "StretchDI"
   virtual int listTabWidth() const { return 4; }          // "ListBox_TabWidth"
-  virtual std::string codePage() const { return "windows-1252"; }  // "CodePage"
+  virtual const CodePage& codePage() const;               // "CodePage"
 };
 
 // The settings store as the panels read it (each value at each use).
@@ -80,7 +80,7 @@ class StoreSyntaxSettings : public SyntaxSettings {
   bool transparentPicture() const override;
   bool stretchPicture() const override;
   int listTabWidth() const override;
-  std::string codePage() const override;
+  const CodePage& codePage() const override;
 
  private:
   const SettingsStore& store_;
@@ -252,7 +252,7 @@ class SyntaxPanels : public QObject, private syntax::LoadSink {
   int loadsDone_ = 0;
   // Pending window events run at most this often during long loops: often enough for
   // the stop button and repaints, rarely enough not to slow the loop down.
-  EventPump pump_{15};
+  EventPump pump_;
   // Cleared on destruction: a search that lets events run notices when the window
   // that owns these panels went away meanwhile.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,4 +1,5 @@
 #include "textres/ui/TextResourcesWindow.h"
+#include "platform/ui/QtText.h"
 
 #include "editor/CodePage.h"
 #include "editor/ui/ScriptEditor.h"
@@ -35,11 +36,11 @@
 #include <cstring>
 
 using klq::ui::MsgIcon;
+using klq::ui::bytesOf;
+using klq::ui::textOf;
 
 namespace {
 
-QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-std::string toUtf8(const QString& s) { return s.toUtf8().toStdString(); }
 
 // The memo and the list use LF; entries keep the editor's CR LF.
 QString crlfToLf(QString s) { return s.replace(QLatin1String("\r\n"), QLatin1String("\n")); }
@@ -47,12 +48,12 @@ std::string lfToCrlf(const QString& s) {
   QString t = s;
   t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
   t.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-  return toUtf8(t);
+  return bytesOf(t);
 }
 
 // Length as the editor counts it: characters, each line break two.
 long long editorLength(const std::string& utf8) {
-  QString s = fromUtf8(utf8);
+  QString s = textOf(utf8);
   return s.size();
 }
 
@@ -229,7 +230,7 @@ QString TTxtResMan::text(const char* section, const char* key) const {
 }
 
 QString TTxtResMan::toUi(std::string_view bytes) const {
-  return fromUtf8(editor_->codePage().toUtf8(bytes));
+  return textOf(editor_->codePage().toUtf8(bytes));
 }
 
 QString TTxtResMan::coordinatesText(const klq::textres::TextEntry& e) {
@@ -254,7 +255,7 @@ void TTxtResMan::hideProgress(const QString& status) {
 
 void TTxtResMan::refreshListItem(int index) {
   if (QListWidgetItem* item = ListBox1->item(index))
-    item->setText(crlfToLf(fromUtf8(entries_[size_t(index)].text)));
+    item->setText(crlfToLf(textOf(entries_[size_t(index)].text)));
 }
 
 void TTxtResMan::search() {
@@ -293,7 +294,7 @@ void TTxtResMan::search() {
   items.reserve(qsizetype(entries_.size()));
   for (auto& e : entries_) {
     e.text = editor_->codePage().toUtf8(e.text);
-    items << crlfToLf(fromUtf8(e.text));
+    items << crlfToLf(textOf(e.text));
   }
   ListBox1->addItems(items);
 
@@ -324,7 +325,7 @@ void TTxtResMan::showMessageAt(int index) {
   const auto& e = entries_[size_t(index)];
   current_ = index;
   showingEntry_ = true;
-  Memo1->setPlainText(crlfToLf(fromUtf8(e.text)));
+  Memo1->setPlainText(crlfToLf(textOf(e.text)));
   showingEntry_ = false;
   Label4->setText(coordinatesText(e));
   editor_->setSelection(int(e.start), int(e.end));
@@ -347,7 +348,7 @@ void TTxtResMan::copyList() {
   texts.reserve(entries_.size());
   for (const auto& e : entries_) texts.push_back(e.text);
   QApplication::clipboard()->setText(
-      fromUtf8(klq::textres::joinList(texts, Toseparatethemessages1->isChecked())));
+      textOf(klq::textres::joinList(texts, Toseparatethemessages1->isChecked())));
 }
 
 void TTxtResMan::pasteList() {
@@ -357,7 +358,7 @@ void TTxtResMan::pasteList() {
   for (const auto& e : entries_) texts.push_back(e.text);
   const QMimeData* mime = QApplication::clipboard()->mimeData();
   std::optional<std::string> clip;
-  if (mime && mime->hasText()) clip = toUtf8(mime->text());
+  if (mime && mime->hasText()) clip = bytesOf(mime->text());
   klq::textres::pasteList(texts, clip ? std::optional<std::string_view>(*clip) : std::nullopt);
   for (size_t k = 0; k < entries_.size(); ++k) {
     if (entries_[k].text != texts[k]) {
@@ -376,7 +377,7 @@ void TTxtResMan::pasteList() {
 
 bool TTxtResMan::toCodePage(const QString& s, std::string& out, int entry) {
   size_t bad = 0;
-  if (editor_->codePage().fromUtf8(toUtf8(s), out, &bad)) return true;
+  if (editor_->codePage().fromUtf8(bytesOf(s), out, &bad)) return true;
   klq::ui::message(this,
                    QString("Text %1 holds a character that the code page %2 cannot hold; "
                            "nothing was written.")
@@ -392,7 +393,7 @@ void TTxtResMan::saveAll() {
   planned.reserve(entries_.size());
   for (size_t k = 0; k < entries_.size(); ++k) {
     std::string bytes;
-    if (!toCodePage(fromUtf8(entries_[k].text), bytes, int(k))) return;
+    if (!toCodePage(textOf(entries_[k].text), bytes, int(k))) return;
     planned.push_back({std::move(bytes), entries_[k].start, entries_[k].end});
   }
   const int selStart = editor_->selStart();

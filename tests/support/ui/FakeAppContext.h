@@ -83,7 +83,7 @@ class FakeAppContext : public app::AppContext, private app::Progress {
   syntax::ReferenceDatabase& database() override { return db_; }
   const LanguageFile& language() const override { return language_; }
   const CodePage& codePage() const override {
-    return CodePage::byNameOrStandard(store_.getString(Setting::CodePage));
+    return CodePage::ofSettings(store_);
   }
   ui::ScriptEditor& editor() override { return *editor_; }
   ui::CurrentDocument& document() override { return document_; }
