@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "PeFixture.h"
+#include "settings/PeFixture.h"
 #include "support/TempDir.h"
 
 namespace {
