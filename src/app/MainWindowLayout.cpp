@@ -106,13 +106,13 @@ void TMainForm::buildMenus() {
     QMenu* m = nullptr;
     if (row.parent != MenuId::None) {
       // A submenu; its row among the items of the menu above puts it in place.
-      m = new QMenu(row.title, menus_.at(row.parent));
+      m = new QMenu(klq::app::builtInCaption(row.name, row.title), menus_.at(row.parent));
       if (row.nameOnItem)
         m->menuAction()->setObjectName(row.name);
       else
         m->setObjectName(row.name);
-    } else if (*row.title) {
-      m = bar->addMenu(row.title);
+    } else if (row.onBar) {
+      m = bar->addMenu(klq::app::builtInCaption(row.name, row.title));
       m->menuAction()->setObjectName(QString(row.name) + "Item");
       m->setObjectName(row.name);
     } else {
@@ -140,7 +140,7 @@ void TMainForm::fillMenus() {
     QMenu* in = menus_.at(entry.menu);
     if (entry.separatorBefore) in->addSeparator();
     if (entry.opens == MenuId::None)
-      addItem(in, entry.name, entry.text, entry.keys);
+      addItem(in, entry.name, klq::app::builtInCaption(entry.name, entry.text), entry.keys);
     else
       in->addMenu(menus_.at(entry.opens));
   }

@@ -448,6 +448,12 @@ const std::vector<MainWindowText>& mainWindowTexts() {
   return rows;
 }
 
+std::string mainWindowBuiltInText(std::string_view target) {
+  for (const MainWindowText& t : mainWindowTexts())
+    if (t.property == TextProperty::Text && target == t.target) return std::string(t.prefix) + t.fallback + t.suffix;
+  return {};
+}
+
 const char* messageTemplateKey(Message message) {
   const int position = static_cast<int>(message);
   if (position < 0 || position >= kMessageTemplateCount) return "";

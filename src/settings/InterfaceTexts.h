@@ -46,6 +46,9 @@ struct MainWindowText {
   const char* suffix;
 };
 const std::vector<MainWindowText>& mainWindowTexts();
+// The built-in text (prefix, text, suffix) the control `target` shows as its caption;
+// "" when its caption is no language text.
+std::string mainWindowBuiltInText(std::string_view target);
 
 // The message templates of "Messages", in their order: keys "Message1", "Message2",
 // "Message3", "Message3-1", "Message4" ... "Message11". Every reader names a template with

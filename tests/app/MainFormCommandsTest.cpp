@@ -23,6 +23,7 @@
 #include "host/ui/AppIcon.h"
 #include "host/ui/CommandRows.h"
 #include "host/ui/Commands.h"
+#include "settings/InterfaceTexts.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/ui/CommentPanel.h"
@@ -196,6 +197,33 @@ TEST_F(MainFormCommands, MenusAndToolBarStandInTheirOrderWhoeverContributesTheRo
             "ToolButton6 ToolButton14 ToolButton7 ToolButton21 RxSpinEdit1 ToolButton15 "
             "ToolButton23 ToolButton33 ToolButton35 ToolButton2 ToolButton31 ToolButton3 "
             "ToolButton38 ToolButton39");
+}
+
+// A caption has one home: the interface texts' table when it is a language text, else
+// the row's fixed caption; the menus show it either way.
+TEST_F(MainFormCommands, EachCaptionHasOneHome) {
+  start();
+  auto isLanguageText = [](const char* name) { return !klq::mainWindowBuiltInText(name).empty(); };
+  for (const app::MenuEntry& e : form_->commandRows().entries)
+    EXPECT_NE(e.text != nullptr, isLanguageText(e.name)) << e.name;
+  for (const app::MenuRow& row : app::menuRows())
+    if (row.parent != app::MenuId::None || row.onBar)
+      EXPECT_NE(row.title != nullptr, isLanguageText(row.name)) << row.name;
+
+  struct Case {
+    const char* item;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"Newcopy1", "New copy..."}, {"TRM1", "Text resources manager..."}, {"Script1", "New script"},
+      {"Bookmark1", "Bookmarks"},  {"KLQHelp1", "KLQ - Help ..."},       {"KLQScriptEditor1", "About..."},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(item(c.item), nullptr) << c.item;
+    EXPECT_EQ(item(c.item)->text().toStdString(), c.caption) << c.item;
+  }
+  EXPECT_EQ(form_->findChild<QMenu*>("File1")->title(), "File");
+  EXPECT_EQ(form_->findChild<QMenu*>("Help2")->title(), "    ?    ");
 }
 
 TEST_F(MainFormCommands, TheTableRefusesUnknownAndRepeatedNames) {

@@ -10,7 +10,7 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::Tools, 2, false, klq::app::cmd::FileConverter.name, "KLQ File Converter...", "F8"},
+    {klq::app::MenuId::Tools, 2, false, klq::app::cmd::FileConverter.name, nullptr, "F8"},
 };
 // clang-format on
 }  // namespace

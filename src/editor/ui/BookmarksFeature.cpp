@@ -18,9 +18,9 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::Bookmarks, 1, false, klq::app::cmd::CreateBookmark.name, "Create bookmark", "Ctrl+B"},
-    {klq::app::MenuId::Bookmarks, 2, false, klq::app::cmd::DeleteBookmark.name, "Delete bookmark", "Ctrl+Alt+B"},
-    {klq::app::MenuId::Bookmarks, 3, false, klq::app::cmd::DeleteAllBookmarks.name, "Delete all bookmarks", "Ctrl+Alt+A"},
+    {klq::app::MenuId::Bookmarks, 1, false, klq::app::cmd::CreateBookmark.name, nullptr, "Ctrl+B"},
+    {klq::app::MenuId::Bookmarks, 2, false, klq::app::cmd::DeleteBookmark.name, nullptr, "Ctrl+Alt+B"},
+    {klq::app::MenuId::Bookmarks, 3, false, klq::app::cmd::DeleteAllBookmarks.name, nullptr, "Ctrl+Alt+A"},
 };
 // clang-format on
 }  // namespace

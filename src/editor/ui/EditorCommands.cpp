@@ -77,19 +77,19 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::Editor, 1, false, klq::app::cmd::Undo.name, "Undo", "Ctrl+Z"},
-    {klq::app::MenuId::Editor, 2, false, klq::app::cmd::Redo.name, "Redo", "Ctrl+Alt+Z"},
-    {klq::app::MenuId::Editor, 3, true, klq::app::cmd::Remark.name, "Remark", "Ctrl+Q"},
-    {klq::app::MenuId::Editor, 5, true, klq::app::cmd::Date.name, "Current date", "Ctrl+Alt+D"},
-    {klq::app::MenuId::Editor, 6, false, klq::app::cmd::Time.name, "Current time", "Ctrl+Alt+T"},
-    {klq::app::MenuId::Editor, 7, true, klq::app::cmd::SelectAll.name, "Select all", "Ctrl+A"},
-    {klq::app::MenuId::Editor, 8, false, klq::app::cmd::Cut.name, "Cut", "Ctrl+X"},
-    {klq::app::MenuId::Copy, 1, false, klq::app::cmd::CopyAsText.name, "Copy as text", "Ctrl+C"},
-    {klq::app::MenuId::Copy, 2, false, klq::app::cmd::CopyAsKlq.name, "Copy as KLQ script", "Ctrl+E"},
-    {klq::app::MenuId::Editor, 10, false, klq::app::cmd::Paste.name, "Paste", "Ctrl+V"},
-    {klq::app::MenuId::Editor, 11, false, klq::app::cmd::Delete.name, "Delete", "Ctrl+D"},
-    {klq::app::MenuId::GoTo, 1, false, klq::app::cmd::GoToSymbol.name, "Symbol", ""},
-    {klq::app::MenuId::GoTo, 2, false, klq::app::cmd::GoToLine.name, "Line", ""},
+    {klq::app::MenuId::Editor, 1, false, klq::app::cmd::Undo.name, nullptr, "Ctrl+Z"},
+    {klq::app::MenuId::Editor, 2, false, klq::app::cmd::Redo.name, nullptr, "Ctrl+Alt+Z"},
+    {klq::app::MenuId::Editor, 3, true, klq::app::cmd::Remark.name, nullptr, "Ctrl+Q"},
+    {klq::app::MenuId::Editor, 5, true, klq::app::cmd::Date.name, nullptr, "Ctrl+Alt+D"},
+    {klq::app::MenuId::Editor, 6, false, klq::app::cmd::Time.name, nullptr, "Ctrl+Alt+T"},
+    {klq::app::MenuId::Editor, 7, true, klq::app::cmd::SelectAll.name, nullptr, "Ctrl+A"},
+    {klq::app::MenuId::Editor, 8, false, klq::app::cmd::Cut.name, nullptr, "Ctrl+X"},
+    {klq::app::MenuId::Copy, 1, false, klq::app::cmd::CopyAsText.name, nullptr, "Ctrl+C"},
+    {klq::app::MenuId::Copy, 2, false, klq::app::cmd::CopyAsKlq.name, nullptr, "Ctrl+E"},
+    {klq::app::MenuId::Editor, 10, false, klq::app::cmd::Paste.name, nullptr, "Ctrl+V"},
+    {klq::app::MenuId::Editor, 11, false, klq::app::cmd::Delete.name, nullptr, "Ctrl+D"},
+    {klq::app::MenuId::GoTo, 1, false, klq::app::cmd::GoToSymbol.name, nullptr, ""},
+    {klq::app::MenuId::GoTo, 2, false, klq::app::cmd::GoToLine.name, nullptr, ""},
 };
 const klq::app::ToolButtonRow kRowButtons[] = {
     {5, "ToolButton5", klq::app::cmd::Undo, "edit-undo", klq::app::ToolPicture::Undo, false},

@@ -80,11 +80,11 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::File, 1, false, klq::app::cmd::NewCopy.name, "New copy...", "Ctrl+Alt+N"},
-    {klq::app::MenuId::File, 2, false, klq::app::cmd::Open.name, "Open...", "Ctrl+O"},
-    {klq::app::MenuId::File, 3, false, klq::app::cmd::Save.name, "Save...", ""},
-    {klq::app::MenuId::FileNew, 1, false, klq::app::cmd::NewScript.name, "New script", ""},
-    {klq::app::MenuId::Save, 1, false, klq::app::cmd::CreateBackup.name, "Create backup", ""},
+    {klq::app::MenuId::File, 1, false, klq::app::cmd::NewCopy.name, nullptr, "Ctrl+Alt+N"},
+    {klq::app::MenuId::File, 2, false, klq::app::cmd::Open.name, nullptr, "Ctrl+O"},
+    {klq::app::MenuId::File, 3, false, klq::app::cmd::Save.name, nullptr, ""},
+    {klq::app::MenuId::FileNew, 1, false, klq::app::cmd::NewScript.name, nullptr, ""},
+    {klq::app::MenuId::Save, 1, false, klq::app::cmd::CreateBackup.name, nullptr, ""},
 };
 const klq::app::ToolButtonRow kRowButtons[] = {
     {1, "ToolButton37", klq::app::cmd::Open, "document-open", klq::app::ToolPicture::Open, false},

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "settings/InterfaceTexts.h"
+
 namespace klq::app {
 
 namespace {
@@ -11,32 +13,32 @@ using P = ToolPicture;
 
 // clang-format off
 const MenuRow kMenus[] = {
-    {M::File, "File1", "File", M::None, false},
-    {M::FileNew, "New1", "New", M::File, false},
-    {M::Reopen, "Reopen1", "Reopen", M::File, false},
-    {M::Settings, "SettingsMenu", "Settings", M::None, false},
-    {M::Tools, "Tools1", "Tools", M::None, false},
-    {M::View, "View1", "View", M::None, false},
+    {M::File, "File1", nullptr, M::None, false, true},
+    {M::FileNew, "New1", nullptr, M::File, false, false},
+    {M::Reopen, "Reopen1", nullptr, M::File, false, false},
+    {M::Settings, "SettingsMenu", nullptr, M::None, false, true},
+    {M::Tools, "Tools1", nullptr, M::None, false, true},
+    {M::View, "View1", nullptr, M::None, false, true},
     // The last menu's captions are fixed texts.
-    {M::Help, "Help2", "    ?    ", M::None, false},
-    {M::SyntaxList, "PopupMenu1", "", M::None, false},
-    {M::Editor, "PopupMenu6", "", M::None, false},
-    {M::Bookmarks, "Bookmark1", "Bookmarks", M::Editor, true},
-    {M::Copy, "Copy1", "Copy", M::Editor, true},
-    {M::GoTo, "PopupMenu4", "", M::None, false},
-    {M::Save, "PopupMenu7", "", M::None, false},
+    {M::Help, "Help2", "    ?    ", M::None, false, true},
+    {M::SyntaxList, "PopupMenu1", "", M::None, false, false},
+    {M::Editor, "PopupMenu6", "", M::None, false, false},
+    {M::Bookmarks, "Bookmark1", nullptr, M::Editor, true, false},
+    {M::Copy, "Copy1", nullptr, M::Editor, true, false},
+    {M::GoTo, "PopupMenu4", "", M::None, false, false},
+    {M::Save, "PopupMenu7", "", M::None, false, false},
 };
 
 // The host's own rows; the features return theirs (Feature::commandRows()).
 const MenuEntry kEntries[] = {
-    {M::File, 4, false, "New1", "New", "", M::FileNew},
-    {M::File, 6, true, "Reopen1", "Reopen", "", M::Reopen},
-    {M::File, 7, true, cmd::Exit.name, "Exit", "Ctrl+Alt+X"},
-    {M::View, 1, false, cmd::ToggleSyntaxPanel.name, "Show/Hide Syntax panel", ""},
-    {M::View, 2, false, cmd::ToggleCommentPanel.name, "Show/Hide Comment panel", ""},
+    {M::File, 4, false, "New1", nullptr, "", M::FileNew},
+    {M::File, 6, true, "Reopen1", nullptr, "", M::Reopen},
+    {M::File, 7, true, cmd::Exit.name, nullptr, "Ctrl+Alt+X"},
+    {M::View, 1, false, cmd::ToggleSyntaxPanel.name, nullptr, ""},
+    {M::View, 2, false, cmd::ToggleCommentPanel.name, nullptr, ""},
     {M::Help, 4, true, cmd::About.name, "About...", "Ctrl+F3"},
-    {M::Editor, 4, false, "Bookmark1", "Bookmarks", "", M::Bookmarks},
-    {M::Editor, 9, false, "Copy1", "Copy", "", M::Copy},
+    {M::Editor, 4, false, "Bookmark1", nullptr, "", M::Bookmarks},
+    {M::Editor, 9, false, "Copy1", nullptr, "", M::Copy},
 };
 
 const ToolButtonRow kToolButtons[] = {
@@ -52,6 +54,11 @@ const MenuRow& menuRow(MenuId id) {
   for (const MenuRow& row : kMenus)
     if (row.id == id) return row;
   return kMenus[0];
+}
+
+QString builtInCaption(const char* name, const char* fixed) {
+  if (fixed) return QString::fromUtf8(fixed);
+  return QString::fromStdString(klq::mainWindowBuiltInText(name));
 }
 
 CommandRows hostCommandRows() { return {kEntries, kToolButtons, {}}; }

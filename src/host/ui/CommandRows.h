@@ -7,6 +7,7 @@
 // tool bar and its keys; the language file's captions reach the items by their names
 // (the interface texts' table of the main window).
 #include <QKeyCombination>
+#include <QString>
 
 #include <span>
 #include <vector>
@@ -27,8 +28,13 @@ enum class MenuId {
   SyntaxList, Editor, GoTo, Save,
 };
 
-// A menu: its object name, built-in title, and where it stands (a submenu stands among
-// the items of its `parent`; the menu bar's menus and the pop-ups have none).
+// A caption's one home: a control whose caption is a language text takes its key and
+// built-in text from the interface texts' table of the main window (klq::mainWindowTexts(),
+// found by the control's name), and its row names no caption (nullptr); a row gives the
+// caption itself only where it is fixed, with no language text.
+
+// A menu: its object name, fixed title (see above), and where it stands (a submenu stands
+// among the items of its `parent`; the menu bar's menus and the pop-ups have none).
 struct MenuRow {
   MenuId id;
   const char* name;
@@ -36,10 +42,14 @@ struct MenuRow {
   MenuId parent;
   // A submenu's name is its item's, in the menu above (the editor menu's submenus).
   bool nameOnItem;
+  bool onBar;
 };
 // The menus in the order they are made; a submenu follows the menu it stands in.
 std::span<const MenuRow> menuRows();
 const MenuRow& menuRow(MenuId id);
+// The built-in caption of a menu or item: its fixed caption, else the built-in language
+// text of the control `name`.
+QString builtInCaption(const char* name, const char* fixed);
 
 // One entry of a menu: a command's item, or a submenu (`opens`). Entries stand in their
 // menu by `position`, whoever contributes them.
@@ -48,7 +58,7 @@ struct MenuEntry {
   int position;
   bool separatorBefore;
   const char* name;  // the command (an item) or the submenu's name
-  const char* text;  // built-in caption
+  const char* text;  // fixed caption (see above)
   const char* keys;  // the item's menu key ("" for none)
   MenuId opens = MenuId::None;
 };

@@ -135,8 +135,8 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::FileNew, 2, false, klq::app::cmd::NewLibraryItem.name, "New library item", ""},
-    {klq::app::MenuId::Settings, 2, false, klq::app::cmd::ReloadLibrary.name, "Reload Library", "Ctrl+Alt+L"},
+    {klq::app::MenuId::FileNew, 2, false, klq::app::cmd::NewLibraryItem.name, nullptr, ""},
+    {klq::app::MenuId::Settings, 2, false, klq::app::cmd::ReloadLibrary.name, nullptr, "Ctrl+Alt+L"},
 };
 const klq::app::ToolButtonRow kRowButtons[] = {
     {4, "ToolButton9", klq::app::cmd::NewLibraryItem, "", klq::app::ToolPicture::NewLibraryItem, true},

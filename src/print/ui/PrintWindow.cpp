@@ -253,7 +253,7 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::File, 5, true, klq::app::cmd::Print.name, "Print...", ""},
+    {klq::app::MenuId::File, 5, true, klq::app::cmd::Print.name, nullptr, ""},
 };
 // clang-format on
 }  // namespace

@@ -20,7 +20,7 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::Settings, 3, true, klq::app::cmd::Settings.name, "Common settings...", ""},
+    {klq::app::MenuId::Settings, 3, true, klq::app::cmd::Settings.name, nullptr, ""},
 };
 // clang-format on
 }  // namespace

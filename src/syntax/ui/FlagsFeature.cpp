@@ -39,7 +39,7 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::SyntaxList, 1, false, klq::app::cmd::SetFlags.name, "Set flags...", ""},
+    {klq::app::MenuId::SyntaxList, 1, false, klq::app::cmd::SetFlags.name, nullptr, ""},
 };
 // clang-format on
 }  // namespace

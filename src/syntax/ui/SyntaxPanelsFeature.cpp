@@ -30,7 +30,7 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::Settings, 1, false, klq::app::cmd::ReloadSyntax.name, "Reload KLQ syntax", "Ctrl+Alt+S"},
+    {klq::app::MenuId::Settings, 1, false, klq::app::cmd::ReloadSyntax.name, nullptr, "Ctrl+Alt+S"},
 };
 const klq::app::ToolButtonRow kRowButtons[] = {
     {12, klq::app::cmd::LookUpSelection.name, klq::app::cmd::LookUpSelection, "", klq::app::ToolPicture::LookUp, true},

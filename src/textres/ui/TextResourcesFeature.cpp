@@ -10,7 +10,7 @@ namespace {
 // Where the commands of this feature stand, their keys.
 // clang-format off
 const klq::app::MenuEntry kRowEntries[] = {
-    {klq::app::MenuId::Tools, 1, true, klq::app::cmd::TextResources.name, "Text resources manager...", "F7"},
+    {klq::app::MenuId::Tools, 1, true, klq::app::cmd::TextResources.name, nullptr, "F7"},
 };
 // clang-format on
 }  // namespace
