@@ -121,15 +121,14 @@ TMainForm::TMainForm(const QString& programDir, const QStringList& args, TSplash
   buildToolBar();
   buildPanels();
   buildMenus();
-  buildEditorMenu();
   status_ = new klq::app::StatusPanels(statusBar(), editor_, &document_);
   db_ = std::make_unique<klq::syntax::ReferenceDatabase>();
   store_ = std::make_unique<klq::SettingsStore>(registry_, bytesOf(ProgramDir));
   lexer_ = new klq::ui::KlqLexer(this);
   commands_ = std::make_unique<klq::app::CommandTable>(this);
   context_ = std::make_unique<klq::app::MainWindowContext>(*this);
-  wireCommands();
   createFeatures();
+  buildCommands();
   runStartup();
   registry_.flush();
 }
@@ -177,8 +176,6 @@ void TMainForm::createFeatures() {
   addFeature<klq::app::RecoveryCopy>(ctx, &files);
   addFeature<klq::ui::SyntaxCheckFeature>(ctx, commentDock_);
 
-  for (auto& feature : features_) feature->attach(*commands_);
-  addWindowKeys();
   connect(&document_, &klq::ui::CurrentDocument::changed, this, [this] {
     scriptDescrPanel_->setVisible(document_.isLibraryItem());
     forEachFeature([](klq::app::Feature& f) { f.documentOpened(); });
@@ -189,18 +186,25 @@ void TMainForm::createFeatures() {
 // Commands
 // ======================================================================================
 
+void TMainForm::buildCommands() {
+  // The host's rows and every feature's, then the controls they describe, then the
+  // handlers: a feature attaches to controls that exist.
+  std::vector<klq::app::CommandRows> parts{klq::app::hostCommandRows()};
+  for (auto& feature : features_) parts.push_back(feature->commandRows());
+  rows_ = klq::app::collectRows(parts);
+  fillToolBar();
+  fillMenus();
+  buildEditorMenu();
+  wireCommands();
+  for (auto& feature : features_) feature->attach(*commands_);
+  addWindowKeys();
+}
+
 QAction* TMainForm::command(const QString& name) const { return findChild<QAction*>(name); }
 QToolButton* TMainForm::button(const QString& name) const { return findChild<QToolButton*>(name); }
 
-bool TMainForm::isPanelControl(const QObject* control) const {
-  // The panels' own items (the picture menu's checks, ...) act on the panels directly.
-  for (const QObject* o = control; o; o = o->parent())
-    if (o == syntaxPanel_ || o == commentPanel_) return true;
-  return false;
-}
-
 void TMainForm::addWindowKeys() {
-  for (const klq::app::WindowKeyRow& k : klq::app::windowKeyRows()) {
+  for (const klq::app::WindowKeyRow& k : rows_.keys) {
     std::function<bool()> when;
     if (k.rule == klq::app::KeyRule::SaveEnabled) when = [this] { return commands_->isEnabled(cmd::QuickSave); };
     if (k.rule == klq::app::KeyRule::Selection) when = [this] { return editor_->hasSelection(); };

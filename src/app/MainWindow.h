@@ -2,7 +2,8 @@
 // TMainForm: the main window. It lays out the window (tool bar, menus, panels, status
 // bar: MainWindowLayout.cpp), runs the start-up sequence and shutdown, and hosts the
 // features: each is a klq::app::Feature that attaches its handlers to the command table
-// (commands().on(cmd::Save, ...)) and is created with one line in createFeatures().
+// (commands().on(cmd::Save, ...)) after returning the rows of its commands
+// (commandRows()), and is created with one line in createFeatures().
 #include <QMainWindow>
 #include <QStringList>
 
@@ -104,6 +105,8 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   klq::app::AppContext& context() { return *context_; }
   const std::vector<std::unique_ptr<klq::app::Feature>>& features() const { return features_; }
   klq::ui::CurrentDocument& document() { return document_; }
+  // The command rows of the host and every feature, as the window was built from them.
+  const klq::app::CollectedRows& commandRows() const { return rows_; }
 
   // --- parts of the window -------------------------------------------------------------
   klq::ui::ScriptEditor* editor() const { return editor_; }
@@ -129,7 +132,7 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   void ApplyLanguage(const QString& path);
   const QString& activeLanguageFile() const { return ActiveLanguageFile; }
   void setActiveLanguageFile(const QString& path) { ActiveLanguageFile = path; }
-  // Message template by position 0..8 (unformatted).
+  // A message template (unformatted).
   QString messageTemplate(klq::Message message) const;
   // Text slot: "Messages" Text1, Text3..Text17 or "FlagsForm" Text2.
   QString textSlot(const QString& section, const QString& key) const;
@@ -160,9 +163,12 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   void changeEvent(QEvent* event) override;
 
  private:
-  // Building the window (MainWindowLayout.cpp).
+  // Building the window (MainWindowLayout.cpp): the tool bar, panels and menus are made
+  // first; the command rows fill the bar and the menus once the features are made.
   void buildToolBar();
   void buildMenus();
+  void fillToolBar();
+  void fillMenus();
   void buildEditorMenu();
   void buildPanels();
   void buildCommentPanel();
@@ -173,10 +179,10 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   void bindMenuKeys();
 
   // Commands and features.
+  // Collects the command rows, builds the controls and keys, attaches the handlers.
+  void buildCommands();
   void wireCommands();
   void addWindowKeys();
-  // Whether a control belongs to the syntax or comment panel (not a window command).
-  bool isPanelControl(const QObject* control) const;
   // The features, one line each, in the order their moments run.
   void createFeatures();
   // Makes a feature over `args` and keeps it.
@@ -255,6 +261,7 @@ class TMainForm : public QMainWindow, public klq::ui::SyntaxPanelsHost {
   QMenu* syntaxListMenu_ = nullptr;
   klq::app::StatusPanels* status_ = nullptr;
   std::vector<QShortcut*> menuKeys_;
+  klq::app::CollectedRows rows_;
 
   // Stores and the colouring.
   std::unique_ptr<klq::syntax::ReferenceDatabase> db_;

@@ -55,17 +55,33 @@ void TMainForm::buildToolBar() {
   bar->setIconSize(QSize(20, 20));
   bar->toggleViewAction()->setVisible(false);
   addToolBar(Qt::TopToolBarArea, bar);
+  // The go-to box is handed to the editor commands before the buttons are made; it takes
+  // its place on the bar with the go-to button's row.
+  goToBox_ = new QSpinBox(bar);
+  goToBox_->setObjectName(klq::app::kGoToBox);
+  goToBox_->setRange(1, 9999999);
+  goToBox_->setValue(1);
+  goToBox_->setFixedWidth(90);
+  goToBox_->hide();
+}
 
-  for (const klq::app::ToolButtonRow& row : klq::app::toolButtonRows()) {
+void TMainForm::fillToolBar() {
+  QWidget* before = toolBar_;
+  auto place = [&before](QWidget* w) {
+    // The bar is filled after the panels were made: its controls keep coming first in
+    // the tab order, left to right.
+    QWidget::setTabOrder(before, w);
+    before = w;
+  };
+  for (const klq::app::ToolButtonRow& row : rows_.buttons) {
     if (row.goToBoxBefore) {
-      goToBox_ = new QSpinBox(bar);
-      goToBox_->setObjectName(klq::app::kGoToBox);
-      goToBox_->setRange(1, 9999999);
-      goToBox_->setValue(1);
-      goToBox_->setFixedWidth(90);
-      bar->addWidget(goToBox_);
+      toolBar_->addWidget(goToBox_);
+      goToBox_->show();
+      place(goToBox_);
     }
-    addToolButton(row.name, row.separatorAfter)->setIcon(klq::app::toolIcon(row.themeIcon, row.picture));
+    QToolButton* b = addToolButton(row.name, row.separatorAfter);
+    b->setIcon(klq::app::toolIcon(row.themeIcon, row.picture));
+    place(b);
   }
   // Disabled at start: check syntax, quick save, information about the selection.
   for (cmd::Id id : {cmd::CheckSyntax, cmd::QuickSave, cmd::LookUpSelection}) button(id.name)->setEnabled(false);
@@ -77,42 +93,38 @@ QAction* TMainForm::addItem(QMenu* menu, const QString& name, const QString& tex
   a->setObjectName(name);
   if (!keys.isEmpty()) a->setShortcut(QKeySequence(keys));
   menu->addAction(a);
+  // The item fires its command in the table.
+  connect(a, &QAction::triggered, this, [this, name] { commands_->run(name); });
   return a;
 }
 
 void TMainForm::buildMenus() {
+  // The menus are made empty; the command rows fill them once the features are made.
   QMenuBar* bar = menuBar();
   bar->setObjectName("MainMenu1");
   for (const klq::app::MenuRow& row : klq::app::menuRows()) {
-    if (row.parent != MenuId::None) continue;  // made where it stands among the items
     QMenu* m = nullptr;
-    if (*row.title) {
-      m = bar->addMenu(row.title);
+    if (row.parent != MenuId::None) {
+      // A submenu; its row among the items of the menu above puts it in place.
+      m = new QMenu(klq::app::builtInCaption(row.name, row.title), menus_.at(row.parent));
+      if (row.nameOnItem)
+        m->menuAction()->setObjectName(row.name);
+      else
+        m->setObjectName(row.name);
+    } else if (row.onBar) {
+      m = bar->addMenu(klq::app::builtInCaption(row.name, row.title));
       m->menuAction()->setObjectName(QString(row.name) + "Item");
+      m->setObjectName(row.name);
     } else {
       m = new QMenu(this);
+      m->setObjectName(row.name);
     }
-    m->setObjectName(row.name);
     menus_[row.id] = m;
     // The Tools menu's programs come first; they are enabled once their files are known
     // to exist.
     if (row.id == MenuId::Tools)
       for (const klq::ExternalTool& tool : klq::externalTools())
         addItem(m, tool.command, tool.caption, tool.keys)->setEnabled(false);
-  }
-  for (const klq::app::MenuEntry& entry : klq::app::menuEntries()) {
-    QMenu* in = menus_.at(entry.menu);
-    if (entry.separatorBefore) in->addSeparator();
-    if (entry.opens == MenuId::None) {
-      addItem(in, entry.name, entry.text, entry.keys);
-      continue;
-    }
-    QMenu* sub = in->addMenu(entry.text);
-    if (klq::app::menuRow(entry.opens).nameOnItem)
-      sub->menuAction()->setObjectName(entry.name);
-    else
-      sub->setObjectName(entry.name);
-    menus_[entry.opens] = sub;
   }
   reopenMenu_ = menus_.at(MenuId::Reopen);
   helpMenu_ = menus_.at(MenuId::Help);
@@ -121,6 +133,17 @@ void TMainForm::buildMenus() {
   editorCopyMenu_ = menus_.at(MenuId::Copy)->menuAction();
   goToMenu_ = menus_.at(MenuId::GoTo);
   saveMenu_ = menus_.at(MenuId::Save);
+}
+
+void TMainForm::fillMenus() {
+  for (const klq::app::MenuEntry& entry : rows_.entries) {
+    QMenu* in = menus_.at(entry.menu);
+    if (entry.separatorBefore) in->addSeparator();
+    if (entry.opens == MenuId::None)
+      addItem(in, entry.name, klq::app::builtInCaption(entry.name, entry.text), entry.keys);
+    else
+      in->addMenu(menus_.at(entry.opens));
+  }
 
   for (cmd::Id id : {cmd::ToggleSyntaxPanel, cmd::ToggleCommentPanel}) {
     command(id.name)->setCheckable(true);
@@ -129,7 +152,7 @@ void TMainForm::buildMenus() {
 
   // The tool buttons' menus: the go-to button only drops its menu down, the save button
   // saves and drops the backup item down from its arrow.
-  for (const klq::app::ToolButtonRow& row : klq::app::toolButtonRows()) {
+  for (const klq::app::ToolButtonRow& row : rows_.buttons) {
     if (row.menu == MenuId::None) continue;
     QToolButton* b = button(row.name);
     b->setMenu(menus_.at(row.menu));
@@ -334,13 +357,8 @@ void TMainForm::bindMenuKeys() {
 }
 
 void TMainForm::wireCommands() {
-  // Every named menu item and tool button fires its command in the table.
-  for (QAction* a : findChildren<QAction*>()) {
-    const QString name = a->objectName();
-    if (name.isEmpty() || a->menu() || isPanelControl(a)) continue;
-    connect(a, &QAction::triggered, this, [this, name] { commands_->run(name); });
-  }
-  for (const klq::app::ToolButtonRow& row : klq::app::toolButtonRows()) {
+  // The menu items fire their commands from addItem(); the tool buttons here.
+  for (const klq::app::ToolButtonRow& row : rows_.buttons) {
     // A button whose only job is to drop its menu down is no command.
     if (!*row.fires.name) continue;
     QToolButton* b = button(row.name);

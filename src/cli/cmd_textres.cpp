@@ -32,7 +32,7 @@ int runTextres(const klq::cli::Args& args) {
   std::cout << out;
   if (result.unpaired) {
     std::cout.flush();
-    std::cerr << klq::defaultText("Messages", "Message9") << "\n";
+    std::cerr << klq::defaultMessageTemplate(klq::Message::Message9) << "\n";
     return 1;
   }
   return 0;

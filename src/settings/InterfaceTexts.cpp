@@ -393,8 +393,8 @@ const std::vector<MainWindowText> kMainWindow = {
 // clang-format on
 
 const char* const kTemplateKeys[kMessageTemplateCount] = {
-    "Message1", "Message2", "Message3", "Message3-1", "Message4",
-    "Message5", "Message6", "Message7", "Message8"};
+    "Message1", "Message2", "Message3", "Message3-1", "Message4", "Message5",
+    "Message6", "Message7", "Message8", "Message9", "Message10", "Message11"};
 
 const std::vector<std::string> kSlotKeys = {
     "Text1", "Text2", "Text3", "Text4", "Text5", "Text6", "Text7", "Text8", "Text9",
@@ -448,10 +448,21 @@ const std::vector<MainWindowText>& mainWindowTexts() {
   return rows;
 }
 
+std::string mainWindowBuiltInText(std::string_view target) {
+  for (const MainWindowText& t : mainWindowTexts())
+    if (t.property == TextProperty::Text && target == t.target) return std::string(t.prefix) + t.fallback + t.suffix;
+  return {};
+}
+
 const char* messageTemplateKey(Message message) {
   const int position = static_cast<int>(message);
   if (position < 0 || position >= kMessageTemplateCount) return "";
   return kTemplateKeys[position];
+}
+
+std::string defaultMessageTemplate(Message message) {
+  const char* key = messageTemplateKey(message);
+  return *key ? defaultText("Messages", key) : std::string();
 }
 
 const char* textSlotSection(std::string_view key) {

@@ -1,6 +1,6 @@
 #pragma once
 // The built-in English interface texts: one table per section of the interface
-// language file, the main window's table with the control each text goes to, the nine
+// language file, the main window's table with the control each text goes to, the
 // message templates, the text slots, and the template formatter.
 #include <cstdint>
 #include <string>
@@ -46,13 +46,23 @@ struct MainWindowText {
   const char* suffix;
 };
 const std::vector<MainWindowText>& mainWindowTexts();
+// The built-in text (prefix, text, suffix) the control `target` shows as its caption;
+// "" when its caption is no language text.
+std::string mainWindowBuiltInText(std::string_view target);
 
 // The message templates of "Messages", in their order: keys "Message1", "Message2",
-// "Message3", "Message3-1", "Message4" ... "Message8". Every reader names a template with
+// "Message3", "Message3-1", "Message4" ... "Message11". Every reader names a template with
 // this type (LanguageFile::message, AppContext::messageText), so a key is spelt once.
-enum class Message { Message1, Message2, Message3, Message3_1, Message4, Message5, Message6, Message7, Message8 };
-constexpr int kMessageTemplateCount = 9;
+enum class Message {
+  Message1, Message2, Message3, Message3_1, Message4, Message5, Message6, Message7, Message8,
+  Message9,   // the text resources: unpaired quotes
+  Message10,  // the text resources: "Paste List" needs separate messages
+  Message11,  // the file converter: how many files were converted
+};
+constexpr int kMessageTemplateCount = 12;
 const char* messageTemplateKey(Message message);
+// The built-in text of a template (for readers without a language file).
+std::string defaultMessageTemplate(Message message);
 // Text slots: "Text1", "Text3" ... "Text17" of "Messages" and "Text2" of "FlagsForm".
 // The section of a slot key ("" when the key is not a slot).
 const char* textSlotSection(std::string_view key);

@@ -23,6 +23,7 @@
 #include "host/ui/AppIcon.h"
 #include "host/ui/CommandRows.h"
 #include "host/ui/Commands.h"
+#include "settings/InterfaceTexts.h"
 #include "editor/ui/ScriptEditor.h"
 #include "editor/ui/ScriptFiles.h"
 #include "syntax/ui/CommentPanel.h"
@@ -87,9 +88,10 @@ TEST_F(MainFormCommands, EveryCommandHasOneHandlerOrIsListedAsInert) {
   for (const QString& name : table.attachedNames()) EXPECT_TRUE(commands.contains(name)) << name.toStdString();
 }
 
-// The menus, the tool bar and the window keys are made from the command rows: each entry
-// is an item (or submenu) of its row's menu with its key, each tool button stands in row
-// order and fires its row's command, each window key is taken.
+// The menus, the tool bar and the window keys are made from the command rows of the host
+// and the features: each entry is an item (or submenu) of its row's menu with its key,
+// each tool button stands in row order and fires its row's command, each window key is
+// taken.
 TEST_F(MainFormCommands, MenusToolBarAndKeysFollowTheCommandRows) {
   start();
   auto menuOf = [&](app::MenuId id) -> QMenu* {
@@ -97,7 +99,8 @@ TEST_F(MainFormCommands, MenusToolBarAndKeysFollowTheCommandRows) {
     if (row.nameOnItem) return item(row.name) ? item(row.name)->menu() : nullptr;
     return form_->findChild<QMenu*>(row.name);
   };
-  for (const app::MenuEntry& e : app::menuEntries()) {
+  const app::CollectedRows& rows = form_->commandRows();
+  for (const app::MenuEntry& e : rows.entries) {
     SCOPED_TRACE(e.name);
     QMenu* menu = menuOf(e.menu);
     ASSERT_NE(menu, nullptr);
@@ -111,17 +114,116 @@ TEST_F(MainFormCommands, MenusToolBarAndKeysFollowTheCommandRows) {
       EXPECT_TRUE(menu->actions().contains(menuOf(e.opens)->menuAction()));
     }
   }
-  QStringList shown, rows;
+  QStringList shown, rowNames;
   auto* bar = form_->findChild<QToolBar*>("ToolBar1");
   for (QAction* a : bar->actions())
     if (auto* b = qobject_cast<QToolButton*>(bar->widgetForAction(a))) shown << b->objectName();
-  for (const app::ToolButtonRow& row : app::toolButtonRows()) {
-    rows << row.name;
+  for (const app::ToolButtonRow& row : rows.buttons) {
+    rowNames << row.name;
     if (*row.fires.name) EXPECT_EQ(form_->commands().commandOf(button(row.name)), row.fires.name) << row.name;
   }
-  EXPECT_EQ(shown, rows);
-  for (const app::WindowKeyRow& k : app::windowKeyRows())
+  EXPECT_EQ(shown, rowNames);
+  for (const app::WindowKeyRow& k : rows.keys)
     EXPECT_TRUE(form_->commands().takesKey(QKeySequence(k.key))) << k.command.name;
+}
+
+// The rows come from many features; the menus and the tool bar still stand as they always
+// did ("-" a separator, "name>" a submenu).
+TEST_F(MainFormCommands, MenusAndToolBarStandInTheirOrderWhoeverContributesTheRows) {
+  start();
+  auto listed = [](QWidget* w) {
+    QStringList names;
+    for (QAction* a : w->actions()) {
+      if (a->isSeparator())
+        names << "-";
+      else if (a->menu())
+        names << (a->objectName().isEmpty() ? a->menu()->objectName() : a->objectName()) + ">";
+      else if (!a->objectName().isEmpty())
+        names << a->objectName();
+    }
+    return names.join(' ');
+  };
+  struct Case {
+    const char* menu;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"File1", "Newcopy1 Load1 Save1 New1> - Print1 - Reopen1> - Exit1"},
+      {"New1", "Script1 Library1"},
+      {"SettingsMenu", "ReLoadKLQINI1 ReLoadLibrary1 - Mainsettings1"},
+      {"View1", "ShowLeftPanel1 ShowBottomPanel1"},
+      {"PopupMenu1", "Setflags1"},
+      {"PopupMenu6", "Undo1 Redo1 - Remark1 Bookmark1> - Date1 Time1 - SelectAll1 Cut1 Copy1> Paste1 Delete1"},
+      {"PopupMenu4", "Symbol1 Line1"},
+      {"PopupMenu7", "Createbackup1"},
+  };
+  for (const Case& c : cases) {
+    auto* menu = form_->findChild<QMenu*>(c.menu);
+    ASSERT_NE(menu, nullptr) << c.menu;
+    EXPECT_EQ(listed(menu).toStdString(), c.items) << c.menu;
+  }
+  // The Tools menu: its programs, then the two windows; the "?" menu: the links, then help.
+  EXPECT_TRUE(listed(form_->findChild<QMenu*>("Tools1")).endsWith("- TRM1 KLQConvert1"));
+  EXPECT_TRUE(listed(form_->findChild<QMenu*>("Help2")).endsWith("- KLQHelp1 Help1 KLQScriptEditor2 - KLQScriptEditor1"));
+  EXPECT_EQ(listed(item("Bookmark1")->menu()).toStdString(), "CreateBookmark1 DeleteBookmark1 DeleteAllBookmarks1");
+  EXPECT_EQ(listed(item("Copy1")->menu()).toStdString(), "CopyasText1 CopyasKLQ1");
+
+  QStringList bar;
+  auto* toolBar = form_->findChild<QToolBar*>("ToolBar1");
+  for (QAction* a : toolBar->actions()) {
+    QWidget* w = toolBar->widgetForAction(a);
+    bar << (a->isSeparator() ? QString("-") : w ? w->objectName() : QString("?"));
+  }
+  EXPECT_EQ(bar.join(' ').toStdString(),
+            "ToolButton37 ToolButton26 - ToolButton1 ToolButton9 - ToolButton5 ToolButton10 - "
+            "ToolButton6 ToolButton14 - ToolButton7 ToolButton21 - RxSpinEdit1 ToolButton15 - "
+            "ToolButton23 - ToolButton33 ToolButton35 - ToolButton2 ToolButton31 - ToolButton3 "
+            "ToolButton38 ToolButton39");
+  // The bar is filled after the panels are made; its controls still come first in the tab
+  // order, left to right.
+  QStringList order;
+  QWidget* w = toolBar;
+  for (int i = 0; i < 2000 && order.size() < 22; ++i) {
+    w = w->nextInFocusChain();
+    if (w == toolBar) break;
+    if (w->parentWidget() == toolBar && (qobject_cast<QToolButton*>(w) || w->objectName() == "RxSpinEdit1") &&
+        !w->objectName().startsWith("qt_"))
+      order << w->objectName();
+    else if (!order.isEmpty() && !toolBar->isAncestorOf(w))
+      break;
+  }
+  EXPECT_EQ(order.join(' ').toStdString(),
+            "ToolButton37 ToolButton26 ToolButton1 ToolButton9 ToolButton5 ToolButton10 "
+            "ToolButton6 ToolButton14 ToolButton7 ToolButton21 RxSpinEdit1 ToolButton15 "
+            "ToolButton23 ToolButton33 ToolButton35 ToolButton2 ToolButton31 ToolButton3 "
+            "ToolButton38 ToolButton39");
+}
+
+// A caption has one home: the interface texts' table when it is a language text, else
+// the row's fixed caption; the menus show it either way.
+TEST_F(MainFormCommands, EachCaptionHasOneHome) {
+  start();
+  auto isLanguageText = [](const char* name) { return !klq::mainWindowBuiltInText(name).empty(); };
+  for (const app::MenuEntry& e : form_->commandRows().entries)
+    EXPECT_NE(e.text != nullptr, isLanguageText(e.name)) << e.name;
+  for (const app::MenuRow& row : app::menuRows())
+    if (row.parent != app::MenuId::None || row.onBar)
+      EXPECT_NE(row.title != nullptr, isLanguageText(row.name)) << row.name;
+
+  struct Case {
+    const char* item;
+    const char* caption;
+  };
+  const Case cases[] = {
+      {"Newcopy1", "New copy..."}, {"TRM1", "Text resources manager..."}, {"Script1", "New script"},
+      {"Bookmark1", "Bookmarks"},  {"KLQHelp1", "KLQ - Help ..."},       {"KLQScriptEditor1", "About..."},
+  };
+  for (const Case& c : cases) {
+    ASSERT_NE(item(c.item), nullptr) << c.item;
+    EXPECT_EQ(item(c.item)->text().toStdString(), c.caption) << c.item;
+  }
+  EXPECT_EQ(form_->findChild<QMenu*>("File1")->title(), "File");
+  EXPECT_EQ(form_->findChild<QMenu*>("Help2")->title(), "    ?    ");
 }
 
 TEST_F(MainFormCommands, TheTableRefusesUnknownAndRepeatedNames) {

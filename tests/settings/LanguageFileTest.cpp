@@ -27,6 +27,14 @@ TEST(LanguageFile, NoFileGivesEveryDefault) {
     EXPECT_EQ(lang.messageTemplate(Message::Message1), "You should fill \"Title\" and \"Description\" fields.");
     EXPECT_EQ(lang.messageTemplate(Message::Message3_1), "Please, restart KLQ Script Editor.");
     EXPECT_EQ(lang.messageTemplate(Message::Message8), "%s replacements are made.");
+    EXPECT_EQ(lang.messageTemplate(Message::Message11), "Done! %d files are converted.");
+    // Every template names a key of its own that has a built-in text.
+    std::set<std::string> keys;
+    for (int i = 0; i < klq::kMessageTemplateCount; ++i) {
+      const std::string key = klq::messageTemplateKey(Message(i));
+      EXPECT_TRUE(keys.insert(key).second) << key;
+      EXPECT_FALSE(klq::defaultMessageTemplate(Message(i)).empty()) << key;
+    }
     EXPECT_EQ(lang.textSlot("Text2"), "Flags for");
     EXPECT_EQ(lang.textSlot("text17"), "Script language:");
     EXPECT_EQ(lang.textSlot("Text18"), "");

@@ -152,6 +152,17 @@ namespace klq::ui {
 AdviceFeature::AdviceFeature(klq::app::AppContext& ctx) : ctx_(ctx) {}
 AdviceFeature::~AdviceFeature() = default;
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {17, klq::app::cmd::AdviceWindow.name, klq::app::cmd::AdviceWindow, "dialog-information", klq::app::ToolPicture::Advice, false},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows AdviceFeature::commandRows() const { return {{}, kRowButtons, {}}; }
+
 void AdviceFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::AdviceWindow, [this] { showFromButton(); });
   commands.on(klq::app::cmd::AdviceAtStart, [this] { show(); });

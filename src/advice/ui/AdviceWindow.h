@@ -57,6 +57,8 @@ class AdviceFeature : public klq::app::Feature {
   ~AdviceFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;
+
+  klq::app::CommandRows commandRows() const override;
   void applyLanguage() override;
 
   // The window once it was made, else nullptr.

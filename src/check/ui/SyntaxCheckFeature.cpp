@@ -29,6 +29,20 @@ SyntaxCheckFeature::SyntaxCheckFeature(klq::app::AppContext& context, QDockWidge
 
 SyntaxCheckFeature::~SyntaxCheckFeature() = default;
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {7, klq::app::cmd::CheckSyntax.name, klq::app::cmd::CheckSyntax, "tools-check-spelling", klq::app::ToolPicture::Check, false},
+};
+const klq::app::WindowKeyRow kRowKeys[] = {
+    {klq::app::cmd::CheckSyntax, Qt::Key_F6, true, klq::app::KeyRule::Always},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows SyntaxCheckFeature::commandRows() const { return {{}, kRowButtons, kRowKeys}; }
+
 void SyntaxCheckFeature::attach(klq::app::CommandTable& commands) {
   commands_ = &commands;
   commands.on(cmd::CheckSyntax, [this] { checkScript(); });

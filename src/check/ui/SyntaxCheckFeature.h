@@ -30,6 +30,8 @@ class SyntaxCheckFeature : public QObject, public klq::app::Feature {
   ~SyntaxCheckFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;
+
+  klq::app::CommandRows commandRows() const override;
   void applyLanguage() override;
   void syntaxLoaded() override;
   void startupDone() override;

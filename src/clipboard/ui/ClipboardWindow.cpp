@@ -140,6 +140,20 @@ namespace klq::ui {
 
 ClipboardFeature::~ClipboardFeature() = default;
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {16, klq::app::cmd::ClipboardViewer.name, klq::app::cmd::ClipboardViewer, "edit-paste", klq::app::ToolPicture::Clipboard, true},
+};
+const klq::app::WindowKeyRow kRowKeys[] = {
+    {klq::app::cmd::ClipboardViewer, Qt::Key_F2, true, klq::app::KeyRule::Always},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows ClipboardFeature::commandRows() const { return {{}, kRowButtons, kRowKeys}; }
+
 void ClipboardFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::ClipboardViewer, [this] { showViewer(); });
 }

@@ -60,6 +60,7 @@ class ClipboardFeature : public klq::app::Feature {
   explicit ClipboardFeature(klq::app::AppContext& ctx) : ctx_(ctx) {}
   ~ClipboardFeature() override;
   void attach(klq::app::CommandTable& commands) override;
+  klq::app::CommandRows commandRows() const override;
   // A language change closes the viewer and gives it the new texts.
   void applyLanguage() override;
   TClipboardForm* viewer() const { return viewer_; }

@@ -6,6 +6,17 @@
 
 namespace klq::ui {
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::Tools, 2, false, klq::app::cmd::FileConverter.name, nullptr, "F8"},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows FileConverterFeature::commandRows() const { return {kRowEntries, {}, {}}; }
+
 void FileConverterFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::FileConverter, [this] {
     TForm_ReConvertKLQ window(ctx_.registry(), ctx_.language(), ctx_.caption(), ctx_.mainWindow());

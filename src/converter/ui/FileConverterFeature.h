@@ -8,6 +8,7 @@ class FileConverterFeature : public klq::app::Feature {
  public:
   explicit FileConverterFeature(klq::app::AppContext& ctx) : ctx_(ctx) {}
   void attach(klq::app::CommandTable& commands) override;
+  klq::app::CommandRows commandRows() const override;
 
  private:
   klq::app::AppContext& ctx_;

@@ -371,7 +371,7 @@ void TForm_ReConvertKLQ::convertSelected() {
   Label10->setText("- - -");
 
   klq::converter::SummaryTexts texts;
-  texts.done = text("Messages", "Message11").toStdString();
+  texts.done = shown(language_.messageTemplate(klq::Message::Message11)).toStdString();
   texts.skipped = text("KLQFileConverterForm", "Skipped").toStdString();
   texts.missing = text("KLQFileConverterForm", "NotFound").toStdString();
   texts.unreadable = text("KLQFileConverterForm", "Unreadable").toStdString();

@@ -14,6 +14,19 @@ BookmarksFeature::BookmarksFeature(klq::app::AppContext& ctx, QTabBar* tabs)
 
 BookmarksFeature::~BookmarksFeature() = default;
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::Bookmarks, 1, false, klq::app::cmd::CreateBookmark.name, nullptr, "Ctrl+B"},
+    {klq::app::MenuId::Bookmarks, 2, false, klq::app::cmd::DeleteBookmark.name, nullptr, "Ctrl+Alt+B"},
+    {klq::app::MenuId::Bookmarks, 3, false, klq::app::cmd::DeleteAllBookmarks.name, nullptr, "Ctrl+Alt+A"},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows BookmarksFeature::commandRows() const { return {kRowEntries, {}, {}}; }
+
 void BookmarksFeature::attach(klq::app::CommandTable& commands) {
   BookmarkBar* bar = bar_.get();
   commands.on(cmd::CreateBookmark, [bar] { bar->createBookmark(); });

@@ -23,6 +23,8 @@ class BookmarksFeature : public klq::app::Feature {
 
   void attach(klq::app::CommandTable& commands) override;
 
+  klq::app::CommandRows commandRows() const override;
+
   BookmarkBar& bar() { return *bar_; }
   klq::BookmarkStore* store() { return store_.get(); }
 

@@ -73,6 +73,37 @@ EditorCommands::~EditorCommands() {
   editor_->setWindowKeys({});
 }
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::Editor, 1, false, klq::app::cmd::Undo.name, nullptr, "Ctrl+Z"},
+    {klq::app::MenuId::Editor, 2, false, klq::app::cmd::Redo.name, nullptr, "Ctrl+Alt+Z"},
+    {klq::app::MenuId::Editor, 3, true, klq::app::cmd::Remark.name, nullptr, "Ctrl+Q"},
+    {klq::app::MenuId::Editor, 5, true, klq::app::cmd::Date.name, nullptr, "Ctrl+Alt+D"},
+    {klq::app::MenuId::Editor, 6, false, klq::app::cmd::Time.name, nullptr, "Ctrl+Alt+T"},
+    {klq::app::MenuId::Editor, 7, true, klq::app::cmd::SelectAll.name, nullptr, "Ctrl+A"},
+    {klq::app::MenuId::Editor, 8, false, klq::app::cmd::Cut.name, nullptr, "Ctrl+X"},
+    {klq::app::MenuId::Copy, 1, false, klq::app::cmd::CopyAsText.name, nullptr, "Ctrl+C"},
+    {klq::app::MenuId::Copy, 2, false, klq::app::cmd::CopyAsKlq.name, nullptr, "Ctrl+E"},
+    {klq::app::MenuId::Editor, 10, false, klq::app::cmd::Paste.name, nullptr, "Ctrl+V"},
+    {klq::app::MenuId::Editor, 11, false, klq::app::cmd::Delete.name, nullptr, "Ctrl+D"},
+    {klq::app::MenuId::GoTo, 1, false, klq::app::cmd::GoToSymbol.name, nullptr, ""},
+    {klq::app::MenuId::GoTo, 2, false, klq::app::cmd::GoToLine.name, nullptr, ""},
+};
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {5, "ToolButton5", klq::app::cmd::Undo, "edit-undo", klq::app::ToolPicture::Undo, false},
+    {6, "ToolButton10", klq::app::cmd::Redo, "edit-redo", klq::app::ToolPicture::Redo, true},
+    {8, klq::app::cmd::NextArgument.name, klq::app::cmd::NextArgument, "", klq::app::ToolPicture::NextArgument, true},
+};
+const klq::app::WindowKeyRow kRowKeys[] = {
+    {klq::app::cmd::NextArgument, Qt::Key_F5, true, klq::app::KeyRule::Always},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows EditorCommands::commandRows() const { return {kRowEntries, kRowButtons, kRowKeys}; }
+
 void EditorCommands::attach(klq::app::CommandTable& commands) {
   ScriptEditor* ed = editor_;
   commands.on(cmd::Undo, [ed] { ed->undo(); });

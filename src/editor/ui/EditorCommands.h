@@ -45,6 +45,8 @@ class EditorCommands : public QObject, public klq::app::Feature {
 
   void attach(klq::app::CommandTable& commands) override;
 
+  klq::app::CommandRows commandRows() const override;
+
   // Puts "* " at the start of every line that starts within the selection, as one
   // undoable edit; the clipboard is left alone.
   void remark();

@@ -76,6 +76,29 @@ ScriptFiles::ScriptFiles(klq::app::AppContext& ctx, BookmarkBar* bookmarks, QMen
   if (QWidget* window = ctx.mainWindow()) window->installEventFilter(this);
 }
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::File, 1, false, klq::app::cmd::NewCopy.name, nullptr, "Ctrl+Alt+N"},
+    {klq::app::MenuId::File, 2, false, klq::app::cmd::Open.name, nullptr, "Ctrl+O"},
+    {klq::app::MenuId::File, 3, false, klq::app::cmd::Save.name, nullptr, ""},
+    {klq::app::MenuId::FileNew, 1, false, klq::app::cmd::NewScript.name, nullptr, ""},
+    {klq::app::MenuId::Save, 1, false, klq::app::cmd::CreateBackup.name, nullptr, ""},
+};
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {1, "ToolButton37", klq::app::cmd::Open, "document-open", klq::app::ToolPicture::Open, false},
+    {2, klq::app::cmd::QuickSave.name, klq::app::cmd::QuickSave, "document-save", klq::app::ToolPicture::Save, true, klq::app::MenuId::Save},
+    {3, "ToolButton1", klq::app::cmd::NewScript, "document-new", klq::app::ToolPicture::NewScript, false},
+};
+const klq::app::WindowKeyRow kRowKeys[] = {
+    {klq::app::cmd::QuickSave, Qt::CTRL | Qt::Key_S, false, klq::app::KeyRule::SaveEnabled},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows ScriptFiles::commandRows() const { return {kRowEntries, kRowButtons, kRowKeys}; }
+
 void ScriptFiles::attach(klq::app::CommandTable& commands) {
   commands.on(cmd::NewScript, [this] { NewScript(); });
   commands.on(cmd::Open, [this] { openCommand(); });

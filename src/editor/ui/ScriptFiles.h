@@ -47,6 +47,8 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   void setLibraryItems(LibraryItemDocuments* items) { libraryItems_ = items; }
 
   void attach(klq::app::CommandTable& commands) override;
+
+  klq::app::CommandRows commandRows() const override;
   // The close question.
   bool queryClose() override;
   // Keeps the reopen list.

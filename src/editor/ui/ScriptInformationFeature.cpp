@@ -43,6 +43,22 @@ klq::InfoTexts infoTexts(const klq::LanguageFile& l) {
 
 }  // namespace
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {13, klq::app::cmd::DocumentInformation.name, klq::app::cmd::DocumentInformation, "document-properties", klq::app::ToolPicture::DocumentInfo, false},
+    {14, klq::app::cmd::EditScriptInformation.name, klq::app::cmd::EditScriptInformation, "", klq::app::ToolPicture::EditInfo, true},
+};
+const klq::app::WindowKeyRow kRowKeys[] = {
+    {klq::app::cmd::DocumentInformation, Qt::CTRL | Qt::ALT | Qt::Key_I, false, klq::app::KeyRule::Always},
+    {klq::app::cmd::EditScriptInformation, Qt::CTRL | Qt::ALT | Qt::Key_E, false, klq::app::KeyRule::Always},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows ScriptInformationFeature::commandRows() const { return {{}, kRowButtons, kRowKeys}; }
+
 void ScriptInformationFeature::attach(klq::app::CommandTable& commands) {
   using namespace klq::app;
   commands.on(cmd::DocumentInformation, [this] { showInformation(); });

@@ -16,6 +16,8 @@ class ScriptInformationFeature : public klq::app::Feature {
 
   void attach(klq::app::CommandTable& commands) override;
 
+  klq::app::CommandRows commandRows() const override;
+
   // The information window for the document in the editor (modal).
   void showInformation();
   // The information editor (modal); "Ok" writes the header lines.

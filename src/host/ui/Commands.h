@@ -70,7 +70,7 @@ inline constexpr Id Delete{"Delete1"};
 inline constexpr Id GoToSymbol{"Symbol1"};
 inline constexpr Id GoToLine{"Line1"};
 // --- tool buttons with a command of their own ---------------------------------------
-// (The other tool buttons fire a menu command of the same meaning: toolButtonRows().)
+// (The other tool buttons fire a menu command of the same meaning: their rows say which.)
 inline constexpr Id QuickSave{"ToolButton26"};
 inline constexpr Id CheckSyntax{"ToolButton6"};
 inline constexpr Id NextArgument{"ToolButton14"};

@@ -1,6 +1,6 @@
 #pragma once
 // A feature of the main window: one object per main window that owns its windows,
-// attaches its handlers to the command table and re-texts itself when the interface
+// contributes the rows of its commands, attaches its handlers to the command table and re-texts itself when the interface
 // language changes. The main window knows features only through this interface and
 // gives each the AppContext: what a feature may use of the program.
 #include <QString>
@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "host/ui/CommandRows.h"
 
 class QWidget;
 
@@ -122,7 +124,11 @@ class Feature {
  public:
   virtual ~Feature() = default;
 
-  // Attaches the feature's handlers; called once, right after construction.
+  // The rows of the feature's commands: where each stands, its keys. The window collects
+  // every feature's rows after making the features, builds its menus, tool bar and keys
+  // from them, then attaches the handlers.
+  virtual CommandRows commandRows() const { return {}; }
+  // Attaches the feature's handlers; called once, after the window's controls are built.
   virtual void attach(CommandTable& commands) = 0;
   // Re-takes the feature's texts (its windows included) from ctx.language().
   virtual void applyLanguage() {}

@@ -131,6 +131,21 @@ LibraryFeature::~LibraryFeature() {
   }
 }
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::FileNew, 2, false, klq::app::cmd::NewLibraryItem.name, nullptr, ""},
+    {klq::app::MenuId::Settings, 2, false, klq::app::cmd::ReloadLibrary.name, nullptr, "Ctrl+Alt+L"},
+};
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {4, "ToolButton9", klq::app::cmd::NewLibraryItem, "", klq::app::ToolPicture::NewLibraryItem, true},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows LibraryFeature::commandRows() const { return {kRowEntries, kRowButtons, {}}; }
+
 void LibraryFeature::attach(app::CommandTable& commands) {
   commands.on(app::cmd::NewLibraryItem, [this] { newLibraryItem(); });
   commands.on(app::cmd::ReloadLibrary, [this] { reloadLibrary(); });

@@ -45,6 +45,7 @@ class LibraryFeature : public QObject, public app::Feature, public ui::LibraryIt
 
   // Feature
   void attach(app::CommandTable& commands) override;
+  klq::app::CommandRows commandRows() const override;
   void applyLanguage() override;
   void loadAtStart() override;
   // Reloads the list when the library's folder changed (the settings dialog's Apply).

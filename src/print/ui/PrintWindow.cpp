@@ -249,6 +249,17 @@ void TPrintForm::printPages(QPrinter& printer) {
 
 namespace klq::ui {
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::File, 5, true, klq::app::cmd::Print.name, nullptr, ""},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows PrintFeature::commandRows() const { return {kRowEntries, {}, {}}; }
+
 void PrintFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::Print, [this] { showPrintDialog(); });
 }

@@ -64,6 +64,7 @@ class PrintFeature : public klq::app::Feature {
  public:
   explicit PrintFeature(klq::app::AppContext& ctx) : ctx_(ctx) {}
   void attach(klq::app::CommandTable& commands) override;
+  klq::app::CommandRows commandRows() const override;
   void showPrintDialog();
 
  private:

@@ -23,6 +23,22 @@ SearchFeature::~SearchFeature() {
   search_.reset();
 }
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {9, klq::app::cmd::SearchDialog.name, klq::app::cmd::SearchDialog, "edit-find", klq::app::ToolPicture::Find, false},
+    {10, klq::app::cmd::ReplaceDialog.name, klq::app::cmd::ReplaceDialog, "edit-find-replace", klq::app::ToolPicture::Replace, true},
+};
+const klq::app::WindowKeyRow kRowKeys[] = {
+    {klq::app::cmd::SearchAgain, Qt::Key_F3, true, klq::app::KeyRule::Always},
+    {klq::app::cmd::ReplaceDialog, Qt::Key_F4, true, klq::app::KeyRule::Always},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows SearchFeature::commandRows() const { return {{}, kRowButtons, kRowKeys}; }
+
 void SearchFeature::attach(klq::app::CommandTable& commands) {
   namespace cmd = klq::app::cmd;
   commands.on(cmd::SearchDialog, [this] { openDialog(false); });

@@ -17,6 +17,8 @@ class SearchFeature : public klq::app::Feature {
   ~SearchFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;
+
+  klq::app::CommandRows commandRows() const override;
   void applyLanguage() override;
 
   TSRForm& searchDialog() { return *search_; }

@@ -25,6 +25,23 @@ HelpFeature::HelpFeature(klq::app::AppContext& ctx) : ctx_(ctx) {}
 
 HelpFeature::~HelpFeature() = default;
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::Help, 1, true, klq::app::cmd::LanguageHelp.name, "KLQ - Help ...", "F1"},
+    {klq::app::MenuId::Help, 2, false, klq::app::cmd::HtmlReference.name, "KLQ - Help (HTML) ...", "Ctrl+F4"},
+    {klq::app::MenuId::Help, 3, false, klq::app::cmd::EditorHelp.name, "KLQ Script Editor - Help...", "Ctrl+F2"},
+};
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {18, "ToolButton38", klq::app::cmd::LanguageHelp, "help-contents", klq::app::ToolPicture::Help, false},
+    {19, "ToolButton39", klq::app::cmd::EditorHelp, "help-faq", klq::app::ToolPicture::EditorHelp, false},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows HelpFeature::commandRows() const { return {kRowEntries, kRowButtons, {}}; }
+
 void HelpFeature::attach(klq::app::CommandTable& commands) {
   commands.on(cmd::LanguageHelp, [this] { languageHelp(); });
   commands.on(cmd::EditorHelp, [this] { editorHelp(); });

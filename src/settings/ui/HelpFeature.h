@@ -25,6 +25,8 @@ class HelpFeature : public QObject, public klq::app::Feature {
   ~HelpFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;
+
+  klq::app::CommandRows commandRows() const override;
   // The reference made from the database is made again after a reload.
   void syntaxLoaded() override;
 

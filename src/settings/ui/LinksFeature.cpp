@@ -75,8 +75,8 @@ void LinksFeature::addLinkItems(QMenu* help) {
 }
 
 void LinksFeature::attach(klq::app::CommandTable& commands) {
-  // The link items were made after the window wired its own items: they fire their
-  // commands themselves.
+  // The window wires only the items it makes from the command rows: the link items fire
+  // their commands themselves.
   const auto& links = klq::webLinks();
   for (std::size_t i = 0; i < links.size(); ++i) {
     const klq::WebLink* l = &links[i];

@@ -16,6 +16,17 @@ SettingsFeature::SettingsFeature(klq::app::AppContext& ctx, BookmarksFeature* bo
 
 SettingsFeature::~SettingsFeature() = default;
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::Settings, 3, true, klq::app::cmd::Settings.name, nullptr, ""},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows SettingsFeature::commandRows() const { return {kRowEntries, {}, {}}; }
+
 void SettingsFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::Settings, [this] { showDialog(); });
 }

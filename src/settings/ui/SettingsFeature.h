@@ -21,6 +21,8 @@ class SettingsFeature : public klq::app::Feature {
   ~SettingsFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;
+
+  klq::app::CommandRows commandRows() const override;
   std::vector<klq::app::SettingsPage*> settingsPages() override;
 
   // Opens the dialog modally for one showing.

@@ -35,6 +35,17 @@ FlagsFeature::FlagsFeature(klq::app::AppContext& context, SyntaxPanels* panels, 
 
 QAction* FlagsFeature::setFlagsItem() const { return ctx_.commands().action(klq::app::cmd::SetFlags); }
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::SyntaxList, 1, false, klq::app::cmd::SetFlags.name, nullptr, ""},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows FlagsFeature::commandRows() const { return {kRowEntries, {}, {}}; }
+
 void FlagsFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::SetFlags, [this] { setFlagsCommand(); });
   if (QAction* item = setFlagsItem()) item->setVisible(false);  // shown by a right click on a flag item

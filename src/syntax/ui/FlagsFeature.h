@@ -30,6 +30,8 @@ class FlagsFeature : public QObject, public klq::app::Feature {
 
   void attach(klq::app::CommandTable& commands) override;
 
+  klq::app::CommandRows commandRows() const override;
+
   // The double-click rule for item `position` of the kind's list: true when the dialog
   // took over (it inserts when "Ok" is chosen), false when the caller inserts the
   // template as a plain double click does.

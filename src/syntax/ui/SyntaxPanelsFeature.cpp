@@ -26,6 +26,29 @@ SyntaxPanelsFeature::SyntaxPanelsFeature(klq::app::AppContext& ctx)
 
 SyntaxPanelsFeature::~SyntaxPanelsFeature() = default;
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::Settings, 1, false, klq::app::cmd::ReloadSyntax.name, nullptr, "Ctrl+Alt+S"},
+};
+const klq::app::ToolButtonRow kRowButtons[] = {
+    {12, klq::app::cmd::LookUpSelection.name, klq::app::cmd::LookUpSelection, "", klq::app::ToolPicture::LookUp, true},
+    {15, klq::app::cmd::FormatsMenu.name, klq::app::cmd::FormatsMenu, "", klq::app::ToolPicture::Formats, false},
+};
+const klq::app::WindowKeyRow kRowKeys[] = {
+    {klq::app::cmd::LookUpSelection, Qt::CTRL | Qt::Key_F1, false, klq::app::KeyRule::Selection},
+    {klq::app::cmd::ShowFormats, Qt::CTRL | Qt::Key_F, false, klq::app::KeyRule::Always},
+    {klq::app::cmd::ShowTriggers, Qt::CTRL | Qt::Key_T, false, klq::app::KeyRule::Always},
+    {klq::app::cmd::ShowReceivers, Qt::CTRL | Qt::Key_R, false, klq::app::KeyRule::Always},
+    {klq::app::cmd::ShowInstructions, Qt::CTRL | Qt::Key_I, false, klq::app::KeyRule::Always},
+    {klq::app::cmd::ShowLibrary, Qt::CTRL | Qt::Key_L, false, klq::app::KeyRule::Always},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows SyntaxPanelsFeature::commandRows() const { return {kRowEntries, kRowButtons, kRowKeys}; }
+
 void SyntaxPanelsFeature::attach(klq::app::CommandTable& commands) {
   commands.on(cmd::ReloadSyntax, [this] { reload(); });
   commands.on(cmd::LookUpSelection, [this] {

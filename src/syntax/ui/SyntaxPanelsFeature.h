@@ -22,6 +22,8 @@ class SyntaxPanelsFeature : public klq::app::Feature {
   ~SyntaxPanelsFeature() override;
 
   void attach(klq::app::CommandTable& commands) override;
+
+  klq::app::CommandRows commandRows() const override;
   void applyLanguage() override;
   void applySettings() override;
   void shutdown() override;

@@ -6,6 +6,17 @@
 
 namespace klq::ui {
 
+namespace {
+// Where the commands of this feature stand, their keys.
+// clang-format off
+const klq::app::MenuEntry kRowEntries[] = {
+    {klq::app::MenuId::Tools, 1, true, klq::app::cmd::TextResources.name, nullptr, "F7"},
+};
+// clang-format on
+}  // namespace
+
+klq::app::CommandRows TextResourcesFeature::commandRows() const { return {kRowEntries, {}, {}}; }
+
 void TextResourcesFeature::attach(klq::app::CommandTable& commands) {
   commands.on(klq::app::cmd::TextResources, [this] {
     TTxtResMan window(&ctx_.editor(), ctx_.language(), ctx_.caption(), ctx_.mainWindow());

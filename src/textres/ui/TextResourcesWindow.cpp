@@ -311,7 +311,7 @@ void TTxtResMan::search() {
   }
   searching_ = false;
   if (result.unpaired)
-    klq::ui::message(this, text("Messages", "Message9"), mainCaption_, MsgIcon::Warning);
+    klq::ui::message(this, toUi(language_.messageTemplate(klq::Message::Message9)), mainCaption_, MsgIcon::Warning);
   if (closeAfterSearch_) close();
 }
 
@@ -474,7 +474,7 @@ void TTxtResMan::sendToWordProcessor() {
 
 void TTxtResMan::separatorsToggled() {
   if (!Toseparatethemessages1->isChecked())
-    klq::ui::message(this, text("Messages", "Message10"), mainCaption_, MsgIcon::Information);
+    klq::ui::message(this, toUi(language_.messageTemplate(klq::Message::Message10)), mainCaption_, MsgIcon::Information);
 }
 
 void TTxtResMan::showHelp() {
