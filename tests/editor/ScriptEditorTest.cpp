@@ -55,6 +55,44 @@ TEST(ScriptEditor, LoadTextEqualsLoadingItsLines) {
   EXPECT_EQ(ed.utf8Text(), "\xd0\x96x");
 }
 
+// The header rules read the editor's own text as they read its list of lines.
+TEST(ScriptEditor, HeaderSourceFindsWhatTheLinesHold) {
+  const std::vector<Lines> scripts = {{},
+                                      {""},
+                                      {"XJQE"},
+                                      {"caf\xe9=1", "a XJQE b", "AUTO_PoweredBy=", "auto_poweredby=x"},
+                                      {"\xe9\xe9=", "K?=1", "=0", "k=2", "x XJQE", "xjqe"},
+                                      {"AUTO_PoweredBy", "AUTO_PoweredBy =", "AUTO_PoweredByX=", "AUTO_poweredBY=z"}};
+  const char* keys[] = {"AUTO_PoweredBy", "k", "caf\xe9", "\xe9\xe9", "K?", "", "none"};
+  for (const CodePage* page : {&CodePage::standard(), CodePage::byName("windows-1251")}) {
+    for (const Lines& lines : scripts) {
+      SCOPED_TRACE(testing::Message() << page->name() << ": " << testing::PrintToString(lines));
+      ScriptEditor ed;
+      ed.setCodePage(*page);
+      ed.loadLines(lines);
+      const HeaderSource source = ed.headerSource();
+      const Lines edLines = ed.lines();
+      const HeaderSource expected = headerSourceOf(edLines);
+      EXPECT_EQ(source.count, expected.count);
+      EXPECT_EQ(source.holding("XJQE"), expected.holding("XJQE"));
+      for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(source.findKey(key), expected.findKey(key));
+        for (const char* value : {"v", ""}) {
+          const HeaderChange a = SetScriptHeaderValue(source, key, value, source.count, {1, 3});
+          const HeaderChange b = SetScriptHeaderValue(ed.lines(), key, value, source.count, {1, 3});
+          Lines fromSource = ed.lines(), fromLines = ed.lines();
+          applyLineEdits(fromSource, a.edits);
+          applyLineEdits(fromLines, b.edits);
+          EXPECT_EQ(fromSource, fromLines);
+          EXPECT_EQ(a.caretLine, b.caretLine);
+          EXPECT_EQ(a.bookmarkLines, b.bookmarkLines);
+        }
+      }
+    }
+  }
+}
+
 TEST(ScriptEditor, PositionsCountCharactersAndTwoPerBreak) {
   ScriptEditor ed;
   ed.loadLines({"ab", "\xe9x", "kl"});

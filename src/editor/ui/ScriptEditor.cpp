@@ -350,6 +350,40 @@ std::vector<std::string> ScriptEditor::lines() const {
   return klq::splitLines(textView());
 }
 
+klq::HeaderSource ScriptEditor::headerSource() const {
+  klq::HeaderSource source;
+  const int count = lineCount();
+  source.count = count;
+  source.line = [this](int index) { return line(index + 1); };
+  // An ASCII key or word without "?" is found the same in the component's UTF-8 as in
+  // the lines in the code page (where "?" stands for what the page cannot hold).
+  auto plain = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return !(c & 0x80) && c != '?'; });
+  };
+  auto lineAt = [this](size_t offset) {
+    return offset == std::string_view::npos
+               ? -1
+               : int(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(offset)));
+  };
+  auto document = [this] {
+    const long length = send(Sci::SCI_GETLENGTH);
+    if (length == 0) return std::string_view();
+    return std::string_view(static_cast<const char*>(sci_->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER)),
+                            static_cast<size_t>(length));
+  };
+  source.findKey = [=, this](std::string_view key) {
+    if (!plain(key)) return klq::findHeaderLine(lines(), key);
+    if (count == 0) return -1;
+    return lineAt(klq::findHeaderLineStart(document(), key));
+  };
+  source.holding = [=, this](std::string_view word) {
+    if (!plain(word)) return klq::headerSourceOf(lines()).holding(word);
+    if (count == 0) return -1;
+    return lineAt(document().find(word));
+  };
+  return source;
+}
+
 std::string ScriptEditor::utf8Text() const {
   const long len = send(Sci::SCI_GETLENGTH);
   if (len == 0) return {};

@@ -6,6 +6,8 @@
 //  - the text of the document is every line followed by CR LF;
 //  - text going in and out is in the document code page (setting "CodePage").
 // Nothing else in the program talks to the text component directly.
+#include "editor/KlqFile.h"
+
 #include <QColor>
 #include <QRect>
 #include <QWidget>
@@ -54,6 +56,9 @@ class ScriptEditor : public QWidget {
   // calls and brings it up to date from the first changed line on, so that searching a
   // large script again and again does not convert the whole of it each time.
   std::string_view textView() const;
+  // The lines as the header rules read them: found in the component's own text, so
+  // that no list of the lines is made.
+  klq::HeaderSource headerSource() const;
   // Like text(), but fails on the first character the code page cannot hold and gives
   // its line number (from 1).
   bool textChecked(std::string& out, int* badLine) const;

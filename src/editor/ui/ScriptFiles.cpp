@@ -426,7 +426,7 @@ ScriptEditor::View ScriptFiles::shiftedView(ScriptEditor::View view,
 }
 
 void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string& value) {
-  applyHeaderChange(klq::SetScriptHeaderValue(editor_->lines(), key, value, editor_->caretLine(),
+  applyHeaderChange(klq::SetScriptHeaderValue(editor_->headerSource(), key, value, editor_->caretLine(),
                                               bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
 }
 
@@ -453,7 +453,7 @@ void ScriptFiles::updateHeaderLines() {
   klq::SaveHeaders headers;
   if (ctx_.settings().writePoweredBy()) headers.poweredBy = klq::headerText(page, bytesOf(ctx_.caption()));
   headers.date = klq::headerText(page, klq::shortDateToday());
-  applyHeaderChange(klq::saveHeaderChange(editor_->lines(), headers, editor_->caretLine(),
+  applyHeaderChange(klq::saveHeaderChange(editor_->headerSource(), headers, editor_->caretLine(),
                                           bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
 }
 
