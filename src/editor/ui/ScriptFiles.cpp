@@ -260,7 +260,9 @@ void ScriptFiles::openAndInform(const QString& path) {
     ctx_.commands().run(cmd::DocumentInformation);
 }
 
-bool ScriptFiles::OpenDocument(const QString& given) {
+bool ScriptFiles::OpenDocument(const QString& given) { return openDocument(given, nullptr); }
+
+bool ScriptFiles::openDocument(const QString& given, const std::string* written) {
   // Relative names would be stored as given and mean another file from another folder.
   const QString path = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
   if (readBool(Setting::CopyFile, false)) copyToBackup(path);
@@ -271,8 +273,17 @@ bool ScriptFiles::OpenDocument(const QString& given) {
     // The library branch loaded it.
   } else {
     std::string error;
+    // What was just written there, as long as nobody changed the file since; no zero
+    // byte, so it reads back as a script.
+    const bool asWritten = written && path == stampPath_ && stamp.exists && stamp == stamp_ &&
+                           written->size() == static_cast<std::size_t>(stamp.size) &&
+                           written->find('\0') == std::string::npos;
     // Not a script (a binary, a UTF-16 text, no regular file): refused, nothing changes.
-    const auto bytes = klq::readScriptFile(bytesOf(path), &error);
+    std::optional<std::string> read;
+    if (!asWritten) read = klq::readScriptFile(bytesOf(path), &error);
+    const std::optional<std::string_view> bytes =
+        asWritten ? std::optional<std::string_view>(*written)
+                  : read ? std::optional<std::string_view>(*read) : std::nullopt;
     if (!bytes) {
       QString text = QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), textOf(error));
       if (error == klq::kHoldsZeroBytes) {
@@ -374,6 +385,7 @@ bool ScriptFiles::saveCommand() {
     busy_ = true;
     lineShifts_ = &shifts;
     saved = SaveScriptFile(name);
+    written_ = std::string();
     lineShifts_ = nullptr;
     busy_ = false;
     saveFailed_ = !saved;
@@ -407,7 +419,8 @@ bool ScriptFiles::quickSave() {
   const bool saved = SaveScriptFile(path);
   lineShifts_ = nullptr;
   // Reloading after a failed write would put the old file's text over the edits.
-  if (saved && readBool(Setting::ReopenAtSaving, true)) OpenDocument(path);
+  if (saved && readBool(Setting::ReopenAtSaving, true)) openDocument(path, &written_);
+  written_ = std::string();
   busy_ = false;
   if (saved) editor_->clearUndoHistory();
   editor_->setView(shiftedView(view, shifts));
@@ -457,7 +470,7 @@ void ScriptFiles::updateHeaderLines() {
                                           bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
 }
 
-std::string ScriptFiles::convertWithProgress(const std::string& text) {
+std::string ScriptFiles::convertWithProgress(std::string_view text) {
   klq::app::Progress& progress = ctx_.progress();
   progress.begin(QStringLiteral("Converting text in KLQ format..."), int(std::min<size_t>(text.size() + 4, INT32_MAX)));
   const std::string out = klq::ConvertToKlqText(text, [&progress](int stage, size_t position) {
@@ -480,7 +493,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
   applyCodePage();
   updateHeaderLines();
 
-  std::string text;
+  std::string_view text;
   int badLine = 0;
   if (!editor_->textChecked(text, &badLine)) {
     ctx_.document().setSaving(false);
@@ -493,7 +506,8 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
             messageTitle(), MsgIcon::Error);
     return false;
   }
-  const std::string bytes = klq::isTextFormPath(bytesOf(path)) ? text : convertWithProgress(text);
+  // Valid until the editor changes: taken before anything else can.
+  std::string bytes = klq::isTextFormPath(bytesOf(path)) ? std::string(text) : convertWithProgress(text);
 
   switch (writer_(bytesOf(path), bytes)) {
     case WriteResult::Ok:
@@ -514,6 +528,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
       return false;
   }
   ctx_.document().setSaving(false);
+  written_ = std::move(bytes);
   setPath(path);
   emit documentChanged();
   if (bookmarks_) bookmarks_->store(path);
