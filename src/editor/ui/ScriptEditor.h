@@ -74,6 +74,10 @@ class ScriptEditor : public QWidget {
   void loadLines(const std::vector<std::string>& lines);
   // loadLines(splitLines(bytes)) without the list of lines: a file's text as read.
   void loadText(std::string_view bytes);
+  // loadText(bytes) for a file written from this document: the same document, view,
+  // announcement and undo history, but only the text that differs is replaced, so the
+  // lines that stay (a save changes few) are not built again.
+  void reloadText(std::string_view bytes);
   // Replaces the document with the lines of `text` (CR, LF or CR LF end a line) as
   // one undoable edit.
   void setText(std::string_view text);

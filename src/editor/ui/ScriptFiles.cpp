@@ -295,7 +295,8 @@ bool ScriptFiles::openDocument(const QString& given, const std::string* written)
       return false;
     }
     applyCodePage();
-    editor_->loadText(*bytes);
+    if (asWritten) editor_->reloadText(*bytes);
+    else editor_->loadText(*bytes);
     setPath(path);
   }
   noteDiskStamp(path, stamp);
