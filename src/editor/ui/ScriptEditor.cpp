@@ -394,22 +394,13 @@ std::string ScriptEditor::utf8Text() const {
 std::string ScriptEditor::text() const { return std::string(textView()); }
 
 bool ScriptEditor::textChecked(std::string& out, int* badLine) const {
-  std::string_view text;
-  if (!textChecked(text, badLine)) {
+  const std::string_view text = textView();
+  if (lossyLine_ >= 0) {
+    if (badLine) *badLine = int(lossyLine_) + 1;
     out.clear();
     return false;
   }
   out.assign(text);
-  return true;
-}
-
-bool ScriptEditor::textChecked(std::string_view& out, int* badLine) const {
-  out = textView();
-  if (lossyLine_ >= 0) {
-    if (badLine) *badLine = int(lossyLine_) + 1;
-    out = {};
-    return false;
-  }
   return true;
 }
 

@@ -62,8 +62,6 @@ class ScriptEditor : public QWidget {
   // Like text(), but fails on the first character the code page cannot hold and gives
   // its line number (from 1).
   bool textChecked(std::string& out, int* badLine) const;
-  // textChecked() without a copy: `out` is textView().
-  bool textChecked(std::string_view& out, int* badLine) const;
   // The document as UTF-8 (lines joined by CR LF, no final break).
   std::string utf8Text() const;
   // Length of text() in characters (each line plus two for its break).

@@ -494,7 +494,9 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
   applyCodePage();
   updateHeaderLines();
 
-  std::string_view text;
+  // A copy: the please-wait window of the conversion lets events run, which may change
+  // the editor's text.
+  std::string text;
   int badLine = 0;
   if (!editor_->textChecked(text, &badLine)) {
     ctx_.document().setSaving(false);
@@ -507,8 +509,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
             messageTitle(), MsgIcon::Error);
     return false;
   }
-  // Valid until the editor changes: taken before anything else can.
-  std::string bytes = klq::isTextFormPath(bytesOf(path)) ? std::string(text) : convertWithProgress(text);
+  std::string bytes = klq::isTextFormPath(bytesOf(path)) ? std::move(text) : convertWithProgress(text);
 
   switch (writer_(bytesOf(path), bytes)) {
     case WriteResult::Ok:
