@@ -207,6 +207,35 @@ bool isBlankHeaderValue(std::string_view value) {
   return value.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+HeaderSource headerSourceOf(const std::vector<std::string>& lines) {
+  HeaderSource source;
+  source.count = static_cast<int>(lines.size());
+  source.findKey = [&lines](std::string_view key) { return findHeaderLine(lines, key); };
+  source.holding = [&lines](std::string_view word) {
+    for (size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(word) != std::string::npos) return static_cast<int>(i);
+    return -1;
+  };
+  source.line = [&lines](int index) { return lines[static_cast<size_t>(index)]; };
+  return source;
+}
+
+std::size_t findHeaderLineStart(std::string_view text, std::string_view key) {
+  if (key.find_first_of("=\r\n") != std::string_view::npos) return std::string_view::npos;
+  std::size_t eq = 0;
+  while ((eq = text.find('=', eq)) != std::string_view::npos) {
+    // The text before the first "=" of a line is the key: it holds no "=" itself, so
+    // this "=" is that line's first.
+    if (eq >= key.size()) {
+      const std::size_t start = eq - key.size();
+      const bool atLineStart = start == 0 || text[start - 1] == '\n' || text[start - 1] == '\r';
+      if (atLineStart && equalsIgnoreCase(text.substr(start, key.size()), key)) return start;
+    }
+    ++eq;
+  }
+  return std::string_view::npos;
+}
+
 namespace {
 
 // A line of a CR LF text: its number from 0, where it starts and its length without
@@ -308,73 +337,84 @@ void applyLineEdits(std::vector<std::string>& lines, const std::vector<LineEdit>
 
 namespace {
 
-// SetScriptHeaderValue on `lines`, which take its edits; `change` collects them.
-void setHeaderValueIn(std::vector<std::string>& lines, HeaderChange& change, std::string_view key,
-                      std::string_view value) {
-  auto edit = [&](LineEdit e) {
-    applyLineEdits(lines, {e});
-    change.edits.push_back(std::move(e));
-  };
+// Where a line of the source (index from 0) stands after `edits`; none of them touch it.
+int shiftedIndex(int index, const std::vector<LineEdit>& edits) {
+  for (const auto& e : edits) {
+    if (e.kind == LineEdit::Insert && index >= e.line - 1) ++index;
+    else if (e.kind == LineEdit::Delete && index > e.line - 1) --index;
+  }
+  return index;
+}
 
-  const int existing = findHeaderLine(lines, key);
-  if (existing < 0 || lines[static_cast<size_t>(existing)].size() == key.size() + 1) {
+// SetScriptHeaderValue on `lines`; `change` collects its edits. The edits are worked out
+// from the source as it stands: the only line for key they add is the new "key=" line.
+void setHeaderValueIn(const HeaderSource& lines, HeaderChange& change, std::string_view key,
+                      std::string_view value) {
+  const int count = lines.count;
+  const int existing = lines.findKey(key);
+  int target = existing;
+  if (existing < 0 || lines.line(existing).size() == key.size() + 1) {
     const std::string newLine = std::string(key) + "=";
-    int begin = -1;
-    for (size_t i = 0; i < lines.size(); ++i)
-      if (lines[i].find(kHeaderAnchorWord) != std::string::npos) {
-        begin = static_cast<int>(i);
-        break;
-      }
+    const int begin = lines.holding(kHeaderAnchorWord);
+    int newIndex = 0;
     if (begin >= 0) {
       const int beginNumber = begin + 1;
       if (change.caretLine > begin) {
-        if (change.caretLine == static_cast<int>(lines.size()))
-          edit({LineEdit::Insert, static_cast<int>(lines.size()) + 1, ""});
+        if (change.caretLine == count) change.edits.push_back({LineEdit::Insert, count + 1, ""});
         ++change.caretLine;
       }
-      edit({LineEdit::Insert, beginNumber + 1, newLine});
+      change.edits.push_back({LineEdit::Insert, beginNumber + 1, newLine});
       for (int& b : change.bookmarkLines)
         if (b > beginNumber) ++b;
+      newIndex = begin + 1;
     } else {
-      edit({LineEdit::Insert, 1, newLine});
+      change.edits.push_back({LineEdit::Insert, 1, newLine});
       ++change.caretLine;
       for (int& b : change.bookmarkLines) ++b;
     }
+    // The first line for key: an earlier one whose value is empty, or the new one.
+    target = existing >= 0 && existing < newIndex ? existing : newIndex;
   }
-
-  const int target = findHeaderLine(lines, key);
-  if (target < 0) {
-    edit({LineEdit::Insert, static_cast<int>(lines.size()) + 1, std::string(key) + "=" + std::string(value)});
-  } else if (value.empty()) {
-    edit({LineEdit::Delete, target + 1, {}});
+  if (value.empty()) {
+    change.edits.push_back({LineEdit::Delete, target + 1, {}});
   } else {
-    edit({LineEdit::Replace, target + 1, std::string(key) + "=" + std::string(value)});
+    change.edits.push_back({LineEdit::Replace, target + 1, std::string(key) + "=" + std::string(value)});
   }
 }
 
 }  // namespace
 
-HeaderChange SetScriptHeaderValue(const std::vector<std::string>& original, std::string_view key,
+HeaderChange SetScriptHeaderValue(const std::vector<std::string>& lines, std::string_view key,
                                   std::string_view value, int caretLine,
                                   const std::vector<int>& bookmarkLines) {
+  return SetScriptHeaderValue(headerSourceOf(lines), key, value, caretLine, bookmarkLines);
+}
+
+HeaderChange SetScriptHeaderValue(const HeaderSource& lines, std::string_view key, std::string_view value,
+                                  int caretLine, const std::vector<int>& bookmarkLines) {
   HeaderChange change;
   change.caretLine = caretLine;
   change.bookmarkLines = bookmarkLines;
-  std::vector<std::string> lines = original;
   setHeaderValueIn(lines, change, key, value);
   return change;
 }
 
-HeaderChange saveHeaderChange(std::vector<std::string> lines, const SaveHeaders& headers, int caretLine,
+HeaderChange saveHeaderChange(const std::vector<std::string>& lines, const SaveHeaders& headers, int caretLine,
+                              const std::vector<int>& bookmarkLines) {
+  return saveHeaderChange(headerSourceOf(lines), headers, caretLine, bookmarkLines);
+}
+
+HeaderChange saveHeaderChange(const HeaderSource& lines, const SaveHeaders& headers, int caretLine,
                               const std::vector<int>& bookmarkLines) {
   HeaderChange change;
   change.caretLine = caretLine;
   change.bookmarkLines = bookmarkLines;
   if (headers.poweredBy) setHeaderValueIn(lines, change, kPoweredByKey, *headers.poweredBy);
-  const int dateLine = findHeaderLine(lines, kScriptDateKey);
+  // The powered-by edits add, change or remove no date line: the first one only moves.
+  const int dateLine = lines.findKey(kScriptDateKey);
   if (dateLine >= 0) {
-    if (auto refreshed = refreshedDateLine(lines[static_cast<size_t>(dateLine)], headers.date))
-      change.edits.push_back({LineEdit::Replace, dateLine + 1, std::move(*refreshed)});
+    if (auto refreshed = refreshedDateLine(lines.line(dateLine), headers.date))
+      change.edits.push_back({LineEdit::Replace, shiftedIndex(dateLine, change.edits) + 1, std::move(*refreshed)});
   }
   return change;
 }

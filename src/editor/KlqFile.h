@@ -112,6 +112,21 @@ struct HeaderChange {
 // does with the caret on no line, so no empty last line is added.
 void setHeaderValueInText(std::string& crlfText, std::string_view key, std::string_view value);
 
+// What the header rules read of a script: its lines found by what they hold, so that a
+// large script need not be copied into a list of lines for them. Indexes count from 0.
+struct HeaderSource {
+  int count = 0;                                      // number of lines
+  std::function<int(std::string_view key)> findKey;   // as findHeaderLine
+  std::function<int(std::string_view word)> holding;  // first line holding `word`, or -1
+  std::function<std::string(int index)> line;         // the line's bytes
+};
+// A source over a list of lines (which must outlive it).
+HeaderSource headerSourceOf(const std::vector<std::string>& lines);
+
+// Offset of the start of the first line for key in a text whose lines end with CR, LF
+// or CR LF, or npos. Lines without "=" cost nothing.
+std::size_t findHeaderLineStart(std::string_view text, std::string_view key);
+
 // Sets key=value in the script: a key without a line, or whose first line has an empty
 // value, gets a new line below the first line containing "XJQE" (or as the first
 // line); then the first line for key takes the value, or is deleted when the value is
@@ -119,6 +134,8 @@ void setHeaderValueInText(std::string& crlfText, std::string_view key, std::stri
 HeaderChange SetScriptHeaderValue(const std::vector<std::string>& lines, std::string_view key,
                                   std::string_view value, int caretLine,
                                   const std::vector<int>& bookmarkLines);
+HeaderChange SetScriptHeaderValue(const HeaderSource& lines, std::string_view key, std::string_view value,
+                                  int caretLine, const std::vector<int>& bookmarkLines);
 
 // --- the header lines every save brings up to date ---------------------------------------
 // One rule for the editor's save, the file converter and `klq convert`, so that a script
@@ -142,7 +159,9 @@ std::optional<std::string> refreshedDateLine(std::string_view line, std::string_
 // The rule on the editor's lines: SetScriptHeaderValue("AUTO_PoweredBy") when that line
 // is written, then the date line. The caret and bookmarks move as SetScriptHeaderValue
 // moves them.
-HeaderChange saveHeaderChange(std::vector<std::string> lines, const SaveHeaders& headers, int caretLine,
+HeaderChange saveHeaderChange(const std::vector<std::string>& lines, const SaveHeaders& headers, int caretLine,
+                              const std::vector<int>& bookmarkLines);
+HeaderChange saveHeaderChange(const HeaderSource& lines, const SaveHeaders& headers, int caretLine,
                               const std::vector<int>& bookmarkLines);
 // The rule on a whole text (lines each followed by CR LF), with no caret: as
 // saveHeaderChange with the caret on no line.

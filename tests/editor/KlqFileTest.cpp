@@ -151,7 +151,9 @@ TEST(SaveHeaders, TheLinesAndTheTextRuleAgree) {
                                       {"auto_scriptdate=x", "XJQE", "AUTO_PoweredBy="},
                                       {"XJQE", "Auto_ScriptDate=", "AUTO_POWEREDBY=old"},
                                       {"no begin", "AUTO_ScriptDate= 5"},
-                                      {"XJQE", "AUTO_ScriptDate=1", "AUTO_ScriptDate=2"}};
+                                      {"XJQE", "AUTO_ScriptDate=1", "AUTO_ScriptDate=2"},
+                                      {"AUTO_ScriptDate=1", "AUTO_PoweredBy=", "XJQE", "AUTO_ScriptDate=2"},
+                                      {"XJQE", "AUTO_ScriptDate=1", "AUTO_PoweredBy=x", "AUTO_PoweredBy="}};
   for (const Lines& lines : scripts) {
     for (std::optional<std::string> poweredBy : {std::optional<std::string>("KLQ Script Editor v.1"),
                                                  std::optional<std::string>()}) {
@@ -228,6 +230,10 @@ TEST(SetScriptHeaderValue, InsertsReplacesAndShifts) {
        {"a", "XJQE", "b", "AUTO_PoweredBy="}, "AUTO_PoweredBy", "E", 1, {},
        {"a", "XJQE", "AUTO_PoweredBy=E", "b", "AUTO_PoweredBy="}, 1, {}},
       {"empty new value deletes the line", {"XJQE", "K=v"}, "K", "", 1, {}, {"XJQE"}, 1, {}},
+      {"an empty line above the new one takes the value", {"k=", "XJQE", "z"}, "K", "v", 3, {3},
+       {"K=v", "XJQE", "K=", "z", ""}, 4, {4}},
+      {"begin word on the last line", {"a", "XJQE"}, "K", "v", 2, {2},
+       {"a", "XJQE", "K=v", ""}, 3, {2}},
       {"empty editor", {}, "K", "v", 1, {}, {"K=v"}, 2, {}},
   };
   for (const auto& c : cases) {
@@ -238,6 +244,17 @@ TEST(SetScriptHeaderValue, InsertsReplacesAndShifts) {
     EXPECT_EQ(change.caretLine, c.expectedCaret) << c.name;
     EXPECT_EQ(change.bookmarkLines, c.expectedBookmarks) << c.name;
   }
+}
+
+// Found in a whole text, lines end with CR, LF or CR LF alike.
+TEST(HeaderLines, FoundInATextAtTheStartOfTheFirstLine) {
+  const std::string_view text = "x=1 AUTO_ScriptDate=2\rAUTO_ScriptDateX=3\nK==4\r\nauto_scriptdate=5\nK=6";
+  EXPECT_EQ(findHeaderLineStart(text, "AUTO_ScriptDate"), text.find("auto_"));
+  EXPECT_EQ(findHeaderLineStart(text, "K"), text.find("K=="));
+  EXPECT_EQ(findHeaderLineStart(text, "x"), 0u);
+  EXPECT_EQ(findHeaderLineStart(text, ""), std::string_view::npos);
+  EXPECT_EQ(findHeaderLineStart("=a", ""), 0u);
+  EXPECT_EQ(findHeaderLineStart(text, "K="), std::string_view::npos);
 }
 
 TEST(HeaderLines, LookupTakesTheFirstLineIgnoringCase) {

@@ -55,6 +55,93 @@ TEST(ScriptEditor, LoadTextEqualsLoadingItsLines) {
   EXPECT_EQ(ed.utf8Text(), "\xd0\x96x");
 }
 
+// The header rules read the editor's own text as they read its list of lines.
+TEST(ScriptEditor, HeaderSourceFindsWhatTheLinesHold) {
+  const std::vector<Lines> scripts = {{},
+                                      {""},
+                                      {"XJQE"},
+                                      {"caf\xe9=1", "a XJQE b", "AUTO_PoweredBy=", "auto_poweredby=x"},
+                                      {"\xe9\xe9=", "K?=1", "=0", "k=2", "x XJQE", "xjqe"},
+                                      {"AUTO_PoweredBy", "AUTO_PoweredBy =", "AUTO_PoweredByX=", "AUTO_poweredBY=z"}};
+  const char* keys[] = {"AUTO_PoweredBy", "k", "caf\xe9", "\xe9\xe9", "K?", "", "none"};
+  for (const CodePage* page : {&CodePage::standard(), CodePage::byName("windows-1251")}) {
+    for (const Lines& lines : scripts) {
+      SCOPED_TRACE(testing::Message() << page->name() << ": " << testing::PrintToString(lines));
+      ScriptEditor ed;
+      ed.setCodePage(*page);
+      ed.loadLines(lines);
+      const HeaderSource source = ed.headerSource();
+      const Lines edLines = ed.lines();
+      const HeaderSource expected = headerSourceOf(edLines);
+      EXPECT_EQ(source.count, expected.count);
+      EXPECT_EQ(source.holding("XJQE"), expected.holding("XJQE"));
+      for (const char* key : keys) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(source.findKey(key), expected.findKey(key));
+        for (const char* value : {"v", ""}) {
+          const HeaderChange a = SetScriptHeaderValue(source, key, value, source.count, {1, 3});
+          const HeaderChange b = SetScriptHeaderValue(ed.lines(), key, value, source.count, {1, 3});
+          Lines fromSource = ed.lines(), fromLines = ed.lines();
+          applyLineEdits(fromSource, a.edits);
+          applyLineEdits(fromLines, b.edits);
+          EXPECT_EQ(fromSource, fromLines);
+          EXPECT_EQ(a.caretLine, b.caretLine);
+          EXPECT_EQ(a.bookmarkLines, b.bookmarkLines);
+        }
+      }
+    }
+  }
+}
+
+// Reloading a file written from the document ends as loading it does, whatever part of
+// the text differs.
+TEST(ScriptEditor, ReloadTextEndsAsLoadText) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"a\r\nb", "a \nb \r"},
+      {"same\r\ntext", "same\r\ntext"},
+      {"", "x\r\ny"},
+      {"x\r\ny", ""},
+      {"head\r\nmiddle\r\ntail", "HEAD\r\nmiddle\r\ntail"},
+      {"head\r\nmiddle\r\ntail", "head\r\nmiddle\r\ntail\r\nmore\r\n"},
+      {"a\r\nb\r\nc\r\nd", "a\r\nc\r\nd"},
+      {"caf\xe9\r\n\xe9\xe9", "caf\xe8\r\n\xe9\xe9 "},
+      {"\xc6\xc6\r\nline", "\xc6\xc7\rline\n"},
+      {"rr\r\nrr", "rr\n\nrr"},
+  };
+  std::string big;
+  for (int i = 0; i < 3000; ++i) big += "!!VRv" + std::to_string(i) + ":S0;\r\n";
+  const std::string bigChanged = "XJQE\r\n" + big.substr(0, 20000) + "y" + big.substr(20000);
+  std::vector<std::pair<std::string, std::string>> all(std::begin(cases), std::end(cases));
+  all.emplace_back(big, bigChanged);
+  all.emplace_back(bigChanged, big);
+  for (const CodePage* page : {&CodePage::standard(), CodePage::byName("windows-1251")}) {
+    for (const auto& [before, bytes] : all) {
+      SCOPED_TRACE(testing::Message() << page->name() << ": " << testing::PrintToString(before.substr(0, 40)) << " / "
+                                      << testing::PrintToString(bytes.substr(0, 40)));
+      ScriptEditor reloaded, loaded;
+      reloaded.setCodePage(*page);
+      loaded.setCodePage(*page);
+      reloaded.loadText(before);
+      reloaded.setCaret(2, 2);
+      reloaded.replaceSelection("z");
+      reloaded.setMarks({{ScriptEditor::MarkKind::Warning, 1, 1}});
+      (void)reloaded.text();  // the kept text, to be brought up to date
+      int announced = 0;
+      QObject::connect(&reloaded, &ScriptEditor::textChanged, [&] { ++announced; });
+      reloaded.reloadText(bytes);
+      loaded.loadText(bytes);
+      EXPECT_EQ(reloaded.utf8Text(), loaded.utf8Text());
+      EXPECT_EQ(reloaded.text(), loaded.text());
+      EXPECT_EQ(reloaded.lineCount(), loaded.lineCount());
+      EXPECT_EQ(announced, 1);
+      EXPECT_FALSE(reloaded.canUndo());
+      EXPECT_EQ(reloaded.selStart(), 1);
+      EXPECT_EQ(reloaded.topLine(), 1);
+      EXPECT_FALSE(reloaded.hasMark(ScriptEditor::MarkKind::Warning, 1, 1));
+    }
+  }
+}
+
 TEST(ScriptEditor, PositionsCountCharactersAndTwoPerBreak) {
   ScriptEditor ed;
   ed.loadLines({"ab", "\xe9x", "kl"});

@@ -117,6 +117,39 @@ TEST_F(ScriptFilesWindow, SaveReopenSaveGivesTheSameBytes) {
   EXPECT_EQ(read("r.klq"), first);
 }
 
+// A quick save leaves the editor holding the file's text as opening it gives it, marks
+// gone as a reload drops them, nothing to undo; a later change on disk is still seen.
+TEST_F(ScriptFilesWindow, AQuickSaveLeavesTheTextOpeningTheFileGives) {
+  host.settings().setString(Setting::CodePage, "windows-1251");
+  for (const char* name : {"q.klq", "q.txt"}) {
+    SCOPED_TRACE(name);
+    writeFileAtomic(dir.file(name), "XJQE\r\nAUTO_ScriptDate=1.1.2000\r\n\xc6\t  x  \r\nlast");
+    ASSERT_TRUE(files.OpenDocument(QString::fromStdString(dir.file(name))));
+    editor.setCaret(3, 2);
+    type("y\t");
+    editor.setMarks({{ScriptEditor::MarkKind::Error, 1, 1}});
+    ASSERT_TRUE(files.quickSave());
+    ScriptEditor opened;
+    opened.setCodePage(*CodePage::byName("windows-1251"));
+    opened.loadText(read(name));
+    EXPECT_EQ(editor.utf8Text(), opened.utf8Text());
+    EXPECT_EQ(editor.line(3).substr(0, 2), "\xc6y");
+    EXPECT_FALSE(editor.canUndo());
+    EXPECT_FALSE(editor.hasMark(ScriptEditor::MarkKind::Error, 1, 1));
+    EXPECT_EQ(editor.caretLine(), 3);
+    EXPECT_EQ(editor.caretColumn(), 4);
+
+    // Changed by another program after the save: the next save asks first.
+    writeFileAtomic(dir.file(name), "other\r\n");
+    type("z");
+    messages.answers.push_back(MsgAnswer::Cancel);
+    EXPECT_FALSE(files.quickSave());
+    EXPECT_EQ(messages.shown.size(), 1u);
+    messages.shown.clear();
+    EXPECT_EQ(read(name), "other\r\n");
+  }
+}
+
 TEST_F(ScriptFilesWindow, CancellingTheSaveDialogChangesNothing) {
   type("x");
   EXPECT_FALSE(files.saveCommand());  // no scripted answer: cancelled

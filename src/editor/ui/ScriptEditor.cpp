@@ -350,6 +350,40 @@ std::vector<std::string> ScriptEditor::lines() const {
   return klq::splitLines(textView());
 }
 
+klq::HeaderSource ScriptEditor::headerSource() const {
+  klq::HeaderSource source;
+  const int count = lineCount();
+  source.count = count;
+  source.line = [this](int index) { return line(index + 1); };
+  // An ASCII key or word without "?" is found the same in the component's UTF-8 as in
+  // the lines in the code page (where "?" stands for what the page cannot hold).
+  auto plain = [](std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return !(c & 0x80) && c != '?'; });
+  };
+  auto lineAt = [this](size_t offset) {
+    return offset == std::string_view::npos
+               ? -1
+               : int(send(Sci::SCI_LINEFROMPOSITION, static_cast<unsigned long>(offset)));
+  };
+  auto document = [this] {
+    const long length = send(Sci::SCI_GETLENGTH);
+    if (length == 0) return std::string_view();
+    return std::string_view(static_cast<const char*>(sci_->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER)),
+                            static_cast<size_t>(length));
+  };
+  source.findKey = [=, this](std::string_view key) {
+    if (!plain(key)) return klq::findHeaderLine(lines(), key);
+    if (count == 0) return -1;
+    return lineAt(klq::findHeaderLineStart(document(), key));
+  };
+  source.holding = [=, this](std::string_view word) {
+    if (!plain(word)) return klq::headerSourceOf(lines()).holding(word);
+    if (count == 0) return -1;
+    return lineAt(document().find(word));
+  };
+  return source;
+}
+
 std::string ScriptEditor::utf8Text() const {
   const long len = send(Sci::SCI_GETLENGTH);
   if (len == 0) return {};
@@ -448,6 +482,58 @@ void ScriptEditor::loadText(std::string_view bytes) {
     send(Sci::SCI_SETFIRSTVISIBLELINE, 0);
     send(Sci::SCI_SETXOFFSET, 0);
     clearUndoHistory();  // as loadUtf8 does
+  }, false);
+}
+
+void ScriptEditor::reloadText(std::string_view bytes) {
+  // The document loadText would make, next to the one there is.
+  std::string utf8;
+  utf8.reserve(static_cast<size_t>(send(Sci::SCI_GETLENGTH)) + 64);
+  bool first = true;
+  klq::forEachLine(bytes, [&](std::string_view line) {
+    if (!first) utf8 += "\r\n";
+    first = false;
+    appendAsUtf8(line, *codePage_, utf8);
+  });
+  const long length = send(Sci::SCI_GETLENGTH);
+  const std::string_view now =
+      length == 0 ? std::string_view()
+                  : std::string_view(static_cast<const char*>(sci_->SendScintillaPtrResult(Sci::SCI_GETCHARACTERPOINTER)),
+                                     static_cast<size_t>(length));
+  // The part that differs, from the start of a line to a line break.
+  const size_t most = std::min(now.size(), utf8.size());
+  size_t head = 0;
+  constexpr size_t kBlock = 4096;
+  while (head + kBlock <= most && std::memcmp(now.data() + head, utf8.data() + head, kBlock) == 0) head += kBlock;
+  while (head < most && now[head] == utf8[head]) ++head;
+  while (head > 0 && now[head - 1] != '\n' && now[head - 1] != '\r') --head;
+  size_t tail = 0;
+  const size_t room = most - head;  // the two ends do not overlap
+  while (tail + kBlock <= room && std::memcmp(now.data() + now.size() - tail - kBlock,
+                                              utf8.data() + utf8.size() - tail - kBlock, kBlock) == 0)
+    tail += kBlock;
+  while (tail < room && now[now.size() - 1 - tail] == utf8[utf8.size() - 1 - tail]) ++tail;
+  auto startsAtBreak = [&](size_t at) {
+    return now[at] == '\r' || (now[at] == '\n' && (at == 0 || now[at - 1] != '\r'));
+  };
+  while (tail > 0 && !startsAtBreak(now.size() - tail)) --tail;
+  ownEdit([&] {
+    // As a load: every mark and the colouring go, the lexer hears of the whole text.
+    clearMarks();
+    if (lexer_ && length > 0) lexer_->textChanging(0, length, false);
+    send(Sci::SCI_SETUNDOCOLLECTION, 0);
+    if (head + tail < std::max(now.size(), utf8.size())) {
+      send(Sci::SCI_SETTARGETRANGE, static_cast<unsigned long>(head), static_cast<long>(now.size() - tail));
+      sci_->SendScintilla(Sci::SCI_REPLACETARGET, static_cast<uintptr_t>(utf8.size() - tail - head),
+                          utf8.data() + head);
+    }
+    send(Sci::SCI_CLEARDOCUMENTSTYLE);
+    send(Sci::SCI_SETUNDOCOLLECTION, 1);
+    send(Sci::SCI_GOTOPOS, 0);
+    send(Sci::SCI_SETFIRSTVISIBLELINE, 0);
+    send(Sci::SCI_SETXOFFSET, 0);
+    clearUndoHistory();
+    changePending_ = true;  // announced as a load is, even when nothing differed
   }, false);
 }
 

@@ -6,6 +6,8 @@
 //  - the text of the document is every line followed by CR LF;
 //  - text going in and out is in the document code page (setting "CodePage").
 // Nothing else in the program talks to the text component directly.
+#include "editor/KlqFile.h"
+
 #include <QColor>
 #include <QRect>
 #include <QWidget>
@@ -54,6 +56,9 @@ class ScriptEditor : public QWidget {
   // calls and brings it up to date from the first changed line on, so that searching a
   // large script again and again does not convert the whole of it each time.
   std::string_view textView() const;
+  // The lines as the header rules read them: found in the component's own text, so
+  // that no list of the lines is made.
+  klq::HeaderSource headerSource() const;
   // Like text(), but fails on the first character the code page cannot hold and gives
   // its line number (from 1).
   bool textChecked(std::string& out, int* badLine) const;
@@ -67,6 +72,10 @@ class ScriptEditor : public QWidget {
   void loadLines(const std::vector<std::string>& lines);
   // loadLines(splitLines(bytes)) without the list of lines: a file's text as read.
   void loadText(std::string_view bytes);
+  // loadText(bytes) for a file written from this document: the same document, view,
+  // announcement and undo history, but only the text that differs is replaced, so the
+  // lines that stay (a save changes few) are not built again.
+  void reloadText(std::string_view bytes);
   // Replaces the document with the lines of `text` (CR, LF or CR LF end a line) as
   // one undoable edit.
   void setText(std::string_view text);

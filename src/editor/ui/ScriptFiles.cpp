@@ -283,7 +283,9 @@ void ScriptFiles::openAndInform(const QString& path) {
     ctx_.commands().run(cmd::DocumentInformation);
 }
 
-bool ScriptFiles::OpenDocument(const QString& given) {
+bool ScriptFiles::OpenDocument(const QString& given) { return openDocument(given, nullptr); }
+
+bool ScriptFiles::openDocument(const QString& given, const std::string* written) {
   // Relative names would be stored as given and mean another file from another folder.
   const QString path = given.isEmpty() ? given : QDir::cleanPath(QFileInfo(given).absoluteFilePath());
   if (readBool(Setting::CopyFile, false)) copyToBackup(path);
@@ -294,8 +296,17 @@ bool ScriptFiles::OpenDocument(const QString& given) {
     // The library branch loaded it.
   } else {
     std::string error;
+    // What was just written there, as long as nobody changed the file since; no zero
+    // byte, so it reads back as a script.
+    const bool asWritten = written && path == stampPath_ && stamp.exists && stamp == stamp_ &&
+                           written->size() == static_cast<std::size_t>(stamp.size) &&
+                           written->find('\0') == std::string::npos;
     // Not a script (a binary, a UTF-16 text, no regular file): refused, nothing changes.
-    const auto bytes = klq::readScriptFile(bytesOf(path), &error);
+    std::optional<std::string> read;
+    if (!asWritten) read = klq::readScriptFile(bytesOf(path), &error);
+    const std::optional<std::string_view> bytes =
+        asWritten ? std::optional<std::string_view>(*written)
+                  : read ? std::optional<std::string_view>(*read) : std::nullopt;
     if (!bytes) {
       QString text = QStringLiteral("Cannot open file \"%1\". %2.").arg(QDir::toNativeSeparators(path), textOf(error));
       if (error == klq::kHoldsZeroBytes) {
@@ -307,7 +318,8 @@ bool ScriptFiles::OpenDocument(const QString& given) {
       return false;
     }
     applyCodePage();
-    editor_->loadText(*bytes);
+    if (asWritten) editor_->reloadText(*bytes);
+    else editor_->loadText(*bytes);
     setPath(path);
   }
   noteDiskStamp(path, stamp);
@@ -397,6 +409,7 @@ bool ScriptFiles::saveCommand() {
     busy_ = true;
     lineShifts_ = &shifts;
     saved = SaveScriptFile(name);
+    written_ = std::string();
     lineShifts_ = nullptr;
     busy_ = false;
     saveFailed_ = !saved;
@@ -430,7 +443,8 @@ bool ScriptFiles::quickSave() {
   const bool saved = SaveScriptFile(path);
   lineShifts_ = nullptr;
   // Reloading after a failed write would put the old file's text over the edits.
-  if (saved && readBool(Setting::ReopenAtSaving, true)) OpenDocument(path);
+  if (saved && readBool(Setting::ReopenAtSaving, true)) openDocument(path, &written_);
+  written_ = std::string();
   busy_ = false;
   if (saved) editor_->clearUndoHistory();
   editor_->setView(shiftedView(view, shifts));
@@ -449,7 +463,7 @@ ScriptEditor::View ScriptFiles::shiftedView(ScriptEditor::View view,
 }
 
 void ScriptFiles::SetScriptHeaderValue(const std::string& key, const std::string& value) {
-  applyHeaderChange(klq::SetScriptHeaderValue(editor_->lines(), key, value, editor_->caretLine(),
+  applyHeaderChange(klq::SetScriptHeaderValue(editor_->headerSource(), key, value, editor_->caretLine(),
                                               bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
 }
 
@@ -476,11 +490,11 @@ void ScriptFiles::updateHeaderLines() {
   klq::SaveHeaders headers;
   if (ctx_.settings().writePoweredBy()) headers.poweredBy = klq::headerText(page, bytesOf(ctx_.caption()));
   headers.date = klq::headerText(page, klq::shortDateToday());
-  applyHeaderChange(klq::saveHeaderChange(editor_->lines(), headers, editor_->caretLine(),
+  applyHeaderChange(klq::saveHeaderChange(editor_->headerSource(), headers, editor_->caretLine(),
                                           bookmarks_ ? bookmarks_->lines() : std::vector<int>{}));
 }
 
-std::string ScriptFiles::convertWithProgress(const std::string& text) {
+std::string ScriptFiles::convertWithProgress(std::string_view text) {
   klq::app::Progress& progress = ctx_.progress();
   progress.begin(QStringLiteral("Converting text in KLQ format..."), int(std::min<size_t>(text.size() + 4, INT32_MAX)));
   const std::string out = klq::ConvertToKlqText(text, [&progress](int stage, size_t position) {
@@ -503,6 +517,8 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
   applyCodePage();
   updateHeaderLines();
 
+  // A copy: the please-wait window of the conversion lets events run, which may change
+  // the editor's text.
   std::string text;
   int badLine = 0;
   if (!editor_->textChecked(text, &badLine)) {
@@ -516,7 +532,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
             messageTitle(), MsgIcon::Error);
     return false;
   }
-  const std::string bytes = klq::isTextFormPath(bytesOf(path)) ? text : convertWithProgress(text);
+  std::string bytes = klq::isTextFormPath(bytesOf(path)) ? std::move(text) : convertWithProgress(text);
 
   switch (writer_(bytesOf(path), bytes)) {
     case WriteResult::Ok:
@@ -537,6 +553,7 @@ bool ScriptFiles::SaveScriptFile(const QString& path) {
       return false;
   }
   ctx_.document().setSaving(false);
+  written_ = std::move(bytes);
   setPath(path);
   emit documentChanged();
   if (bookmarks_) bookmarks_->store(path);

@@ -102,7 +102,7 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   void SetScriptHeaderValue(const std::string& key, const std::string& value);
 
   // Text of the KLQ file form of `text`, with the please-wait window.
-  std::string convertWithProgress(const std::string& text);
+  std::string convertWithProgress(std::string_view text);
 
   // What a file on disk looked like when the document was read from it or written to it.
   struct DiskStamp {
@@ -159,6 +159,11 @@ class ScriptFiles : public QObject, public klq::app::Feature {
   DiskStamp declined_;
   bool busy_ = false;            // a file command runs: no check of the disk meanwhile
   bool checkQueued_ = false;
+  // OpenDocument, reading the file from `written` (what this program just wrote there)
+  // when the file is still as written: its stamp is the one noted by that write.
+  bool openDocument(const QString& path, const std::string* written);
+  // The bytes the last SaveScriptFile wrote (while a quick save reloads them).
+  std::string written_;
   // Lines the running save's header update inserted (+1) or deleted (-1), in order.
   std::vector<std::pair<int, int>>* lineShifts_ = nullptr;
 };
