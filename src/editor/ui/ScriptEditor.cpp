@@ -266,19 +266,26 @@ std::string ScriptEditor::toUtf8(std::string_view bytes) const { return codePage
 
 std::string ScriptEditor::fromUtf8Lossy(std::string_view utf8) const { return codePage_->fromUtf8Lossy(utf8); }
 
+// The end of the run of ASCII bytes that starts at `from`, read eight bytes at a time.
+static size_t asciiRunEnd(std::string_view bytes, size_t from) {
+  const size_t n = bytes.size();
+  size_t run = from;
+  for (std::uint64_t word; run + 8 <= n; run += 8) {
+    std::memcpy(&word, bytes.data() + run, 8);
+    if (word & 0x8080808080808080ULL) break;
+  }
+  while (run < n && !(bytes[run] & 0x80)) ++run;
+  return run;
+}
+
 size_t ScriptEditor::appendInCodePage(std::string_view utf8, std::string& out) const {
   size_t lossy = std::string_view::npos;
   std::string one;
   const size_t n = utf8.size();
   size_t i = 0;
   while (i < n) {
-    // Runs of ASCII, eight bytes at a time, are copied as they are.
-    size_t run = i;
-    for (std::uint64_t word; run + 8 <= n; run += 8) {
-      std::memcpy(&word, utf8.data() + run, 8);
-      if (word & 0x8080808080808080ULL) break;
-    }
-    while (run < n && !(utf8[run] & 0x80)) ++run;
+    // Runs of ASCII are copied as they are.
+    const size_t run = asciiRunEnd(utf8, i);
     out.append(utf8.data() + i, run - i);
     i = run;
     if (i >= n) break;
@@ -418,12 +425,7 @@ static void appendAsUtf8(std::string_view bytes, const klq::CodePage& cp, std::s
   const size_t n = bytes.size();
   size_t i = 0;
   while (i < n) {
-    size_t run = i;
-    for (std::uint64_t word; run + 8 <= n; run += 8) {
-      std::memcpy(&word, bytes.data() + run, 8);
-      if (word & 0x8080808080808080ULL) break;
-    }
-    while (run < n && !(bytes[run] & 0x80)) ++run;
+    const size_t run = asciiRunEnd(bytes, i);
     out.append(bytes.data() + i, run - i);
     for (i = run; i < n && (bytes[i] & 0x80); ++i) klq::appendUtf8(out, cp.toUnicode(static_cast<unsigned char>(bytes[i])));
   }
