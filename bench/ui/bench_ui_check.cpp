@@ -3,6 +3,7 @@
 //   BM_F6FirstOn10MB  the first F6 after a load of the database (the checker is built)
 //   BM_F6On10MB       a later F6 (the checker is kept)
 // The counter gives the number of diagnostics listed and marked.
+#include "BenchMain.h"
 #include "app/MainWindow.h"
 #include "check/ui/CheckResults.h"
 #include "check/ui/SyntaxCheckFeature.h"
@@ -63,12 +64,4 @@ BENCHMARK(BM_F6On10MB)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  closeBenchWindow();
-  return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv, closeBenchWindow); }

@@ -16,6 +16,7 @@
 //   BM_SaveFloor         the floor: ConvertToKlqText of the text and the file written,
 //                        and `klq to-klq` of the same file as a process (its CPU:
 //                        to_klq_cpu_ms), which the save's figure is told in
+#include "BenchMain.h"
 #include "editor/KlqFile.h"
 #include "editor/ui/KlqLexer.h"
 #include "editor/ui/ScriptFiles.h"
@@ -313,12 +314,4 @@ BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  closeBenchWindow();
-  return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv, closeBenchWindow); }

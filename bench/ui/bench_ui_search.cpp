@@ -11,6 +11,7 @@
 //                    line, 3 deleted line, 4 replaced selection; m = 0 at the end,
 //                    1 in the middle; p = 1 painted (processed events), 0 the edit alone
 //   BM_Paint         a full repaint of the editor's view, for reference
+#include "BenchMain.h"
 #include "editor/ui/ScriptEditor.h"
 #include "search/ui/SearchDialogs.h"
 #include "search/ui/SearchFeature.h"
@@ -236,12 +237,4 @@ BENCHMARK(BM_Edit)->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}, {0, 1}})->Unit(benchma
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  closeBenchWindow();
-  return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv, closeBenchWindow); }

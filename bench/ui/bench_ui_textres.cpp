@@ -1,5 +1,6 @@
 // Window-driven runs of the text resources manager and the file converter, with the
 // share of the time spent letting window events run.
+#include "BenchMain.h"
 #include "converter/ui/FileConverterWindow.h"
 #include "editor/ui/ScriptEditor.h"
 #include "platform/Files.h"
@@ -122,11 +123,4 @@ BENCHMARK(BM_ConverterWindow1000Files)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  ::benchmark::Initialize(&argc, argv);
-  ::benchmark::RunSpecifiedBenchmarks();
-  ::benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return runOffscreenBenchmarks(argc, argv); }

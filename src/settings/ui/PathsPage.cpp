@@ -59,14 +59,17 @@ QWidget* PathsPage::widget(QWidget* parent) {
   return page_;
 }
 
-QLineEdit* PathsPage::box(const char* name) const {
-  return page_ ? page_->findChild<QLineEdit*>(name) : nullptr;
+QLineEdit* PathsPage::box(const klq::ExternalTool* row) const {
+  const auto& rows = pathBoxes();
+  const auto at = std::find(rows.begin(), rows.end(), row);
+  return at == rows.end() ? nullptr : boxes_[std::size_t(at - rows.begin())];
 }
 
 void PathsPage::build(QWidget* parent) {
   page_ = new QWidget(parent);
   page_->setObjectName("TabSheet1");
   auto* layout = new QVBoxLayout(page_);
+  boxes_.clear();
   for (const klq::ExternalTool* row : pathBoxes()) {
     const char* captionKey = row ? row->pathCaptionKey : kLibraryCaptionKey;
     auto* group = new QGroupBox(groupCaption(ctx_, captionKey), page_);
@@ -75,6 +78,7 @@ void PathsPage::build(QWidget* parent) {
     auto* edit = new QLineEdit(group);
     edit->setObjectName(boxOf(row));
     edit->setAccessibleName(settingsText(ctx_, captionKey));
+    boxes_.push_back(edit);
     auto* pick = new QToolButton(group);
     pick->setObjectName(QString(boxOf(row)) + "Picker");
     pick->setText("...");
@@ -94,15 +98,15 @@ void PathsPage::build(QWidget* parent) {
   group->setObjectName("GroupBox13");
   auto* line = new QHBoxLayout(group);
   line->setContentsMargins(5, 2, 5, 4);
-  auto* edit = new QLineEdit(group);
-  edit->setObjectName("EditLauncher");
-  edit->setAccessibleName(settingsText(ctx_, "GroupBox13"));
-  edit->setPlaceholderText("wine");
+  launcher_ = new QLineEdit(group);
+  launcher_->setObjectName("EditLauncher");
+  launcher_->setAccessibleName(settingsText(ctx_, "GroupBox13"));
+  launcher_->setPlaceholderText("wine");
   auto* pick = new QToolButton(group);
   pick->setObjectName("EditLauncherPicker");
   pick->setText("...");
   pick->setAccessibleName(kLauncherPickerTitle);
-  line->addWidget(edit, 1);
+  line->addWidget(launcher_, 1);
   line->addWidget(pick);
   layout->addWidget(group);
   QObject::connect(pick, &QToolButton::clicked, page_, [this] { pickLauncher(); });
@@ -110,7 +114,7 @@ void PathsPage::build(QWidget* parent) {
 }
 
 void PathsPage::pickLauncher() {
-  QLineEdit* edit = box("EditLauncher");
+  QLineEdit* edit = launcher_;
   const QString found = QString::fromStdString(klq::findExecutable(bytesOf(edit->text())));
   const QString start = found.isEmpty() ? QStringLiteral("/usr/bin") : QFileInfo(found).path();
   const QString chosen = FileDialogService::current().openFile(page_->window(), kLauncherPickerTitle, start,
@@ -130,16 +134,16 @@ void PathsPage::load() {
       path = klq::libraryPathAtOpening(store.findString(klq::Setting::PathToLibrary),
                                        bytesOf(ctx_.programDir()), gameDir, userLibrary());
     }
-    box(boxOf(row))->setText(textOf(path));
+    box(row)->setText(textOf(path));
   }
-  box("EditLauncher")->setText(textOf(store.getString(klq::Setting::WindowsLauncher)));
+  launcher_->setText(textOf(store.getString(klq::Setting::WindowsLauncher)));
 }
 
 void PathsPage::apply() {
   if (!page_) return;
   klq::SettingsStore& store = ctx_.settings();
   for (const klq::ExternalTool* row : pathBoxes()) {
-    QLineEdit* edit = box(boxOf(row));
+    QLineEdit* edit = box(row);
     if (row) {
       const std::string path = klq::toolPathAtApply(bytesOf(edit->text()));
       edit->setText(textOf(path));
@@ -151,7 +155,7 @@ void PathsPage::apply() {
     }
   }
   // An empty box means the usual launcher.
-  QLineEdit* launcher = box("EditLauncher");
+  QLineEdit* launcher = launcher_;
   const QString name = launcher->text().trimmed().isEmpty() ? QStringLiteral("wine") : launcher->text().trimmed();
   launcher->setText(name);
   store.setString(klq::Setting::WindowsLauncher, bytesOf(name));
@@ -164,17 +168,17 @@ std::string PathsPage::userLibrary() const {
 
 void PathsPage::pickProgram(const klq::ExternalTool& tool) {
   const klq::ExternalTool* from = klq::externalToolByCommand(tool.pickerStartsAt);
-  QLineEdit* fromBox = box(from ? from->pathBox : tool.pathBox);
+  QLineEdit* fromBox = box(from ? from : &tool);
   QString folder = QFileInfo(fromBox->text()).path();
   if (fromBox->text().isEmpty() || !QFileInfo(folder).isDir()) folder = ctx_.programDir();
   const QString filter = QString("%1 (*.EXE *.exe)").arg(tool.pickerFilter);
   const QString chosen = FileDialogService::current().openFile(
       page_->window(), tool.pickerTitle, QDir(folder).filePath(tool.proposedName), filter);
-  if (!chosen.isEmpty()) box(tool.pathBox)->setText(chosen);
+  if (!chosen.isEmpty()) box(&tool)->setText(chosen);
 }
 
 void PathsPage::pickLibrary() {
-  QLineEdit* edit = box(kLibraryBox);
+  QLineEdit* edit = box(nullptr);
   const QString start = QFileInfo(edit->text()).isDir() ? edit->text() : ctx_.programDir();
   const QString chosen = FileDialogService::current().folder(page_->window(), kLibraryPickerTitle, start);
   if (!chosen.isEmpty()) edit->setText(chosen);

@@ -6,7 +6,7 @@
 #include <string>
 #include <QWidget>
 
-#include <array>
+#include <vector>
 
 #include "host/ui/Feature.h"
 
@@ -32,12 +32,15 @@ class PathsPage : public klq::app::SettingsPage {
   void pickProgram(const klq::ExternalTool& tool);
   void pickLibrary();
   void pickLauncher();
-  QLineEdit* box(const char* name) const;
+  // The box of a program's row, or of the library folder (nullptr).
+  QLineEdit* box(const klq::ExternalTool* row) const;
   // The user's own library folder, the library when no folder is set.
   std::string userLibrary() const;
 
   klq::app::AppContext& ctx_;
   QPointer<QWidget> page_;
+  std::vector<QLineEdit*> boxes_;  // in the order of the rows, owned by page_
+  QLineEdit* launcher_ = nullptr;
 };
 
 }  // namespace klq::ui
